@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs the Debian packages a build needs, only when some are missing.
+#   scripts/deps.sh run    what building and starting the viewer needs
+#   scripts/deps.sh test   what building and running every test needs (adds Xvfb, xdotool, xwd,
+#                          GoogleTest, Google Benchmark, MinGW-w64 and Wine)
+set -euo pipefail
+
+profile=${1:-test}
+packages=(cmake g++ make libsdl2-dev libpng-dev pkg-config)
+if [[ $profile == test ]]; then
+    packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps g++-mingw-w64-i686 wine
+               wine32:i386)
+elif [[ $profile != run ]]; then
+    echo "deps.sh: unknown profile '$profile' (use: run or test)" >&2
+    exit 2
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+    status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
+    [[ $status == "install ok installed" ]] || missing+=("$package")
+done
+[[ ${#missing[@]} -eq 0 ]] && exit 0
+
+as_root=()
+if [[ $(id -u) -ne 0 ]]; then
+    command -v sudo >/dev/null || {
+        echo "deps.sh: need root or sudo to install: ${missing[*]}" >&2
+        exit 1
+    }
+    as_root=(sudo)
+fi
+
+echo "Installing: ${missing[*]}"
+if printf '%s\n' "${missing[@]}" | grep -q ':i386$'; then
+    "${as_root[@]}" dpkg --add-architecture i386
+fi
+"${as_root[@]}" apt-get update -q
+DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q --no-install-recommends \
+    "${missing[@]}"

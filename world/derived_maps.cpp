@@ -1,0 +1,58 @@
+// Maps derived from the raw relief, and the start-up build of the whole world.
+#include "world/world_state.h"
+
+namespace {
+
+// Linear-index wrap: a step past the end of a row lands in the next row.
+constexpr std::uint32_t wrap(std::uint32_t index) {
+    return index & 0xFFFFu;
+}
+
+void build_cloud_map() {
+    const Map& raw = world_state.height_map;
+    for (int i = 0; i < MAP_SAMPLES; ++i) {
+        // Two shifts summed separately: only 32 distinct entries, 48 never among them.
+        world_state.cloud_map[i] = static_cast<std::uint8_t>((raw[i] >> 4) + (raw[i] >> 3) + 16);
+    }
+}
+
+void build_smooth_map() {
+    const Map& raw = world_state.height_map;
+    for (std::uint32_t j = 0; j < MAP_SAMPLES; ++j) {
+        // The tap set is deliberately lopsided: x, x+1, x-2, x+3 and rows y-3, y-1, y+1, y+3.
+        const int sum = raw[j] + raw[wrap(j + 1)] + raw[wrap(j - 2)] + raw[wrap(j + 3)] +
+                        raw[wrap(j + 256)] + raw[wrap(j - 256)] + raw[wrap(j + 768)] +
+                        raw[wrap(j - 768)];
+        world_state.smooth_map[j] = static_cast<std::uint8_t>(sum / 8);
+    }
+}
+
+void build_shade_map() {
+    const Map& smooth = world_state.smooth_map;
+    for (std::uint32_t i = 0; i < MAP_SAMPLES; ++i) {
+        int shade = smooth[i] - smooth[wrap(i + 3)] + 32;
+        if (shade < 0) {
+            shade = 0;
+        }
+        if (shade > 63) {
+            shade = 63;
+        }
+        world_state.shade_map[i] = static_cast<std::uint8_t>(shade);
+    }
+}
+
+} // namespace
+
+void derive_maps() {
+    build_cloud_map();
+    build_smooth_map();
+    // Last: the shade takes the raw relief's storage.
+    build_shade_map();
+}
+
+void build_world(std::uint32_t tick) {
+    seed_generator(tick);
+    build_palette();
+    grow_relief();
+    derive_maps();
+}

@@ -1,0 +1,29 @@
+// Image files for the tools and the tests: PNG, binary PPM (P6) and binary PGM (P5), chosen by
+// the path's extension. Pixels are given row by row, top row first, with no gap between rows.
+//
+// Rules: .ppm takes rgb24 only, .pgm takes grey8 only, .png takes either. A file is written to a
+// temporary file beside the target and then renamed over it, so the target is only ever replaced
+// by a complete image and nothing is left behind on failure. The path "-" means PNG on standard
+// output. Errors are reported as one line of text, never thrown.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+// Layout of one pixel in the caller's buffer.
+enum class PixelFormat {
+    grey8, // 1 byte per pixel
+    rgb24, // 3 bytes per pixel in the order red, green, blue
+};
+
+// The file formats the writer knows.
+enum class ImageKind { png, ppm, pgm };
+
+// The kind chosen by the path's extension (.png, .ppm, .pgm, case-insensitive); false when
+// unknown. "-" means PNG.
+bool image_kind_for_path(const std::string& path, ImageKind* kind);
+
+// Writes width x height pixels (1..65535 each) to path; "-" writes PNG to standard output. On
+// failure returns false, leaves no file behind and sets *error to one line naming the problem.
+bool write_image_file(const std::string& path, int width, int height, PixelFormat format,
+                      const std::uint8_t* pixels, std::string* error);

@@ -1,0 +1,170 @@
+// Image files by extension, written through a temporary file beside the target and renamed into
+// place, so a reader never sees a half-written image and a failed write leaves nothing behind.
+#include "tools/image_file.h"
+#include "tools/image_encoders.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int MAX_SIDE = 65535; // largest width or height; keeps every size in range of int
+
+std::string lower_extension(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+        return {};
+    }
+    std::string extension = path.substr(dot);
+    for (char& c : extension) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return extension;
+}
+
+const char* kind_name(ImageKind kind) {
+    switch (kind) {
+    case ImageKind::png:
+        return "PNG";
+    case ImageKind::ppm:
+        return "PPM";
+    case ImageKind::pgm:
+        return "PGM";
+    }
+    return "?";
+}
+
+bool encode(std::FILE* out, ImageKind kind, int width, int height, PixelFormat format,
+            const std::uint8_t* pixels, std::string* error) {
+    if (kind == ImageKind::png) {
+        return encode_png(out, width, height, format, pixels, error);
+    }
+    return encode_pnm(out, width, height, format, pixels);
+}
+
+std::string system_error(const std::string& what, int code) {
+    return what + ": " + (code != 0 ? std::strerror(code) : "write failed");
+}
+
+// The mode a newly created file gets: 0666 less the process's umask (mkstemp would give 0600).
+mode_t new_file_mode() {
+    const mode_t mask = umask(0);
+    umask(mask);
+    return static_cast<mode_t>(0666 & ~mask);
+}
+
+bool write_to_stdout(int width, int height, PixelFormat format, const std::uint8_t* pixels,
+                     std::string* error) {
+    std::string reason;
+    if (!encode(stdout, ImageKind::png, width, height, format, pixels, &reason) ||
+        std::fflush(stdout) != 0) {
+        *error = reason.empty() ? system_error("cannot write PNG to standard output", errno)
+                                : "cannot write PNG to standard output: " + reason;
+        return false;
+    }
+    return true;
+}
+
+bool write_through_temporary(const std::string& path, ImageKind kind, int width, int height,
+                             PixelFormat format, const std::uint8_t* pixels, std::string* error) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    std::string pattern = folder + "." + name + ".XXXXXX";
+    std::vector<char> temporary(pattern.begin(), pattern.end());
+    temporary.push_back('\0');
+
+    const int fd = mkstemp(temporary.data());
+    if (fd < 0) {
+        *error = system_error("cannot write " + path, errno);
+        return false;
+    }
+    std::FILE* out = fdopen(fd, "wb");
+    if (out == nullptr) {
+        *error = system_error("cannot write " + path, errno);
+        close(fd);
+        unlink(temporary.data());
+        return false;
+    }
+    std::string reason;
+    errno = 0;
+    bool ok = encode(out, kind, width, height, format, pixels, &reason);
+    ok = ok && std::fflush(out) == 0;
+    ok = ok && fchmod(fd, new_file_mode()) == 0;
+    ok = ok && fsync(fd) == 0;
+    const int write_errno = errno;
+    const bool closed = std::fclose(out) == 0;
+    const int close_errno = errno;
+    if (!ok || !closed) {
+        if (!reason.empty()) {
+            *error = "cannot write " + path + ": " + reason;
+        } else {
+            *error = system_error("cannot write " + path, !ok ? write_errno : close_errno);
+        }
+        unlink(temporary.data());
+        return false;
+    }
+    if (std::rename(temporary.data(), path.c_str()) != 0) {
+        *error = system_error("cannot write " + path, errno);
+        unlink(temporary.data());
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool image_kind_for_path(const std::string& path, ImageKind* kind) {
+    if (path == "-") {
+        *kind = ImageKind::png;
+        return true;
+    }
+    const std::string extension = lower_extension(path);
+    if (extension == ".png") {
+        *kind = ImageKind::png;
+    } else if (extension == ".ppm") {
+        *kind = ImageKind::ppm;
+    } else if (extension == ".pgm") {
+        *kind = ImageKind::pgm;
+    } else {
+        return false;
+    }
+    return true;
+}
+
+bool write_image_file(const std::string& path, int width, int height, PixelFormat format,
+                      const std::uint8_t* pixels, std::string* error) {
+    ImageKind kind;
+    if (!image_kind_for_path(path, &kind)) {
+        *error = "cannot write " + path + ": the name must end in .png, .ppm or .pgm";
+        return false;
+    }
+    if (width < 1 || width > MAX_SIDE || height < 1 || height > MAX_SIDE) {
+        *error = "cannot write " + path + ": width and height must be 1.." +
+                 std::to_string(MAX_SIDE) + ", got " + std::to_string(width) + " x " +
+                 std::to_string(height);
+        return false;
+    }
+    if (pixels == nullptr) {
+        *error = "cannot write " + path + ": no pixels given";
+        return false;
+    }
+    if ((kind == ImageKind::ppm && format != PixelFormat::rgb24) ||
+        (kind == ImageKind::pgm && format != PixelFormat::grey8)) {
+        *error = "cannot write " + path + ": " + kind_name(kind) + " holds " +
+                 (kind == ImageKind::ppm ? "RGB" : "greyscale") + " pixels only";
+        return false;
+    }
+    if (path == "-") {
+        return write_to_stdout(width, height, format, pixels, error);
+    }
+    return write_through_temporary(path, kind, width, height, format, pixels, error);
+}

@@ -1,0 +1,27 @@
+// Pictures of a world for mirn-snapshot: the rendered view or one map, as an image in memory that
+// write_image_file takes as it stands.
+//
+// Capturing rebuilds the one world record from scratch (the camera, the maps, the frame), so each
+// capture depends only on its options, never on an earlier capture.
+#pragma once
+
+#include "tools/image_file.h"
+#include "tools/snapshot_options.h"
+
+#include <cstdint>
+#include <vector>
+
+// Pixels top row first, no gap between rows; rgb24 for the view, grey8 for maps.
+struct SnapshotImage {
+    int width = 0;
+    int height = 0;
+    PixelFormat format = PixelFormat::grey8;
+    std::vector<std::uint8_t> pixels;
+};
+
+// Grows the world from options.tick and captures options.subject at its own size (256 x 200
+// view seen from the options' camera, or a 256 x 256 map with each sample's byte unchanged).
+SnapshotImage capture_snapshot(const SnapshotOptions& options);
+
+// Nearest-neighbour enlargement: every pixel becomes a scale x scale block; scale 1..16.
+SnapshotImage enlarge_image(const SnapshotImage& image, int scale);

@@ -1,0 +1,45 @@
+// mirn-snapshot: writes the view of a world, or one of its maps, as an image file, so the pictures
+// the viewer shows can be inspected, compared and kept. Every refusal is one line on standard
+// error and exit code 2, with no file written.
+#include "tools/image_file.h"
+#include "tools/snapshot_capture.h"
+#include "tools/snapshot_options.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int EXIT_BAD_INPUT = 2;
+
+int refuse(const std::string& problem) {
+    std::fprintf(stderr, "mirn-snapshot: %s\n", problem.c_str());
+    return EXIT_BAD_INPUT;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    SnapshotOptions options;
+    std::string error;
+    switch (parse_snapshot_options(arguments, &options, &error)) {
+    case SnapshotRequest::help:
+        std::fputs(snapshot_usage(), stdout);
+        return 0;
+    case SnapshotRequest::version:
+        std::printf("mirn-snapshot %s\n", MIRN_VERSION);
+        return 0;
+    case SnapshotRequest::error:
+        return refuse(error);
+    case SnapshotRequest::run:
+        break;
+    }
+    const SnapshotImage image = enlarge_image(capture_snapshot(options), options.scale);
+    if (!write_image_file(options.output, image.width, image.height, image.format,
+                          image.pixels.data(), &error)) {
+        return refuse(error);
+    }
+    return 0;
+}

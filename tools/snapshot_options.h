@@ -1,0 +1,48 @@
+// Command line of mirn-snapshot: which world, which camera, which picture, how large, and where.
+//
+// Numbers are decimal or 0x-prefixed hexadecimal, with no sign, no spaces and no trailing
+// characters; values past an option's range are refused rather than wrapped. Errors are one line
+// that names the problem and the allowed form.
+#pragma once
+
+#include "tools/image_file.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// What the snapshot shows: the rendered view, or one of the world's 256 x 256 maps.
+enum class SnapshotSubject {
+    view,   // the 256 x 200 frame from the camera
+    height, // the raw relief, as grown before the shade replaces it
+    smooth, // the smoothed relief
+    shade,  // the slope shade
+    cloud,  // the cloud ceiling's palette indices
+};
+
+// Everything one run needs; the defaults are the program's own start-up world and camera.
+struct SnapshotOptions {
+    std::uint32_t tick = 0;       // tick given to the world build, 0..4294967295
+    std::int32_t camera_x = 1000; // 1/16 map cell, 0..65535
+    std::int32_t camera_y = 1000; // 1/16 map cell, 0..65535
+    int scale = 1;                // nearest-neighbour enlargement, 1..16
+    SnapshotSubject subject = SnapshotSubject::view;
+    std::string output;              // path, or "-" for PNG on standard output
+    ImageKind kind = ImageKind::png; // file format, from the output path
+};
+
+// What the command line asks for.
+enum class SnapshotRequest {
+    run,     // *options holds a complete, valid request
+    help,    // print snapshot_usage() and succeed
+    version, // print the version and succeed
+    error,   // *error holds one line naming the problem
+};
+
+// Parses the arguments after the program name; --help and --version take effect where they
+// appear. Writes *options only as far as parsing got; on error sets *error.
+SnapshotRequest parse_snapshot_options(const std::vector<std::string>& arguments,
+                                       SnapshotOptions* options, std::string* error);
+
+// The usage text printed by --help, several lines, ending in a newline.
+const char* snapshot_usage();

@@ -124,8 +124,8 @@ bool subject_option(const std::string& text, SnapshotSubject* subject, std::stri
 }
 
 // The output's format must suit the picture: RGB views go to .ppm, greyscale maps to .pgm.
-bool check_output(SnapshotOptions* options, std::string* error) {
-    if (options->output.empty()) {
+bool check_output(bool output_given, SnapshotOptions* options, std::string* error) {
+    if (!output_given) {
         *error = std::string("missing -o FILE; ") + OUTPUT_FORM;
         return false;
     }
@@ -144,6 +144,7 @@ bool check_output(SnapshotOptions* options, std::string* error) {
 
 SnapshotRequest parse_snapshot_options(const std::vector<std::string>& arguments,
                                        SnapshotOptions* options, std::string* error) {
+    bool output_given = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
         if (option == "--help") {
@@ -154,7 +155,9 @@ SnapshotRequest parse_snapshot_options(const std::vector<std::string>& arguments
         }
         const char* form = value_form(option);
         if (form == nullptr) {
-            *error = "unknown option '" + option + "'; " + USAGE_LINE;
+            *error = (option.size() > 1 && option[0] == '-' ? "unknown option '"
+                                                            : "unexpected argument '") +
+                     option + "'; " + USAGE_LINE;
             return SnapshotRequest::error;
         }
         if (i + 1 == arguments.size()) {
@@ -176,12 +179,14 @@ SnapshotRequest parse_snapshot_options(const std::vector<std::string>& arguments
             ok = subject_option(value, &options->subject, error);
         } else {
             options->output = value;
+            output_given = true;
         }
         if (!ok) {
             return SnapshotRequest::error;
         }
     }
-    return check_output(options, error) ? SnapshotRequest::run : SnapshotRequest::error;
+    return check_output(output_given, options, error) ? SnapshotRequest::run
+                                                      : SnapshotRequest::error;
 }
 
 const char* snapshot_usage() {

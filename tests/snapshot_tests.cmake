@@ -1,0 +1,15 @@
+# The snapshot tool and the image-file writer: option parsing and the writer in-process, and the
+# real mirn-snapshot binary run end to end.
+find_package(PNG REQUIRED)
+
+add_executable(snapshot_test
+  snapshot_options_test.cpp
+  snapshot_image_test.cpp
+  snapshot_tool_test.cpp)
+target_link_libraries(snapshot_test PRIVATE mirn_snapshot PNG::PNG GTest::gtest_main)
+target_include_directories(snapshot_test PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_definitions(snapshot_test PRIVATE
+  MIRN_SNAPSHOT_PROGRAM="$<TARGET_FILE:mirn-snapshot>"
+  MIRN_VERSION="${PROJECT_VERSION}")
+add_dependencies(snapshot_test mirn-snapshot)
+gtest_discover_tests(snapshot_test DISCOVERY_TIMEOUT 60)

@@ -1,0 +1,316 @@
+// The real mirn-snapshot binary, run end to end: the pictures it writes are the renderer's frame
+// and the world's maps byte for byte, in every format and at every scale, and each kind of bad
+// input ends with exit code 2, one line on standard error and the folder left as it was.
+#include "render/render.h"
+#include "tests/snapshot_support.h"
+#include "tests/world_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using Arguments = std::vector<std::string>;
+
+// Runs the tool; an argument starting with "@/" names a file inside folder.
+ToolRun run_snapshot(const Arguments& arguments, const ScratchFolder& folder) {
+    Arguments resolved;
+    for (const std::string& argument : arguments) {
+        resolved.push_back(argument.rfind("@/", 0) == 0 ? folder / argument.substr(2) : argument);
+    }
+    ScratchFolder capture;
+    return run_program(MIRN_SNAPSHOT_PROGRAM, resolved, capture.path);
+}
+
+DecodedImage read_pnm_file(const std::string& path) {
+    DecodedImage image;
+    EXPECT_TRUE(decode_pnm(read_file(path), &image)) << path;
+    return image;
+}
+
+std::uint64_t byte_sum(const std::vector<std::uint8_t>& bytes) {
+    return std::accumulate(bytes.begin(), bytes.end(), std::uint64_t{0});
+}
+
+struct KnownPicture {
+    const char* name;
+    Arguments arguments; // writes @/picture.ppm or @/picture.pgm
+    const char* file;
+    int width;
+    int height;
+    int channels;
+    std::uint64_t sum; // of all pixel bytes
+};
+
+const KnownPicture known_pictures[] = {
+    {"ViewDefaults", {"-o", "@/picture.ppm"}, "picture.ppm", 256, 200, 3, 23631088},
+    {"ViewStartSpelledOut",
+     {"--tick", "0", "--camera", "1000,1000", "--scale", "1", "-o", "@/picture.ppm"},
+     "picture.ppm",
+     256,
+     200,
+     3,
+     23631088},
+    {"Cloud", {"--map", "cloud", "-o", "@/picture.pgm"}, "picture.pgm", 256, 256, 1, 2343065},
+    {"Smooth", {"--map", "smooth", "-o", "@/picture.pgm"}, "picture.pgm", 256, 256, 1, 7184799},
+    {"Shade", {"--map", "shade", "-o", "@/picture.pgm"}, "picture.pgm", 256, 256, 1, 2096684},
+    {"Height", {"--map", "height", "-o", "@/picture.pgm"}, "picture.pgm", 256, 256, 1, 7213612},
+};
+
+class SnapshotKnownPicture : public testing::TestWithParam<KnownPicture> {};
+
+TEST_P(SnapshotKnownPicture, WorldOfTickZeroHasItsKnownSum) {
+    const KnownPicture& c = GetParam();
+    ScratchFolder folder;
+    const ToolRun run = run_snapshot(c.arguments, folder);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(folder.entries(), std::set<std::string>{c.file}); // no temporary left over
+    const DecodedImage image = read_pnm_file(folder / c.file);
+    EXPECT_EQ(image.width, c.width);
+    EXPECT_EQ(image.height, c.height);
+    EXPECT_EQ(image.channels, c.channels);
+    EXPECT_EQ(byte_sum(image.pixels), c.sum);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SnapshotKnownPicture, testing::ValuesIn(known_pictures),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct Viewpoint {
+    std::uint32_t tick;
+    std::int32_t x;
+    std::int32_t y;
+};
+
+// The frame the renderer draws for this world and camera, reordered to red, green, blue.
+std::vector<std::uint8_t> rendered_rgb(const Viewpoint& v) {
+    reset_world_state();
+    build_world(v.tick);
+    world_state.camera_x = v.x;
+    world_state.camera_y = v.y;
+    render_frame();
+    std::vector<std::uint8_t> rgb;
+    for (int i = 0; i < FRAME_BYTES; i += 3) {
+        rgb.insert(rgb.end(),
+                   {test_frame.bytes[i + 2], test_frame.bytes[i + 1], test_frame.bytes[i]});
+    }
+    return rgb;
+}
+
+TEST(SnapshotTool, ViewIsTheRenderedFrameForTheGivenTickAndCamera) {
+    // Asymmetric cameras and ticks with distinct low halves: a swapped or dropped option shows.
+    const Viewpoint viewpoints[] = {{0x1234, 5, 65535}, {0xFFFFFFFFu, 65535, 0}, {77, 40000, 123}};
+    for (const Viewpoint& v : viewpoints) {
+        ScratchFolder folder;
+        const ToolRun run =
+            run_snapshot({"--tick", std::to_string(v.tick), "--camera",
+                          std::to_string(v.x) + "," + std::to_string(v.y), "-o", "@/view.ppm"},
+                         folder);
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        EXPECT_EQ(read_pnm_file(folder / "view.ppm").pixels, rendered_rgb(v))
+            << "tick " << v.tick << " camera " << v.x << "," << v.y;
+    }
+}
+
+TEST(SnapshotTool, MapsAreTheWorldsOwnSamplesForTheGivenTick) {
+    const std::uint32_t tick = 0xBEEF;
+    reset_world_state();
+    seed_generator(tick);
+    build_palette();
+    grow_relief();
+    const std::vector<std::uint8_t> height(world_state.height_map,
+                                           world_state.height_map + MAP_SAMPLES);
+    derive_maps();
+    const struct {
+        const char* name;
+        std::vector<std::uint8_t> samples;
+    } maps[] = {
+        {"height", height},
+        {"smooth", {world_state.smooth_map, world_state.smooth_map + MAP_SAMPLES}},
+        {"shade", {world_state.shade_map, world_state.shade_map + MAP_SAMPLES}},
+        {"cloud", {world_state.cloud_map, world_state.cloud_map + MAP_SAMPLES}},
+    };
+    for (const auto& map : maps) {
+        ScratchFolder folder;
+        const ToolRun run =
+            run_snapshot({"--map", map.name, "--tick", "0xbeef", "-o", "@/map.pgm"}, folder);
+        ASSERT_EQ(run.exit_code, 0) << run.err;
+        EXPECT_EQ(read_pnm_file(folder / "map.pgm").pixels, map.samples) << map.name;
+    }
+}
+
+struct PngCase {
+    const char* name;
+    Arguments subject;  // options before -o
+    const char* netpbm; // the same picture's PPM or PGM name
+};
+
+const PngCase png_cases[] = {
+    {"View", {"--tick", "9", "--camera", "300,7000"}, "same.ppm"},
+    {"HeightMap", {"--map", "height"}, "same.pgm"},
+    {"ShadeMap", {"--map", "shade", "--tick", "0x5554"}, "same.pgm"},
+};
+
+class SnapshotPng : public testing::TestWithParam<PngCase> {};
+
+TEST_P(SnapshotPng, FileAndStandardOutputHoldTheNetpbmPixels) {
+    const PngCase& c = GetParam();
+    ScratchFolder folder;
+    const auto run_with = [&](const std::string& output) {
+        Arguments arguments = c.subject;
+        arguments.insert(arguments.end(), {"-o", output});
+        return run_snapshot(arguments, folder);
+    };
+    const ToolRun netpbm = run_with(std::string("@/") + c.netpbm);
+    const ToolRun file = run_with("@/same.png");
+    const ToolRun piped = run_with("-");
+    ASSERT_EQ(netpbm.exit_code, 0) << netpbm.err;
+    ASSERT_EQ(file.exit_code, 0) << file.err;
+    ASSERT_EQ(piped.exit_code, 0) << piped.err;
+    EXPECT_EQ(piped.err, "");
+
+    const DecodedImage expected = read_pnm_file(folder / c.netpbm);
+    for (const std::string& png : {read_file(folder / "same.png"), piped.out}) {
+        DecodedImage decoded;
+        ASSERT_TRUE(decode_png(png, &decoded));
+        EXPECT_EQ(decoded.width, expected.width);
+        EXPECT_EQ(decoded.height, expected.height);
+        EXPECT_EQ(decoded.channels, expected.channels);
+        EXPECT_TRUE(decoded.pixels == expected.pixels);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SnapshotPng, testing::ValuesIn(png_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(SnapshotTool, ScaleMakesEachPixelAnExactBlock) {
+    const struct {
+        Arguments subject;
+        const char* file;
+        int scale;
+    } cases[] = {{{}, "picture.ppm", 3}, {{"--map", "cloud"}, "picture.pgm", 2}};
+    for (const auto& c : cases) {
+        ScratchFolder folder;
+        Arguments small = c.subject;
+        small.insert(small.end(), {"-o", std::string("@/small_") + c.file});
+        Arguments large = c.subject;
+        large.insert(large.end(),
+                     {"--scale", std::to_string(c.scale), "-o", std::string("@/large_") + c.file});
+        ASSERT_EQ(run_snapshot(small, folder).exit_code, 0);
+        ASSERT_EQ(run_snapshot(large, folder).exit_code, 0);
+        const DecodedImage one = read_pnm_file(folder / (std::string("small_") + c.file));
+        const DecodedImage big = read_pnm_file(folder / (std::string("large_") + c.file));
+        ASSERT_EQ(big.width, one.width * c.scale);
+        ASSERT_EQ(big.height, one.height * c.scale);
+        ASSERT_EQ(big.channels, one.channels);
+        int mismatches = 0;
+        for (int y = 0; y < big.height; ++y) {
+            for (int x = 0; x < big.width; ++x) {
+                for (int channel = 0; channel < big.channels; ++channel) {
+                    const auto source =
+                        one.pixels[((y / c.scale) * one.width + x / c.scale) * one.channels +
+                                   channel];
+                    const auto copy = big.pixels[(y * big.width + x) * big.channels + channel];
+                    mismatches += source != copy;
+                }
+            }
+        }
+        EXPECT_EQ(mismatches, 0) << c.file << " at scale " << c.scale;
+    }
+}
+
+TEST(SnapshotTool, HelpAndVersionSucceedOnStandardOutput) {
+    ScratchFolder folder;
+    const ToolRun help = run_snapshot({"--help"}, folder);
+    EXPECT_EQ(help.exit_code, 0);
+    EXPECT_EQ(help.out.rfind("usage: mirn-snapshot [--tick N] [--camera X,Y] [--scale K] "
+                             "[--map NAME] -o FILE\n",
+                             0),
+              0u)
+        << help.out;
+    EXPECT_EQ(help.err, "");
+    const ToolRun version = run_snapshot({"--version"}, folder);
+    EXPECT_EQ(version.exit_code, 0);
+    EXPECT_EQ(version.out, "mirn-snapshot " MIRN_VERSION "\n");
+    EXPECT_EQ(version.err, "");
+    EXPECT_TRUE(folder.entries().empty());
+}
+
+struct BadRun {
+    const char* name;
+    Arguments arguments;
+    const char* target;  // the file the run names, created beforehand in the "over existing" run
+    const char* problem; // part of the one line on standard error
+};
+
+const BadRun bad_runs[] = {
+    {"UnknownOption", {"--bogus", "-o", "@/out.png"}, "out.png", "unknown option '--bogus'"},
+    {"MissingValue", {"-o", "@/out.png", "--scale"}, "out.png", "--scale needs a value"},
+    {"NonNumeric", {"--tick", "ten", "-o", "@/out.png"}, "out.png", "got 'ten'"},
+    {"TrailingJunk", {"--scale", "2x", "-o", "@/out.png"}, "out.png", "got '2x'"},
+    {"ScaleOutOfRange",
+     {"--scale", "17", "-o", "@/out.png"},
+     "out.png",
+     "--scale must be 1..16, got 17"},
+    {"TickOutOfRange",
+     {"--tick", "4294967296", "-o", "@/out.ppm"},
+     "out.ppm",
+     "--tick must be 0..4294967295"},
+    {"CameraOutOfRange",
+     {"--camera", "65536,0", "-o", "@/out.ppm"},
+     "out.ppm",
+     "--camera must be X,Y with each 0..65535"},
+    {"UnknownMap", {"--map", "sky", "-o", "@/out.pgm"}, "out.pgm", "--map must be one of"},
+    {"UnknownExtension", {"-o", "@/out.jpg"}, "out.jpg", "must end in .png or .ppm"},
+    {"ViewAsPgm", {"-o", "@/out.pgm"}, "out.pgm", "must end in .png or .ppm"},
+    {"MapAsPpm", {"--map", "height", "-o", "@/out.ppm"}, "out.ppm", "must end in .png or .pgm"},
+    {"MissingOutput", {"--tick", "3"}, nullptr, "missing -o FILE"},
+    {"MissingFolder", {"-o", "@/missing/out.png"}, nullptr, "No such file or directory"},
+    {"TargetIsFolder", {"--map", "cloud", "-o", "@/taken.png"}, nullptr, "taken.png"},
+};
+
+// Every case on a fresh folder, and again over an existing target where the run names one.
+std::vector<std::tuple<BadRun, bool>> bad_run_variants() {
+    std::vector<std::tuple<BadRun, bool>> runs;
+    for (const BadRun& c : bad_runs) {
+        runs.emplace_back(c, false);
+        if (c.target != nullptr) {
+            runs.emplace_back(c, true);
+        }
+    }
+    return runs;
+}
+
+class SnapshotBadInput : public testing::TestWithParam<std::tuple<BadRun, bool>> {};
+
+TEST_P(SnapshotBadInput, ExitsTwoWithOneLineAndWritesNothing) {
+    const auto& [c, existing] = GetParam();
+    ScratchFolder folder;
+    std::filesystem::create_directory(folder / "taken.png");
+    const std::string before = "an earlier picture";
+    if (existing) {
+        write_file(folder / c.target, before);
+    }
+    const auto entries_before = folder.entries();
+    const ToolRun run = run_snapshot(c.arguments, folder);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.out, "");
+    EXPECT_EQ(run.err.rfind("mirn-snapshot: ", 0), 0u) << run.err;
+    EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err; // exactly one line
+    EXPECT_NE(run.err.find(c.problem), std::string::npos) << run.err;
+    EXPECT_EQ(folder.entries(), entries_before);
+    if (existing) {
+        EXPECT_EQ(read_file(folder / c.target), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SnapshotBadInput, testing::ValuesIn(bad_run_variants()),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) ? "_OverExisting" : "_Fresh");
+                         });
+
+} // namespace

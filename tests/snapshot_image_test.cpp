@@ -112,6 +112,10 @@ struct RefusedWrite {
     bool pre_existing_target; // whether the target can exist beforehand
 };
 
+void PrintTo(const RefusedWrite& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const RefusedWrite refused_writes[] = {
     {"GreyAsPpm", "a.ppm", 3, 2, PixelFormat::grey8, true},
     {"ColourAsPgm", "a.pgm", 3, 2, PixelFormat::rgb24, true},

@@ -30,6 +30,10 @@ SnapshotOptions expect(std::uint32_t tick, std::int32_t x, std::int32_t y, int s
     return options;
 }
 
+void PrintTo(const GoodCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 constexpr auto V = SnapshotSubject::view;
 constexpr auto PNG = ImageKind::png;
 constexpr auto PPM = ImageKind::ppm;
@@ -115,6 +119,10 @@ struct BadCaseText {
     Arguments arguments;
     std::string message;
 };
+
+void PrintTo(const BadCaseText& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const BadCaseText bad_cases[] = {
     {"NoArguments", {}, cat("missing -o FILE; ", OUTPUT_FORM)},

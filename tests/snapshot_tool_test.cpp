@@ -44,6 +44,10 @@ struct KnownPicture {
     std::uint64_t sum; // of all pixel bytes
 };
 
+void PrintTo(const KnownPicture& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const KnownPicture known_pictures[] = {
     {"ViewDefaults", {"-o", "@/picture.ppm"}, "picture.ppm", 256, 200, 3, 23631088},
     {"ViewStartSpelledOut",
@@ -148,6 +152,10 @@ struct PngCase {
     const char* netpbm; // the same picture's PPM or PGM name
 };
 
+void PrintTo(const PngCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 const PngCase png_cases[] = {
     {"View", {"--tick", "9", "--camera", "300,7000"}, "same.ppm"},
     {"HeightMap", {"--map", "height"}, "same.pgm"},
@@ -245,6 +253,10 @@ struct BadRun {
     const char* target;  // the file the run names, created beforehand in the "over existing" run
     const char* problem; // part of the one line on standard error
 };
+
+void PrintTo(const BadRun& c, std::ostream* os) {
+    *os << c.name;
+}
 
 const BadRun bad_runs[] = {
     {"UnknownOption", {"--bogus", "-o", "@/out.png"}, "out.png", "unknown option '--bogus'"},

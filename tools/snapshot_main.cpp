@@ -1,5 +1,5 @@
 // mirn-snapshot: writes the view of a world, or one of its maps, as an image file, so the pictures
-// the viewer shows can be inspected, compared and kept. Every refusal is one line on standard
+// the viewer shows can be examined, compared and kept. Every refusal is one line on standard
 // error and exit code 2, with no file written.
 #include "tools/image_file.h"
 #include "tools/snapshot_capture.h"

@@ -114,10 +114,11 @@ struct ToolRun {
     std::string err;    // everything written to standard error
 };
 
-// Runs program with arguments, standard output and error captured in files under capture_folder.
+// Runs program with arguments, standard output and error captured in files under capture_folder;
+// standard output goes to stdout_path instead when one is given (and run.out stays empty).
 inline ToolRun run_program(const std::string& program, const std::vector<std::string>& arguments,
-                           const std::string& capture_folder) {
-    const std::string out_path = capture_folder + "/stdout";
+                           const std::string& capture_folder, const std::string& stdout_path = "") {
+    const std::string out_path = stdout_path.empty() ? capture_folder + "/stdout" : stdout_path;
     const std::string err_path = capture_folder + "/stderr";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
@@ -142,7 +143,7 @@ inline ToolRun run_program(const std::string& program, const std::vector<std::st
         }
     }
     posix_spawn_file_actions_destroy(&actions);
-    run.out = read_file(out_path);
+    run.out = stdout_path.empty() ? read_file(out_path) : std::string{};
     run.err = read_file(err_path);
     return run;
 }

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -245,6 +247,15 @@ TEST(SnapshotTool, HelpAndVersionSucceedOnStandardOutput) {
     EXPECT_EQ(version.out, "mirn-snapshot " MIRN_VERSION "\n");
     EXPECT_EQ(version.err, "");
     EXPECT_TRUE(folder.entries().empty());
+}
+
+TEST(SnapshotTool, StandardOutputThatCannotTakeTheImageIsAFailure) {
+    ScratchFolder capture;
+    const ToolRun run = run_program(MIRN_SNAPSHOT_PROGRAM, {"--map", "height", "-o", "-"},
+                                    capture.path, "/dev/full");
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.err, "mirn-snapshot: cannot write PNG to standard output: " +
+                           std::string(std::strerror(ENOSPC)) + "\n");
 }
 
 struct BadRun {

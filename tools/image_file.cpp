@@ -50,10 +50,6 @@ bool encode(std::FILE* out, ImageKind kind, int width, int height, PixelFormat f
     return encode_pnm(out, width, height, format, pixels);
 }
 
-std::string system_error(const std::string& what, int code) {
-    return what + ": " + (code != 0 ? std::strerror(code) : "write failed");
-}
-
 // The mode a newly created file gets: 0666 less the process's umask (mkstemp would give 0600).
 mode_t new_file_mode() {
     const mode_t mask = umask(0);
@@ -61,13 +57,26 @@ mode_t new_file_mode() {
     return static_cast<mode_t>(0666 & ~mask);
 }
 
+// The reason for a failed write: the system's when it gave one, which says more than the
+// encoder's generic message.
+std::string failure_reason(int code, const std::string& encoder_reason) {
+    if (code != 0 || encoder_reason.empty()) {
+        return code != 0 ? std::strerror(code) : "write failed";
+    }
+    return encoder_reason;
+}
+
+std::string system_error(const std::string& what, int code) {
+    return what + ": " + failure_reason(code, "");
+}
+
 bool write_to_stdout(int width, int height, PixelFormat format, const std::uint8_t* pixels,
                      std::string* error) {
     std::string reason;
+    errno = 0;
     if (!encode(stdout, ImageKind::png, width, height, format, pixels, &reason) ||
         std::fflush(stdout) != 0) {
-        *error = reason.empty() ? system_error("cannot write PNG to standard output", errno)
-                                : "cannot write PNG to standard output: " + reason;
+        *error = "cannot write PNG to standard output: " + failure_reason(errno, reason);
         return false;
     }
     return true;
@@ -104,11 +113,8 @@ bool write_through_temporary(const std::string& path, ImageKind kind, int width,
     const bool closed = std::fclose(out) == 0;
     const int close_errno = errno;
     if (!ok || !closed) {
-        if (!reason.empty()) {
-            *error = "cannot write " + path + ": " + reason;
-        } else {
-            *error = system_error("cannot write " + path, !ok ? write_errno : close_errno);
-        }
+        *error =
+            "cannot write " + path + ": " + failure_reason(!ok ? write_errno : close_errno, reason);
         unlink(temporary.data());
         return false;
     }

@@ -1,0 +1,287 @@
+// Child processes with deadlines. Everything a child needs after fork (argument and environment
+// arrays, descriptors) is prepared before fork, so the child only calls async-signal-safe
+// functions until exec.
+#include "tests/e2e/child_process.h"
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+extern char** environ;
+
+namespace {
+
+// Children started and not yet reaped; a slot holds 0 when free.
+constexpr int MAX_CHILDREN = 32;
+volatile pid_t live_children[MAX_CHILDREN];
+
+constexpr auto POLL_STEP = std::chrono::milliseconds(10);
+
+void remember(pid_t pid) {
+    for (volatile pid_t& slot : live_children) {
+        if (slot == 0) {
+            slot = pid;
+            return;
+        }
+    }
+}
+
+void forget(pid_t pid) {
+    for (volatile pid_t& slot : live_children) {
+        if (slot == pid) {
+            slot = 0;
+        }
+    }
+}
+
+// The driver's environment with the spec's NAME=VALUE entries replacing or adding to it.
+std::vector<std::string> merged_environment(const std::vector<std::string>& extra) {
+    std::vector<std::string> merged;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        const std::string name = text.substr(0, text.find('=') + 1);
+        bool replaced = false;
+        for (const std::string& added : extra) {
+            replaced = replaced || added.compare(0, name.size(), name) == 0;
+        }
+        if (!replaced) {
+            merged.push_back(text);
+        }
+    }
+    merged.insert(merged.end(), extra.begin(), extra.end());
+    return merged;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& strings) {
+    std::vector<char*> result;
+    for (std::string& s : strings) {
+        result.push_back(s.data());
+    }
+    result.push_back(nullptr);
+    return result;
+}
+
+int open_output(const ChildSpec& spec, std::string* error) {
+    if (spec.output == ChildOutput::inherit) {
+        return -1;
+    }
+    const char* path = spec.output == ChildOutput::log ? spec.log_path.c_str() : "/dev/null";
+    const int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
+    if (fd < 0) {
+        *error = std::string("cannot open ") + path + ": " + std::strerror(errno);
+    }
+    return fd;
+}
+
+// Starts the child; stdout_fd replaces its standard output when >= 0.
+pid_t start_with_stdout(const ChildSpec& spec, int stdout_fd, std::string* error) {
+    if (spec.argv.empty()) {
+        *error = "empty command";
+        return -1;
+    }
+    std::vector<std::string> argv_strings = spec.argv;
+    std::vector<std::string> env_strings = merged_environment(spec.environment);
+    const std::vector<char*> argv = pointers(argv_strings);
+    const std::vector<char*> envp = pointers(env_strings);
+    const int output_fd = open_output(spec, error);
+    if (spec.output != ChildOutput::inherit && output_fd < 0) {
+        return -1;
+    }
+    const int null_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    int report[2]; // the child writes errno here when exec fails
+    if (null_fd < 0 || pipe2(report, O_CLOEXEC) != 0) {
+        *error = std::string("cannot prepare a child: ") + std::strerror(errno);
+        return -1;
+    }
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) {
+            _exit(127);
+        }
+        signal(SIGPIPE, SIG_DFL);
+        dup2(null_fd, STDIN_FILENO);
+        if (output_fd >= 0) {
+            dup2(output_fd, STDOUT_FILENO);
+            dup2(output_fd, STDERR_FILENO);
+        }
+        if (stdout_fd >= 0) {
+            dup2(stdout_fd, STDOUT_FILENO);
+        }
+        if (spec.keep_fd >= 0) {
+            fcntl(spec.keep_fd, F_SETFD, 0);
+        }
+        execvpe(argv[0], argv.data(), envp.data());
+        const int code = errno;
+        (void)!write(report[1], &code, sizeof code);
+        _exit(127);
+    }
+    close(report[1]);
+    close(null_fd);
+    if (output_fd >= 0) {
+        close(output_fd);
+    }
+    if (pid < 0) {
+        *error = std::string("fork failed: ") + std::strerror(errno);
+        close(report[0]);
+        return -1;
+    }
+    setpgid(pid, pid); // also here, so the group exists before anyone signals it
+    remember(pid);
+    int code = 0;
+    ssize_t got;
+    do {
+        got = read(report[0], &code, sizeof code);
+    } while (got < 0 && errno == EINTR);
+    close(report[0]);
+    if (got == sizeof code) {
+        int status = 0;
+        waitpid(pid, &status, 0);
+        forget(pid);
+        *error = "cannot run " + spec.argv[0] + ": " + std::strerror(code);
+        return -1;
+    }
+    return pid;
+}
+
+} // namespace
+
+pid_t start_child(const ChildSpec& spec, std::string* error) {
+    return start_with_stdout(spec, -1, error);
+}
+
+bool child_running(pid_t pid, int* status) {
+    const pid_t done = waitpid(pid, status, WNOHANG);
+    if (done == pid || (done < 0 && errno == ECHILD)) {
+        forget(pid);
+        return false;
+    }
+    return true;
+}
+
+bool wait_child(pid_t pid, Clock::time_point deadline, int* status) {
+    for (;;) {
+        if (!child_running(pid, status)) {
+            return true;
+        }
+        if (Clock::now() >= deadline) {
+            return false;
+        }
+        std::this_thread::sleep_for(POLL_STEP);
+    }
+}
+
+void stop_child(pid_t pid, std::chrono::milliseconds grace) {
+    int status = 0;
+    if (!child_running(pid, &status)) {
+        return;
+    }
+    kill(-pid, SIGTERM);
+    if (!wait_child(pid, Clock::now() + grace, &status)) {
+        kill(-pid, SIGKILL);
+        waitpid(pid, &status, 0);
+        forget(pid);
+    }
+}
+
+bool run_capture(const ChildSpec& spec, Clock::time_point deadline, std::vector<char>* output,
+                 std::string* error) {
+    int out[2];
+    if (pipe2(out, O_CLOEXEC) != 0) {
+        *error = std::string("cannot make a pipe: ") + std::strerror(errno);
+        return false;
+    }
+    const pid_t pid = start_with_stdout(spec, out[1], error);
+    close(out[1]);
+    if (pid < 0) {
+        close(out[0]);
+        return false;
+    }
+    output->clear();
+    char buffer[65536];
+    bool open_pipe = true;
+    while (open_pipe) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        pollfd watch{out[0], POLLIN, 0};
+        const int ready = left.count() > 0 ? poll(&watch, 1, static_cast<int>(left.count())) : 0;
+        if (ready < 0 && errno == EINTR) {
+            continue;
+        }
+        if (ready <= 0) {
+            break;
+        }
+        const ssize_t got = read(out[0], buffer, sizeof buffer);
+        if (got > 0) {
+            output->insert(output->end(), buffer, buffer + got);
+        } else if (got == 0 || errno != EINTR) {
+            open_pipe = false;
+        }
+    }
+    close(out[0]);
+    int status = 0;
+    if (open_pipe || !wait_child(pid, deadline, &status)) {
+        stop_child(pid, std::chrono::milliseconds(500));
+        *error = join_command(spec.argv) + ": still running at its deadline";
+        return false;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        *error = join_command(spec.argv) + ": " + describe_status(status);
+        return false;
+    }
+    return true;
+}
+
+bool run_command(const ChildSpec& spec, Clock::time_point deadline, std::string* error) {
+    const pid_t pid = start_child(spec, error);
+    if (pid < 0) {
+        return false;
+    }
+    int status = 0;
+    if (!wait_child(pid, deadline, &status)) {
+        stop_child(pid, std::chrono::milliseconds(500));
+        *error = join_command(spec.argv) + ": still running at its deadline";
+        return false;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        *error = join_command(spec.argv) + ": " + describe_status(status);
+        return false;
+    }
+    return true;
+}
+
+void kill_all_children() {
+    for (volatile pid_t& slot : live_children) {
+        const pid_t pid = slot;
+        if (pid > 0) {
+            kill(-pid, SIGKILL);
+        }
+    }
+}
+
+std::string describe_status(int status) {
+    if (WIFEXITED(status)) {
+        return "exit code " + std::to_string(WEXITSTATUS(status));
+    }
+    if (WIFSIGNALED(status)) {
+        return "killed by signal " + std::to_string(WTERMSIG(status)) + " (" +
+               strsignal(WTERMSIG(status)) + ")";
+    }
+    return "status " + std::to_string(status);
+}
+
+std::string join_command(const std::vector<std::string>& argv) {
+    std::string text;
+    for (const std::string& arg : argv) {
+        text += (text.empty() ? "" : " ") + arg;
+    }
+    return text;
+}

@@ -1,0 +1,115 @@
+// The world search: interleaved seeds per worker, so all workers advance through the seed range
+// together and the parent can stop them all as soon as one reports.
+#include "tests/e2e/world_search.h"
+
+#include "render/render.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t DISTINCT_WORLDS = 32768;
+constexpr int MAX_WORKERS = 64;
+
+Frame search_frame;
+WorldState saved_state; // the caller's world record, put back after an in-process search
+
+std::uint32_t odd_seed(std::uint32_t index) {
+    return 2 * index + 1;
+}
+
+bool rows_match(const Frame& a, const Frame& b, int first_row, int end_row) {
+    return std::memcmp(a.bytes + first_row * FRAME_STRIDE, b.bytes + first_row * FRAME_STRIDE,
+                       static_cast<std::size_t>(end_row - first_row) * FRAME_STRIDE) == 0;
+}
+
+// Searches worlds worker, worker + workers, ...; returns the first matching seed or 0.
+std::uint32_t search_slice(const Frame& target, int worker, int workers) {
+    world_state.frame = &search_frame;
+    for (std::uint32_t index = static_cast<std::uint32_t>(worker); index < DISTINCT_WORLDS;
+         index += static_cast<std::uint32_t>(workers)) {
+        build_world(odd_seed(index));
+        world_state.camera_x = CAMERA_START;
+        world_state.camera_y = CAMERA_START;
+        update_eye_height();
+        sky_pass();
+        if (!rows_match(search_frame, target, 0, SKY_ROWS)) {
+            continue;
+        }
+        terrain_pass();
+        if (rows_match(search_frame, target, 0, FRAME_HEIGHT)) {
+            return odd_seed(index);
+        }
+    }
+    return 0;
+}
+
+bool write_all(int fd, const void* data, std::size_t size) {
+    return write(fd, data, size) == static_cast<ssize_t>(size);
+}
+
+} // namespace
+
+std::uint32_t find_world_seed(const Frame& target, int workers) {
+    workers = std::clamp(workers, 1, MAX_WORKERS);
+    saved_state = world_state;
+    int results[2];
+    if (pipe(results) != 0) {
+        const std::uint32_t seed = search_slice(target, 0, 1);
+        world_state = saved_state;
+        return seed;
+    }
+    std::vector<pid_t> children;
+    for (int worker = 0; worker < workers; ++worker) {
+        const pid_t pid = fork();
+        if (pid == 0) {
+            prctl(PR_SET_PDEATHSIG, SIGKILL);
+            close(results[0]);
+            const std::uint32_t seed = search_slice(target, worker, workers);
+            if (seed != 0) {
+                (void)write_all(results[1], &seed, sizeof seed);
+            }
+            _exit(0);
+        }
+        if (pid > 0) {
+            children.push_back(pid);
+        }
+    }
+    close(results[1]);
+    std::uint32_t seed = 0;
+    if (children.empty()) {
+        seed = search_slice(target, 0, 1);
+    } else {
+        // Each report is 4 bytes, written at once, so a read never sees half of one. End of
+        // file means every worker finished without a match.
+        while (read(results[0], &seed, sizeof seed) < 0 && errno == EINTR) {
+        }
+    }
+    close(results[0]);
+    for (pid_t pid : children) {
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    world_state = saved_state;
+    return seed;
+}
+
+void render_view(std::uint32_t seed, std::int32_t camera_x, std::int32_t camera_y, Frame* frame) {
+    static std::uint32_t built_seed = 0;
+    if (seed != built_seed) {
+        build_world(seed);
+        built_seed = seed;
+    }
+    world_state.camera_x = camera_x;
+    world_state.camera_y = camera_y;
+    world_state.frame = frame;
+    render_frame();
+}

@@ -1,0 +1,19 @@
+// Identifies the world a running program shows: every distinct world is rendered from the start
+// camera until one gives exactly the frame seen on the screen.
+//
+// There are 32,768 distinct worlds, one per odd seed 1..65535 (build_world keeps the tick's low 16
+// bits with bit 0 set). The search runs in forked worker processes so it spreads over the cores;
+// each worker renders the sky rows first and only renders the terrain when they match.
+#pragma once
+
+#include "world/world_state.h"
+
+#include <cstdint>
+
+// The odd seed whose world, seen from (CAMERA_START, CAMERA_START), gives exactly target; 0 when
+// no world does. Uses up to workers processes (at least 1). Leaves world_state untouched.
+std::uint32_t find_world_seed(const Frame& target, int workers);
+
+// Renders world seed from camera (camera_x, camera_y) into *frame with the shipped renderer.
+// Rebuilds the world only when seed differs from the last call's.
+void render_view(std::uint32_t seed, std::int32_t camera_x, std::int32_t camera_y, Frame* frame);

@@ -1,0 +1,232 @@
+#include "tests/e2e/xwd_image.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include <unistd.h>
+
+namespace {
+
+// How a synthetic dump is laid out.
+struct Layout {
+    const char* name;
+    int bits_per_pixel;
+    bool msb_first;
+    int row_padding; // bytes after each row's pixels
+    std::uint32_t red_mask, green_mask, blue_mask;
+    int x_offset;       // pixels skipped at the start of every row
+    int colours;        // colour-table entries before the pixels
+    bool trim_last_row; // file ends right after the last pixel, without the row's padding
+};
+
+constexpr int WIDTH = 5;
+constexpr int HEIGHT = 3;
+constexpr std::uint8_t GARBAGE = 0xA5;
+
+// A different colour in every pixel, and red, green and blue different in every pixel.
+std::uint8_t source_channel(int x, int y, int channel) {
+    return static_cast<std::uint8_t>(40 * x + 90 * y + 61 * channel + 7);
+}
+
+void put32(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
+    for (int shift = 24; shift >= 0; shift -= 8) {
+        bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+    }
+}
+
+// Places an 8-bit channel value into the field of mask, keeping its top bits when narrower.
+std::uint32_t place(std::uint8_t value, std::uint32_t mask) {
+    const int bits = std::popcount(mask);
+    return (std::uint32_t{value} >> (8 - std::min(bits, 8))) << std::countr_zero(mask);
+}
+
+// What the reader must give for a channel stored through mask.
+std::uint8_t expected_channel(std::uint8_t value, std::uint32_t mask) {
+    const int bits = std::popcount(mask);
+    if (bits >= 8) {
+        return value;
+    }
+    const std::uint32_t max = (1u << bits) - 1;
+    const std::uint32_t raw = value >> (8 - bits);
+    return static_cast<std::uint8_t>((raw * 255 + max / 2) / max);
+}
+
+std::vector<std::uint8_t> make_dump(const Layout& layout) {
+    const int bytes_per_pixel = layout.bits_per_pixel / 8;
+    const int bytes_per_line = (layout.x_offset + WIDTH) * bytes_per_pixel + layout.row_padding;
+    const std::string window_name = "synthetic";
+    std::vector<std::uint8_t> bytes;
+    const std::uint32_t header[25] = {static_cast<std::uint32_t>(100 + window_name.size() + 1),
+                                      7,
+                                      2,
+                                      24,
+                                      WIDTH,
+                                      HEIGHT,
+                                      static_cast<std::uint32_t>(layout.x_offset),
+                                      layout.msb_first ? 1u : 0u,
+                                      32,
+                                      layout.msb_first ? 1u : 0u,
+                                      32,
+                                      static_cast<std::uint32_t>(layout.bits_per_pixel),
+                                      static_cast<std::uint32_t>(bytes_per_line),
+                                      4,
+                                      layout.red_mask,
+                                      layout.green_mask,
+                                      layout.blue_mask,
+                                      8,
+                                      256,
+                                      static_cast<std::uint32_t>(layout.colours),
+                                      WIDTH,
+                                      HEIGHT,
+                                      0,
+                                      0,
+                                      0};
+    for (std::uint32_t field : header) {
+        put32(bytes, field);
+    }
+    bytes.insert(bytes.end(), window_name.begin(), window_name.end());
+    bytes.push_back(0);
+    bytes.insert(bytes.end(), static_cast<std::size_t>(layout.colours) * 12, GARBAGE);
+    for (int y = 0; y < HEIGHT; ++y) {
+        bytes.insert(bytes.end(), static_cast<std::size_t>(layout.x_offset) * bytes_per_pixel,
+                     GARBAGE);
+        for (int x = 0; x < WIDTH; ++x) {
+            // Bits outside the three masks are set, so a reader that ignores the masks fails.
+            const std::uint32_t used = layout.red_mask | layout.green_mask | layout.blue_mask;
+            const std::uint32_t spare = (layout.bits_per_pixel == 32 ? ~0u : 0xFFFFFFu) & ~used;
+            const std::uint32_t pixel = spare | place(source_channel(x, y, 0), layout.red_mask) |
+                                        place(source_channel(x, y, 1), layout.green_mask) |
+                                        place(source_channel(x, y, 2), layout.blue_mask);
+            for (int i = 0; i < bytes_per_pixel; ++i) {
+                const int byte = layout.msb_first ? bytes_per_pixel - 1 - i : i;
+                bytes.push_back(static_cast<std::uint8_t>(pixel >> (8 * byte)));
+            }
+        }
+        if (y < HEIGHT - 1 || !layout.trim_last_row) {
+            bytes.insert(bytes.end(), static_cast<std::size_t>(layout.row_padding), GARBAGE);
+        }
+    }
+    return bytes;
+}
+
+void PrintTo(const Layout& layout, std::ostream* out) {
+    *out << layout.name;
+}
+
+class XwdLayouts : public testing::TestWithParam<Layout> {};
+
+TEST_P(XwdLayouts, DecodesEveryPixel) {
+    const Layout& layout = GetParam();
+    const std::vector<std::uint8_t> dump = make_dump(layout);
+    RgbImage image;
+    std::string error;
+    ASSERT_TRUE(read_xwd(dump.data(), dump.size(), &image, &error)) << error;
+    ASSERT_EQ(image.width, WIDTH);
+    ASSERT_EQ(image.height, HEIGHT);
+    ASSERT_EQ(image.rgb.size(), std::size_t{WIDTH * HEIGHT * 3});
+    const std::uint32_t masks[3] = {layout.red_mask, layout.green_mask, layout.blue_mask};
+    for (int y = 0; y < HEIGHT; ++y) {
+        for (int x = 0; x < WIDTH; ++x) {
+            for (int c = 0; c < 3; ++c) {
+                EXPECT_EQ(image.rgb[(y * WIDTH + x) * 3 + c],
+                          expected_channel(source_channel(x, y, c), masks[c]))
+                    << "pixel (" << x << ", " << y << ") channel " << c;
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Xwd, XwdLayouts,
+    testing::Values(
+        // What xwd writes for a 24-bit Xvfb screen: blue, green, red, pad; a full colour table.
+        Layout{"Bpp32Lsb", 32, false, 0, 0xFF0000, 0xFF00, 0xFF, 0, 256, false},
+        Layout{"Bpp32Msb", 32, true, 0, 0xFF0000, 0xFF00, 0xFF, 0, 0, false},
+        Layout{"Bpp24LsbPadded", 24, false, 1, 0xFF0000, 0xFF00, 0xFF, 0, 3, false},
+        Layout{"Bpp24MsbPadded", 24, true, 7, 0xFF0000, 0xFF00, 0xFF, 0, 0, false},
+        Layout{"Bpp24LastRowUnpadded", 24, false, 9, 0xFF0000, 0xFF00, 0xFF, 0, 0, true},
+        Layout{"Bpp32RedInLowByte", 32, false, 4, 0xFF, 0xFF00, 0xFF0000, 0, 0, false},
+        Layout{"Bpp32ChannelsInTopBytes", 32, true, 0, 0xFF000000, 0xFF0000, 0xFF00, 0, 0, false},
+        Layout{"Bpp32RowOffset", 32, false, 0, 0xFF0000, 0xFF00, 0xFF, 2, 0, false},
+        Layout{"Bpp24FiveSixFive", 24, false, 3, 0xF800, 0x07E0, 0x001F, 0, 0, false}),
+    [](const testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
+
+// A damaged header or a short file, made from a good 32-bit dump.
+struct Damage {
+    const char* name;
+    int field;           // header word to overwrite, or -1
+    std::uint32_t value; // its new value
+    std::size_t keep;    // bytes to keep, 0 for all
+    const char* message; // part of the expected error
+};
+
+void PrintTo(const Damage& damage, std::ostream* out) {
+    *out << damage.name;
+}
+
+class XwdDamage : public testing::TestWithParam<Damage> {};
+
+TEST_P(XwdDamage, IsRejectedWithReason) {
+    const Damage& damage = GetParam();
+    std::vector<std::uint8_t> dump =
+        make_dump(Layout{"good", 32, false, 0, 0xFF0000, 0xFF00, 0xFF, 0, 2, false});
+    if (damage.field >= 0) {
+        for (int i = 0; i < 4; ++i) {
+            dump[damage.field * 4 + i] = static_cast<std::uint8_t>(damage.value >> (24 - 8 * i));
+        }
+    }
+    if (damage.keep != 0) {
+        dump.resize(damage.keep < dump.size() ? damage.keep : dump.size() - 1);
+    }
+    RgbImage image;
+    image.width = 77;
+    std::string error;
+    EXPECT_FALSE(read_xwd(dump.data(), dump.size(), &image, &error));
+    EXPECT_NE(error.find(damage.message), std::string::npos) << error;
+    EXPECT_EQ(image.width, 77) << "a rejected dump must leave the image alone";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Xwd, XwdDamage,
+    testing::Values(Damage{"ShortHeader", -1, 0, 99, "too short"},
+                    Damage{"LastByteMissing", -1, 0, ~std::size_t{0}, "announces"},
+                    Damage{"Version6", 1, 6, 0, "version 6"},
+                    Damage{"HeaderSizeBelowFixedPart", 0, 60, 0, "header size 60"},
+                    Damage{"XYPixmap", 2, 1, 0, "pixmap format 1"},
+                    Damage{"PseudoColor", 13, 3, 0, "visual class 3"},
+                    Damage{"Bpp16", 11, 16, 0, "16 bits per pixel"},
+                    Damage{"ZeroWidth", 4, 0, 0, "out of range"},
+                    Damage{"HugeHeight", 5, 0x80000000u, 0, "out of range"},
+                    Damage{"RowsShorterThanPixels", 12, 19, 0, "19 bytes per line"},
+                    Damage{"HugeColourTable", 19, 0xFFFFFFFFu, 0, "announces"},
+                    Damage{"NoRedMask", 14, 0, 0, "red mask"},
+                    Damage{"SplitGreenMask", 15, 0xF0F0, 0, "green mask 0x0000F0F0"},
+                    Damage{"HugeRowsOverflowNothing", 12, 0xFFFFFFFFu, 0, "announces"}),
+    [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
+
+TEST(XwdFile, ReadsFromDiskAndNamesMissingFiles) {
+    const std::filesystem::path path =
+        std::filesystem::temp_directory_path() / ("xwd_image_test_" + std::to_string(getpid()));
+    const std::vector<std::uint8_t> dump =
+        make_dump(Layout{"file", 24, true, 1, 0xFF0000, 0xFF00, 0xFF, 0, 0, false});
+    {
+        std::ofstream file(path, std::ios::binary);
+        file.write(reinterpret_cast<const char*>(dump.data()),
+                   static_cast<std::streamsize>(dump.size()));
+    }
+    RgbImage image;
+    std::string error;
+    EXPECT_TRUE(read_xwd_file(path.string(), &image, &error)) << error;
+    EXPECT_EQ(image.rgb[0], source_channel(0, 0, 0));
+    std::filesystem::remove(path);
+
+    EXPECT_FALSE(read_xwd_file(path.string(), &image, &error));
+    EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+}
+
+} // namespace

@@ -1,0 +1,87 @@
+# End-to-end suite: the screenshot reader and its converter, the driver that runs a real program on
+# a virtual X screen (the Linux program, and the Windows program under Wine), and the checks of the
+# Windows executable's format.
+
+set(MIRN_WINDOWS_EXE "" CACHE FILEPATH
+    "The Windows program (build/windows/mirn.exe) to check and run under Wine; empty: skip")
+find_program(MIRN_MINGW_OBJDUMP i686-w64-mingw32-objdump)
+set(e2e_dir ${CMAKE_CURRENT_LIST_DIR}/e2e)
+
+add_library(mirn_xwd STATIC ${e2e_dir}/xwd_image.cpp)
+target_include_directories(mirn_xwd PUBLIC ${PROJECT_SOURCE_DIR})
+
+add_executable(xwd_image_test ${e2e_dir}/xwd_image_test.cpp)
+target_link_libraries(xwd_image_test PRIVATE mirn_xwd GTest::gtest_main)
+gtest_discover_tests(xwd_image_test DISCOVERY_TIMEOUT 60)
+
+add_executable(mirn-xwd2png ${e2e_dir}/xwd2png.cpp)
+target_link_libraries(mirn-xwd2png PRIVATE mirn_xwd mirn_image)
+
+# The driver identifies the world on the screen by rendering up to 32,768 worlds. Under the
+# sanitizers that search would take minutes, so in the sanitizer build the driver and its own
+# copies of the libraries it uses are built without them; the program under test keeps them.
+set(e2e_libraries mirn_render mirn_image)
+if(MIRN_SANITIZE)
+  function(mirn_e2e_unsanitized_copy original)
+    get_target_property(sources ${original} SOURCES)
+    get_target_property(source_dir ${original} SOURCE_DIR)
+    list(TRANSFORM sources PREPEND ${source_dir}/ REGEX "^[^/]")
+    add_library(${original}_unsanitized STATIC EXCLUDE_FROM_ALL ${sources})
+    foreach(property IN ITEMS INCLUDE_DIRECTORIES INTERFACE_INCLUDE_DIRECTORIES
+                              COMPILE_DEFINITIONS COMPILE_OPTIONS LINK_LIBRARIES
+                              INTERFACE_LINK_LIBRARIES)
+      get_target_property(value ${original} ${property})
+      if(value)
+        list(FILTER value EXCLUDE REGEX "sanitize")
+        list(TRANSFORM value APPEND _unsanitized REGEX "^mirn_[a-z_]+$")
+        set_property(TARGET ${original}_unsanitized PROPERTY ${property} ${value})
+      endif()
+    endforeach()
+  endfunction()
+  foreach(original IN ITEMS mirn_world mirn_render mirn_image)
+    mirn_e2e_unsanitized_copy(${original})
+  endforeach()
+  set(e2e_libraries mirn_render_unsanitized mirn_image_unsanitized)
+endif()
+
+add_executable(mirn-e2e
+  ${e2e_dir}/e2e_driver.cpp
+  ${e2e_dir}/child_process.cpp
+  ${e2e_dir}/world_search.cpp
+  ${e2e_dir}/x_display.cpp
+  ${e2e_dir}/xwd_image.cpp)
+target_include_directories(mirn-e2e PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(mirn-e2e PRIVATE ${e2e_libraries})
+if(MIRN_SANITIZE)
+  foreach(property IN ITEMS COMPILE_OPTIONS LINK_OPTIONS)
+    get_target_property(value mirn-e2e ${property})
+    if(value)
+      list(FILTER value EXCLUDE REGEX "sanitize")
+      set_property(TARGET mirn-e2e PROPERTY ${property} ${value})
+    endif()
+  endforeach()
+endif()
+
+# The Linux program, whichever build this is. Leak reports from the SDL and X client libraries
+# at exit are not the program's, so leak checking is off for it alone.
+if(TARGET mirn)
+  add_test(NAME e2e_linux
+           COMMAND mirn-e2e --out ${CMAKE_BINARY_DIR}/Testing/e2e-linux
+                   --env ASAN_OPTIONS=detect_leaks=0 -- $<TARGET_FILE:mirn>)
+  set_tests_properties(e2e_linux PROPERTIES TIMEOUT 600 LABELS e2e)
+endif()
+
+# Checks of the Windows executable's format; the checker itself is tried on bad headers first.
+add_test(NAME windows_exe_checker_rejects_faults
+         COMMAND ${CMAKE_COMMAND} -DCHECKER=${e2e_dir}/check_windows_exe.cmake
+                 -DSAMPLE=${e2e_dir}/windows_exe_sample.txt
+                 -P ${e2e_dir}/check_windows_exe_selftest.cmake)
+if(MIRN_WINDOWS_EXE)
+  add_test(NAME windows_exe_format
+           COMMAND ${CMAKE_COMMAND} -DEXE=${MIRN_WINDOWS_EXE} -DOBJDUMP=${MIRN_MINGW_OBJDUMP}
+                   -P ${e2e_dir}/check_windows_exe.cmake)
+  add_test(NAME e2e_wine
+           COMMAND mirn-e2e --out ${CMAKE_BINARY_DIR}/Testing/e2e-wine --wine-prefix
+                   --start-timeout 180 --step-timeout 60 -- wine ${MIRN_WINDOWS_EXE})
+  set_tests_properties(e2e_wine PROPERTIES TIMEOUT 900 LABELS e2e)
+endif()

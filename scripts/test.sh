@@ -1,15 +1,25 @@
 #!/usr/bin/env bash
-# Builds and runs every test twice: an optimised build, and a build under AddressSanitizer and
-# UndefinedBehaviorSanitizer that stops at the first report.
+# Builds the Windows program (MinGW-w64 cross build), then builds and runs every test twice: an
+# optimised build, which also checks the Windows program and runs it under Wine, and a build under
+# AddressSanitizer and UndefinedBehaviorSanitizer that stops at the first report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 scripts/deps.sh test
 jobs=$(nproc)
 
+echo "== windows build"
+cmake --preset windows >/dev/null
+cmake --build --preset windows -j "$jobs"
+windows_exe=$PWD/build/windows/mirn.exe
+
 for preset in release sanitize; do
     echo "== $preset build"
-    cmake --preset "$preset" >/dev/null
+    configure=(--preset "$preset")
+    if [[ $preset == release ]]; then
+        configure+=(-DMIRN_WINDOWS_EXE="$windows_exe")
+    fi
+    cmake "${configure[@]}" >/dev/null
     cmake --build --preset "$preset" -j "$jobs"
     ctest --preset "$preset" -j "$jobs"
 done

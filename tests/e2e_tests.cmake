@@ -62,12 +62,17 @@ if(MIRN_SANITIZE)
   endforeach()
 endif()
 
-# The Linux program, whichever build this is. Leak reports from the SDL and X client libraries
-# at exit are not the program's, so leak checking is off for it alone.
+# The Linux program, in both builds. Under the sanitizers, the leaks reported at exit come from the
+# system libraries behind SDL (D-Bus, X client libraries unloaded by then), so leak checking is
+# off for the program alone; every other check stays on.
 if(TARGET mirn)
+  set(e2e_program_env "")
+  if(MIRN_SANITIZE)
+    set(e2e_program_env --env ASAN_OPTIONS=detect_leaks=0)
+  endif()
   add_test(NAME e2e_linux
-           COMMAND mirn-e2e --out ${CMAKE_BINARY_DIR}/Testing/e2e-linux
-                   --env ASAN_OPTIONS=detect_leaks=0 -- $<TARGET_FILE:mirn>)
+           COMMAND mirn-e2e --out ${CMAKE_BINARY_DIR}/Testing/e2e-linux ${e2e_program_env}
+                   -- $<TARGET_FILE:mirn>)
   set_tests_properties(e2e_linux PROPERTIES TIMEOUT 600 LABELS e2e)
 endif()
 

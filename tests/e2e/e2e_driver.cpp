@@ -16,6 +16,7 @@
 #include "tests/e2e/x_display.h"
 #include "tools/image_file.h"
 
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -98,10 +99,25 @@ void clean_up() {
     }
 }
 
+// "07-move-5-to-520-60-camera-1321-1141.png": the shot's place in the run and its label, in
+// characters that need no quoting.
 std::string png_name(std::size_t index, const std::string& label) {
     char prefix[24];
-    std::snprintf(prefix, sizeof prefix, "%02zu-", index + 1);
-    return prefix + label + ".png";
+    std::snprintf(prefix, sizeof prefix, "%02zu", index + 1);
+    std::string name = prefix;
+    name += '-';
+    for (char c : label) {
+        const bool plain = std::isalnum(static_cast<unsigned char>(c)) != 0;
+        if (plain) {
+            name += c;
+        } else if (name.back() != '-') {
+            name += '-';
+        }
+    }
+    if (name.back() == '-') {
+        name.pop_back();
+    }
+    return name + ".png";
 }
 
 // Ends the run: one line naming the fault, the screenshots (and the expected screen) saved.
@@ -216,7 +232,7 @@ std::string difference(const RgbImage& expected, const RgbImage& got) {
     const bool in_view = x >= VIEW_LEFT && x < VIEW_LEFT + FRAME_WIDTH && y >= VIEW_TOP &&
                          y < VIEW_TOP + FRAME_HEIGHT;
     const std::string where = in_view ? "view pixel " + position(x - VIEW_LEFT, y - VIEW_TOP) +
-                                            " (screen " + position(x, y) + ")"
+                                            " at screen " + position(x, y)
                                       : "screen pixel " + position(x, y) + " outside the view";
     return where + " expected " + hex_colour(expected.rgb.data() + first * 3) + ", got " +
            hex_colour(got.rgb.data() + first * 3) + " (" + std::to_string(count) +

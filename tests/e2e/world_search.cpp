@@ -19,15 +19,45 @@ constexpr std::uint32_t DISTINCT_WORLDS = 32768;
 constexpr int MAX_WORKERS = 64;
 
 Frame search_frame;
+// Pixels of the target in the sky rows whose colour the terrain pass never draws: the terrain only
+// draws palette entries 64..255 (three bands of 64 shades), so such a pixel is left as the sky
+// pass painted it, and a world whose sky pass gives another colour there cannot be the target.
+std::vector<int> sky_only_pixels;
+constexpr int FIRST_TERRAIN_ENTRY = 64;
 WorldState saved_state; // the caller's world record, put back after an in-process search
 
 std::uint32_t odd_seed(std::uint32_t index) {
     return 2 * index + 1;
 }
 
-bool rows_match(const Frame& a, const Frame& b, int first_row, int end_row) {
-    return std::memcmp(a.bytes + first_row * FRAME_STRIDE, b.bytes + first_row * FRAME_STRIDE,
-                       static_cast<std::size_t>(end_row - first_row) * FRAME_STRIDE) == 0;
+std::uint32_t colour_at(const Frame& frame, int pixel) {
+    const std::uint8_t* p = frame.bytes + pixel * 3;
+    return std::uint32_t{p[0]} | std::uint32_t{p[1]} << 8 | std::uint32_t{p[2]} << 16;
+}
+
+void find_sky_only_pixels(const Frame& target) {
+    build_palette();
+    std::vector<std::uint32_t> terrain_colours;
+    for (int entry = FIRST_TERRAIN_ENTRY; entry < PALETTE_SIZE; ++entry) {
+        terrain_colours.push_back(world_state.palette[entry] & 0xFFFFFFu);
+    }
+    std::sort(terrain_colours.begin(), terrain_colours.end());
+    sky_only_pixels.clear();
+    for (int pixel = 0; pixel < SKY_ROWS * FRAME_WIDTH; ++pixel) {
+        if (!std::binary_search(terrain_colours.begin(), terrain_colours.end(),
+                                colour_at(target, pixel))) {
+            sky_only_pixels.push_back(pixel);
+        }
+    }
+}
+
+bool sky_matches(const Frame& target) {
+    for (int pixel : sky_only_pixels) {
+        if (colour_at(search_frame, pixel) != colour_at(target, pixel)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 // Searches worlds worker, worker + workers, ...; returns the first matching seed or 0.
@@ -40,11 +70,11 @@ std::uint32_t search_slice(const Frame& target, int worker, int workers) {
         world_state.camera_y = CAMERA_START;
         update_eye_height();
         sky_pass();
-        if (!rows_match(search_frame, target, 0, SKY_ROWS)) {
+        if (!sky_matches(target)) {
             continue;
         }
-        terrain_pass();
-        if (rows_match(search_frame, target, 0, FRAME_HEIGHT)) {
+        terrain_pass_plain();
+        if (std::memcmp(search_frame.bytes, target.bytes, FRAME_BYTES) == 0) {
             return odd_seed(index);
         }
     }
@@ -60,6 +90,7 @@ bool write_all(int fd, const void* data, std::size_t size) {
 std::uint32_t find_world_seed(const Frame& target, int workers) {
     workers = std::clamp(workers, 1, MAX_WORKERS);
     saved_state = world_state;
+    find_sky_only_pixels(target);
     int results[2];
     if (pipe(results) != 0) {
         const std::uint32_t seed = search_slice(target, 0, 1);
@@ -111,5 +142,5 @@ void render_view(std::uint32_t seed, std::int32_t camera_x, std::int32_t camera_
     world_state.camera_x = camera_x;
     world_state.camera_y = camera_y;
     world_state.frame = frame;
-    render_frame();
+    render_frame_plain();
 }

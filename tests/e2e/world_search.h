@@ -3,7 +3,10 @@
 //
 // There are 32,768 distinct worlds, one per odd seed 1..65535 (build_world keeps the tick's low 16
 // bits with bit 0 set). The search runs in forked worker processes so it spreads over the cores;
-// each worker renders the sky rows first and only renders the terrain when they match.
+// each worker paints the sky first and only renders the terrain when the sky agrees with every
+// target pixel the terrain cannot have drawn over. Expected
+// frames come from the reference renderer (render_frame_plain), so a program built with a faster
+// terrain pass is held to the reference bytes.
 #pragma once
 
 #include "world/world_state.h"
@@ -14,6 +17,6 @@
 // no world does. Uses up to workers processes (at least 1). Leaves world_state untouched.
 std::uint32_t find_world_seed(const Frame& target, int workers);
 
-// Renders world seed from camera (camera_x, camera_y) into *frame with the shipped renderer.
+// Renders world seed from camera (camera_x, camera_y) into *frame with the reference renderer.
 // Rebuilds the world only when seed differs from the last call's.
 void render_view(std::uint32_t seed, std::int32_t camera_x, std::int32_t camera_y, Frame* frame);

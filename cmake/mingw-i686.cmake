@@ -3,8 +3,9 @@
 #
 # Every file is compiled for the program's baseline: SSE2, with the stack realigned on entry to
 # each function because 32-bit Windows only keeps it 4-byte aligned while SSE2 spills need 16.
-# No exceptions or run-time type information: the program uses neither, and leaving them out
-# keeps the file small. The executable links its runtime statically (so it needs nothing beyond
+# No exceptions, run-time type information or unwind tables: the program uses none of them, and
+# leaving them out keeps the file small, as does one section per function, so that the linker
+# drops the functions the program never calls. The executable links its runtime statically (so it needs nothing beyond
 # the system DLLs), is stripped, and is marked for address-space randomisation and no-execute
 # data.
 set(CMAKE_SYSTEM_NAME Windows)
@@ -22,7 +23,8 @@ set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_INCLUDE ONLY)
 set(CMAKE_FIND_ROOT_PATH_MODE_PACKAGE ONLY)
 
-set(CMAKE_CXX_FLAGS_INIT "-msse2 -mstackrealign -fno-exceptions -fno-rtti")
+set(CMAKE_CXX_FLAGS_INIT
+    "-msse2 -mstackrealign -fno-exceptions -fno-rtti -fno-asynchronous-unwind-tables -ffunction-sections")
 set(CMAKE_C_FLAGS_INIT "-msse2 -mstackrealign")
 set(CMAKE_EXE_LINKER_FLAGS_INIT
-    "-static -static-libgcc -static-libstdc++ -s -Wl,--dynamicbase,--nxcompat")
+    "-static -static-libgcc -static-libstdc++ -s -Wl,--gc-sections,--dynamicbase,--nxcompat")

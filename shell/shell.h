@@ -1,0 +1,43 @@
+// The application shell: the process entry, the full-screen window, the frame surface the
+// renderer draws into, presentation of the frame in the centre of the screen, and steering by
+// mouse. Everything here is platform state in static storage for the whole run, next to
+// world_state; the calls are Win32 (the platform's own on Windows, win32_linux/ on Linux).
+//
+// Screen coordinates are pixels from the top-left corner; the window covers the screen from
+// (0, 0), so window coordinates equal screen coordinates. Mouse positions arrive packed as
+// x in the low 16 bits and y in the high 16 bits of lParam.
+#pragma once
+
+#include <windows.h>
+
+#include <cstdint>
+
+inline constexpr int CURSOR_HOME_X = 200; // where the pointer is put back after every move
+inline constexpr int CURSOR_HOME_Y = 200;
+inline constexpr std::uint32_t CURSOR_HOME_PARAM = 0x00C800C8u; // (200, 200) packed as lParam
+inline constexpr int BLACKOUT_MARGIN = 10; // the start-up black-out stops this short of the edges
+inline constexpr int STARTUP_FAILED = 1;   // WinMain's result when the start-up cannot complete
+
+extern HINSTANCE instance;            // the module instance WinMain received
+extern int screen_width;              // SM_CXSCREEN, read once at start-up
+extern int screen_height;             // SM_CYSCREEN, read once at start-up
+extern HWND main_window;              // the borderless window covering the screen
+extern HDC window_dc;                 // the window's context, held for the whole run
+extern HDC memory_dc;                 // memory context holding the frame surface
+extern HBITMAP frame_bitmap;          // the frame surface; its pixels are world_state.frame
+extern HBRUSH black_brush;            // solid colour 0
+extern BITMAPINFOHEADER frame_header; // 256 x 200, 24 bits, top row first: the Frame layout
+
+// Runs the program: start-up, message loop, shut-down. Returns the quit code (0), or
+// STARTUP_FAILED at once when the window, the contexts or the frame surface cannot be made.
+int WINAPI WinMain(HINSTANCE module_instance, HINSTANCE previous_instance, LPSTR command_tail,
+                   int show_command);
+
+// The window's messages: quit on a character or on destruction, repaint, steer on mouse moves.
+LRESULT CALLBACK view_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+// Renders a frame from the current camera and presents it.
+void refresh_view();
+
+// Copies the frame surface, unscaled, to the centre of the screen through window_dc.
+void present_frame();

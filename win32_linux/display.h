@@ -1,0 +1,97 @@
+// The display driver under the Win32 layer: one screen, one full-screen window on it, a pointer
+// and a keyboard. A driver only moves pixels and events; every object, every clip and every
+// message is the layer's business. Two drivers provide exactly these entry points:
+// display_sdl.cpp (the real screen, through SDL2) and display_headless.cpp (memory, for tests).
+//
+// Coordinates are screen pixels; every rectangle the layer hands over lies inside the screen.
+// Key codes: a printable key gives its unshifted character (letters in lower case); Escape 0x1B,
+// Return 0x0D, Backspace 0x08, Tab 0x09, Delete 0x7F; every other key has KEY_SCANCODE_BIT set.
+#pragma once
+
+#include <cstdint>
+
+// What happened on the display, in the order it happened.
+enum class DisplayEventKind : std::uint8_t {
+    motion,   // the pointer is now at (x, y)
+    key_down, // key pressed (or repeated while held), with the modifiers then held
+    key_up,   // key released
+    expose,   // the window's pixels were lost and must be drawn again
+    close,    // the user or the window manager asks to close the window
+};
+
+struct DisplayEvent {
+    DisplayEventKind kind;
+    std::int32_t x; // motion: pointer position
+    std::int32_t y;
+    std::uint32_t key;       // key_down, key_up: key code as above
+    std::uint32_t modifiers; // key_down, key_up: KEY_MOD_* bits
+};
+
+inline constexpr std::uint32_t KEY_SCANCODE_BIT = 0x40000000u; // keys without a character code
+inline constexpr std::uint32_t KEY_BACKSPACE = 0x08;
+inline constexpr std::uint32_t KEY_TAB = 0x09;
+inline constexpr std::uint32_t KEY_RETURN = 0x0D;
+inline constexpr std::uint32_t KEY_ESCAPE = 0x1B;
+inline constexpr std::uint32_t KEY_DELETE = 0x7F;
+inline constexpr std::uint32_t KEY_F1 = KEY_SCANCODE_BIT | 0x3A;
+inline constexpr std::uint32_t KEY_F12 = KEY_SCANCODE_BIT | 0x45;
+inline constexpr std::uint32_t KEY_RIGHT = KEY_SCANCODE_BIT | 0x4F;
+inline constexpr std::uint32_t KEY_LEFT = KEY_SCANCODE_BIT | 0x50;
+inline constexpr std::uint32_t KEY_DOWN = KEY_SCANCODE_BIT | 0x51;
+inline constexpr std::uint32_t KEY_UP = KEY_SCANCODE_BIT | 0x52;
+inline constexpr std::uint32_t KEY_KP_DIVIDE = KEY_SCANCODE_BIT | 0x54;
+inline constexpr std::uint32_t KEY_KP_MULTIPLY = KEY_SCANCODE_BIT | 0x55;
+inline constexpr std::uint32_t KEY_KP_MINUS = KEY_SCANCODE_BIT | 0x56;
+inline constexpr std::uint32_t KEY_KP_PLUS = KEY_SCANCODE_BIT | 0x57;
+inline constexpr std::uint32_t KEY_KP_ENTER = KEY_SCANCODE_BIT | 0x58;
+inline constexpr std::uint32_t KEY_KP_1 = KEY_SCANCODE_BIT | 0x59; // KP_1..KP_9 in order
+inline constexpr std::uint32_t KEY_KP_9 = KEY_SCANCODE_BIT | 0x61;
+inline constexpr std::uint32_t KEY_KP_0 = KEY_SCANCODE_BIT | 0x62;
+inline constexpr std::uint32_t KEY_KP_PERIOD = KEY_SCANCODE_BIT | 0x63;
+inline constexpr std::uint32_t KEY_LCTRL = KEY_SCANCODE_BIT | 0xE0;
+inline constexpr std::uint32_t KEY_LSHIFT = KEY_SCANCODE_BIT | 0xE1;
+inline constexpr std::uint32_t KEY_LALT = KEY_SCANCODE_BIT | 0xE2;
+inline constexpr std::uint32_t KEY_RSHIFT = KEY_SCANCODE_BIT | 0xE5;
+
+inline constexpr std::uint32_t KEY_MOD_SHIFT = 0x01; // either Shift held
+inline constexpr std::uint32_t KEY_MOD_CTRL = 0x02;  // either Control held
+inline constexpr std::uint32_t KEY_MOD_ALT = 0x04;   // either Alt held
+inline constexpr std::uint32_t KEY_MOD_CAPS = 0x08;  // Caps Lock on
+inline constexpr std::uint32_t KEY_MOD_NUM = 0x10;   // Num Lock on
+
+// Opens the screen and gives its size; false (reason in display_error) when there is none.
+// Opening an open display only gives the size again.
+bool display_open(int* width, int* height);
+
+// Closes the window and the screen; the driver is as before display_open.
+void display_close();
+
+// Shows the borderless window covering the whole screen; false (reason in display_error).
+bool display_create_window();
+
+// Removes the window from the screen.
+void display_destroy_window();
+
+// Shows or hides the pointer over the window.
+void display_show_cursor(bool visible);
+
+// Moves the pointer to (x, y), inside the screen.
+void display_warp_pointer(int x, int y);
+
+// Fills a rectangle inside the screen with 0x00RRGGBB and shows it.
+void display_fill(int x, int y, int width, int height, std::uint32_t rgb);
+
+// Copies 24-bit pixels (blue, green, red) to a rectangle inside the screen and shows them;
+// pixels points at the rectangle's top-left source pixel, rows are stride bytes apart.
+void display_copy(int x, int y, int width, int height, const std::uint8_t* pixels,
+                  std::intptr_t stride);
+
+// The next event that has already happened, without waiting; false when there is none.
+bool display_poll(DisplayEvent* event);
+
+// The next event, waiting for one; false when no more input will ever come (reason in
+// display_error).
+bool display_wait(DisplayEvent* event);
+
+// Why the last display_open, display_create_window or display_wait failed.
+const char* display_error();

@@ -1,0 +1,89 @@
+// The headless display, for tests: a screen of any size in memory, input from a script, and a
+// record of what reached the screen. It has the entry points of display.h, like the SDL driver.
+//
+// Input comes in batches. A batch is what happens while the program waits: when the layer has
+// nothing left to do it waits, and the next batch arrives, all of it at once (so motion in one
+// batch merges into one WM_MOUSEMOVE). When no batch is left, display_wait reports the end of
+// input and the layer ends the message loop with QUIT_INPUT_ENDED.
+// Batches come from a pushed script (headless_push_batch) or, for long runs, from a source
+// function called only when the program waits, so no script need be stored.
+// Screen pixels are 0x00RRGGBB; never-drawn pixels keep HEADLESS_UNTOUCHED.
+#pragma once
+
+#include "win32_linux/display.h"
+
+#include <cstdint>
+#include <initializer_list>
+
+inline constexpr std::uint32_t HEADLESS_UNTOUCHED = 0x00FF00FF; // colour of undrawn pixels
+inline constexpr int HEADLESS_BATCH_CAPACITY = 64;              // events per batch at most
+inline constexpr int HEADLESS_KEPT_DRAWS = 32;                  // first draws kept in order
+
+enum class HeadlessDrawKind : std::uint8_t { fill, copy };
+
+// One fill (Rectangle) or copy (BitBlt) as it reached the screen, after clipping.
+struct HeadlessDraw {
+    HeadlessDrawKind kind;
+    int x;
+    int y;
+    int width;
+    int height;
+    std::uint32_t rgb; // fill colour, 0x00RRGGBB
+};
+
+// What reached the screen since headless_reset.
+struct HeadlessRecord {
+    std::uint64_t fills;   // rectangles filled
+    std::uint64_t copies;  // blocks copied from bitmaps: one per frame shown
+    std::uint64_t outside; // requests reaching outside the screen, refused: always 0 when sound
+    int kept;              // entries in first
+    HeadlessDraw first[HEADLESS_KEPT_DRAWS]; // the first draws, in order
+    HeadlessDraw last_fill;
+    HeadlessDraw last_copy;
+    bool open;           // display_open called and not closed since
+    bool window_shown;   // the full-screen window is up
+    bool cursor_visible; // the pointer shows over the window
+    std::uint64_t warps; // display_warp_pointer calls
+    int pointer_x;       // the last warp's target
+    int pointer_y;
+};
+
+// Fills up to `capacity` events for the next batch; returns how many, 0 when input has ended.
+using HeadlessSource = int (*)(DisplayEvent* batch, int capacity, void* context);
+
+// The display as new: a width x height screen of untouched pixels, no script, an empty record.
+void headless_reset(int width, int height);
+
+// Makes display_open fail with `reason` (null: opens as usual), until headless_reset.
+void headless_fail_open(const char* reason);
+
+// Appends a batch to the pushed script.
+void headless_push_batch(std::initializer_list<DisplayEvent> batch);
+
+// Takes batches from `source` instead of the pushed script, until headless_reset.
+void headless_set_source(HeadlessSource source, void* context);
+
+// What has reached the screen.
+const HeadlessRecord& headless_record();
+
+// Screen size and contents.
+int headless_width();
+int headless_height();
+std::uint32_t headless_pixel(int x, int y);
+
+// Events for scripts.
+inline DisplayEvent motion_event(int x, int y) {
+    return {DisplayEventKind::motion, x, y, 0, 0};
+}
+inline DisplayEvent key_down_event(std::uint32_t key, std::uint32_t modifiers = 0) {
+    return {DisplayEventKind::key_down, 0, 0, key, modifiers};
+}
+inline DisplayEvent key_up_event(std::uint32_t key, std::uint32_t modifiers = 0) {
+    return {DisplayEventKind::key_up, 0, 0, key, modifiers};
+}
+inline DisplayEvent expose_event() {
+    return {DisplayEventKind::expose, 0, 0, 0, 0};
+}
+inline DisplayEvent close_event() {
+    return {DisplayEventKind::close, 0, 0, 0, 0};
+}

@@ -1,0 +1,53 @@
+// The pointer: its position, its visibility and its shape.
+#include "win32_linux/display.h"
+#include "win32_linux/layer_internal.h"
+
+#include <algorithm>
+
+namespace {
+
+int display_count = 0; // the pointer shows while this is 0 or more
+
+// The one stock shape; the display draws its own arrow.
+struct CursorShape {
+    int id;
+};
+CursorShape arrow = {32512};
+
+} // namespace
+
+bool user32_cursor_shown() {
+    return display_count >= 0;
+}
+
+void user32_reset_cursor() {
+    display_count = 0;
+}
+
+BOOL WINAPI SetCursorPos(int x, int y) {
+    if (!layer_display_ready()) {
+        return FALSE;
+    }
+    // The pointer never leaves the screen.
+    const int kept_x = std::clamp(x, 0, layer_screen_width() - 1);
+    const int kept_y = std::clamp(y, 0, layer_screen_height() - 1);
+    display_warp_pointer(kept_x, kept_y);
+    user32_pointer_moved(kept_x, kept_y);
+    return TRUE;
+}
+
+int WINAPI ShowCursor(BOOL show) {
+    const bool was_shown = user32_cursor_shown();
+    display_count += show ? 1 : -1;
+    if (user32_cursor_shown() != was_shown && user32_input_window() != nullptr) {
+        display_show_cursor(user32_cursor_shown());
+    }
+    return display_count;
+}
+
+HCURSOR WINAPI LoadCursorA(HINSTANCE instance, LPCSTR name) {
+    if (instance != nullptr || name != IDC_ARROW) {
+        return nullptr;
+    }
+    return reinterpret_cast<HCURSOR>(&arrow);
+}

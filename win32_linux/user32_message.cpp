@@ -1,0 +1,184 @@
+// The message queue: posted messages, the quit request, input (keys and pointer motion) and
+// repaint requests, retrieved in that order. Display events are taken in as GetMessageA runs:
+// first everything that has already happened, so that pending motion merges into one
+// WM_MOUSEMOVE at the latest position and a slow frame never leaves a backlog; only when
+// nothing at all is waiting does GetMessageA wait for the display.
+#include "win32_linux/display.h"
+#include "win32_linux/layer_internal.h"
+
+namespace {
+
+// A fixed ring of messages: no allocation while the program runs.
+template <int N> struct MessageRing {
+    MSG slots[N];
+    int first;
+    int count;
+};
+
+template <int N> bool push(MessageRing<N>* ring, const MSG& message) {
+    if (ring->count == N) {
+        return false; // full: the message is lost, as on an overfull system queue
+    }
+    ring->slots[(ring->first + ring->count) % N] = message;
+    ++ring->count;
+    return true;
+}
+
+template <int N> bool pop(MessageRing<N>* ring, MSG* message) {
+    if (ring->count == 0) {
+        return false;
+    }
+    *message = ring->slots[ring->first];
+    ring->first = (ring->first + 1) % N;
+    --ring->count;
+    return true;
+}
+
+template <int N> MSG* last(MessageRing<N>* ring) {
+    return ring->count == 0 ? nullptr : &ring->slots[(ring->first + ring->count - 1) % N];
+}
+
+MessageRing<64> posted;
+MessageRing<256> input;
+bool quit_requested = false;
+int quit_code = 0;
+bool pointer_known = false; // until the first motion or SetCursorPos nothing is known
+POINT pointer = {0, 0};
+
+LPARAM pack_position(int x, int y) {
+    const std::uint32_t packed =
+        (static_cast<std::uint32_t>(y) & 0xFFFFu) << 16 | (static_cast<std::uint32_t>(x) & 0xFFFFu);
+    return static_cast<LPARAM>(packed);
+}
+
+MSG make_message(HWND window, UINT id, WPARAM wParam, LPARAM lParam) {
+    MSG message;
+    message.hwnd = window;
+    message.message = id;
+    message.wParam = wParam;
+    message.lParam = lParam;
+    message.time = GetTickCount();
+    message.pt = pointer;
+    return message;
+}
+
+void take_in(const DisplayEvent& event) {
+    HWND window = user32_input_window();
+    switch (event.kind) {
+    case DisplayEventKind::motion:
+        user32_pointer_moved(event.x, event.y);
+        break;
+    case DisplayEventKind::key_down:
+    case DisplayEventKind::key_up:
+        if (window != nullptr) {
+            const UINT id = event.kind == DisplayEventKind::key_down ? WM_KEYDOWN : WM_KEYUP;
+            push(&input, make_message(window, id, event.key, static_cast<LPARAM>(event.modifiers)));
+        }
+        break;
+    case DisplayEventKind::expose:
+        user32_set_needs_paint(window, true);
+        break;
+    case DisplayEventKind::close:
+        if (window != nullptr) {
+            push(&posted, make_message(window, WM_CLOSE, 0, 0));
+        }
+        break;
+    }
+}
+
+} // namespace
+
+void user32_pointer_moved(int x, int y) {
+    if (pointer_known && pointer.x == x && pointer.y == y) {
+        return;
+    }
+    pointer_known = true;
+    pointer = {x, y};
+    HWND window = user32_input_window();
+    if (window == nullptr) {
+        return;
+    }
+    MSG* waiting = last(&input);
+    if (waiting != nullptr && waiting->message == WM_MOUSEMOVE) {
+        *waiting = make_message(window, WM_MOUSEMOVE, 0, pack_position(x, y));
+        return;
+    }
+    push(&input, make_message(window, WM_MOUSEMOVE, 0, pack_position(x, y)));
+}
+
+void user32_reset_messages() {
+    posted = {};
+    input = {};
+    quit_requested = false;
+    quit_code = 0;
+    pointer_known = false;
+    pointer = {0, 0};
+}
+
+BOOL WINAPI GetMessageA(MSG* message, HWND window, UINT first, UINT last) {
+    if (message == nullptr || window != nullptr || first != 0 || last != 0) {
+        return -1; // only the whole queue of the thread is provided
+    }
+    for (;;) {
+        DisplayEvent event;
+        while (display_poll(&event)) {
+            take_in(event);
+        }
+        if (pop(&posted, message)) {
+            return TRUE;
+        }
+        if (quit_requested) {
+            quit_requested = false;
+            *message = make_message(nullptr, WM_QUIT, static_cast<WPARAM>(quit_code), 0);
+            return FALSE;
+        }
+        if (pop(&input, message)) {
+            return TRUE;
+        }
+        HWND painted = user32_input_window();
+        if (user32_needs_paint(painted)) {
+            *message = make_message(painted, WM_PAINT, 0, 0);
+            return TRUE;
+        }
+        if (!display_wait(&event)) {
+            // No input will ever come again: end the loop rather than wait forever.
+            layer_record_failure("the input ended", display_error());
+            PostQuitMessage(QUIT_INPUT_ENDED);
+            continue;
+        }
+        take_in(event);
+    }
+}
+
+BOOL WINAPI TranslateMessage(const MSG* message) {
+    if (message == nullptr) {
+        return FALSE;
+    }
+    if (message->message == WM_KEYDOWN) {
+        const int character = key_character(static_cast<std::uint32_t>(message->wParam),
+                                            static_cast<std::uint32_t>(message->lParam));
+        if (character >= 0) {
+            push(&posted, make_message(message->hwnd, WM_CHAR, static_cast<WPARAM>(character),
+                                       message->lParam));
+        }
+        return TRUE;
+    }
+    return message->message == WM_KEYUP ? TRUE : FALSE;
+}
+
+LRESULT WINAPI DispatchMessageA(const MSG* message) {
+    if (message == nullptr || message->hwnd == nullptr) {
+        return 0;
+    }
+    RECT unused;
+    if (!user32_window_rect(message->hwnd, &unused)) {
+        return 0; // the window has gone since the message was made
+    }
+    return user32_procedure_of(message->hwnd)(message->hwnd, message->message, message->wParam,
+                                              message->lParam);
+}
+
+void WINAPI PostQuitMessage(int exit_code) {
+    quit_requested = true;
+    quit_code = exit_code;
+}

@@ -6,8 +6,9 @@
 //   2. after each of a series of pointer moves (small, large, to every corner, and enough to wrap
 //      both camera coordinates below zero) the pointer is back at (200, 200) and the screen shows
 //      exactly the expected frame: camera_x += x - 200, camera_y -= y - 200, both modulo 65536;
-//   3. keys without a character leave the program running and the screen unchanged;
-//   4. the character key q ends it with exit code 0.
+//   3. after another window has covered the whole screen and gone, the screen is repainted exactly;
+//   4. keys without a character leave the program running and the screen unchanged;
+//   5. the character key q ends it with exit code 0.
 // The same scenario serves the Linux program and the Windows program under Wine (--wine-prefix).
 // On failure it prints one line naming what differed and keeps the screenshots as PNG files in
 // the output folder; every child process is ended on every path.
@@ -21,6 +22,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <sched.h>
 #include <thread>
 #include <unistd.h>
 
@@ -380,6 +382,33 @@ void check_moves(std::uint32_t seed) {
         position(static_cast<int>(camera_x), static_cast<int>(camera_y)));
 }
 
+// Covers the whole screen with another window, removes it, and expects the program to repaint
+// what was covered: the black screen and the last frame, exactly as before.
+void check_repaint(const RgbImage& last_screen) {
+    ChildSpec cover;
+    cover.argv = {"xlogo", "-geometry", "640x480+0+0"};
+    cover.environment = {"DISPLAY=" + run.server.display};
+    cover.output = ChildOutput::discard;
+    std::string error;
+    const pid_t cover_pid = start_child(cover, &error);
+    if (cover_pid < 0) {
+        fail(error);
+    }
+    const Clock::time_point deadline = Clock::now() + run.options.step_timeout;
+    RgbImage shot = screenshot(deadline + TOOL_RUN);
+    while (shot.rgb == last_screen.rgb && Clock::now() < deadline) {
+        std::this_thread::sleep_for(POLL_INTERVAL);
+        shot = screenshot(deadline + TOOL_RUN);
+    }
+    stop_child(cover_pid, STOP_GRACE);
+    if (shot.rgb == last_screen.rgb) {
+        fail("a covering window (xlogo) never appeared on the screen");
+    }
+    keep("covered", shot);
+    wait_for_screen("repaint after a covering window went away", last_screen);
+    say("after a covering window goes away the screen is repainted exactly");
+}
+
 void check_keys_without_character(const RgbImage& last_screen) {
     const std::vector<std::string> keys = {"Right", "F5", "Shift_L"};
     for (const std::string& key : keys) {
@@ -488,7 +517,13 @@ Options parse_options(int argc, char** argv) {
         usage("no program given after --");
     }
     if (options.workers == 0) {
-        options.workers = static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
+        // One per core this process may run on, which under taskset or a container can be fewer
+        // than the machine has.
+        cpu_set_t cores;
+        CPU_ZERO(&cores);
+        options.workers = sched_getaffinity(0, sizeof cores, &cores) == 0
+                              ? CPU_COUNT(&cores)
+                              : static_cast<int>(sysconf(_SC_NPROCESSORS_ONLN));
     }
     return options;
 }
@@ -561,6 +596,7 @@ int main(int argc, char** argv) {
 
     check_moves(seed);
     const RgbImage last_screen = run.shots.back().image;
+    check_repaint(last_screen);
     check_keys_without_character(last_screen);
     check_quit();
     clean_up();

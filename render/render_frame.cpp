@@ -12,9 +12,13 @@ void terrain_pass() {
 }
 
 void render_frame() {
+#if defined(__SSE2__)
+    render_frame_sse2();
+#else
     update_eye_height();
     sky_pass();
-    terrain_pass();
+    terrain_pass_plain();
+#endif
 }
 
 void render_frame_plain() {

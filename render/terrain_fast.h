@@ -1,17 +1,50 @@
-// The faster terrain pass, for targets with SSE2 (x86-64, and 32-bit x86 built with -msse2).
-// Internal to render/: terrain_pass() picks it at compile time; elsewhere only the plain pass
-// exists and this header declares nothing.
+// The faster renderer for targets with SSE2 (x86-64, and 32-bit x86 built with -msse2). Internal
+// to render/: terrain_pass() and render_frame() pick it at compile time; elsewhere only the plain
+// passes exist and this header declares nothing.
 //
-// Same contract as terrain_pass_plain: the same frame bytes, and column_top / column_shade left
-// as the plain pass leaves them. Scratch memory is file-static in render/, no heap.
+// Same results as the plain passes: the same frame bytes, camera_height as update_eye_height
+// sets it, and column_top / column_shade left as terrain_pass_plain leaves them. It covers eye
+// heights 0..65535 and shades 0..63, which is every world build_world makes; for anything else
+// it runs the plain passes. Scratch memory is file-static in render/, no heap.
 #pragma once
+
+#include "world/world_state.h"
 
 #include <cstdint>
 
 #if defined(__SSE2__)
-// Terrain pass drawn from the nearest slice outwards, eight columns per SSE2 vector.
+
+namespace terrain_fast {
+
+inline constexpr int LANES = 8;                    // columns handled together
+inline constexpr int GROUPS = FRAME_WIDTH / LANES; // column groups across the frame
+
+// What find_terrain leaves for the painters.
+extern std::uint8_t terrain_index[GROUPS][FRAME_HEIGHT][LANES]; // palette index, terrain rows
+extern std::int16_t terrain_cover[FRAME_WIDTH];  // per column, rows below this one are terrain
+extern std::int16_t group_lowest_cover[GROUPS];  // smallest terrain_cover in each group
+extern std::int16_t group_highest_cover[GROUPS]; // largest terrain_cover in each group
+
+// Finds every terrain pixel of the frame and sets column_top / column_shade; writes no pixel.
+// Returns false, having changed nothing, when the plain pass has to run instead.
+bool find_terrain();
+
+// Copies the terrain pixels of rows first_row..199 found by find_terrain into the frame;
+// touches no other pixel.
+void paint_terrain_rows(std::int32_t first_row);
+
+// Writes the whole frame: sky and the terrain found by find_terrain, each pixel once.
+void compose_frame();
+
+} // namespace terrain_fast
+
+// The terrain pass: find_terrain, then paint_terrain (or the plain pass).
 void terrain_pass_sse2();
 
-// Bytes of static scratch and read-only tables the SSE2 pass uses.
+// The whole frame: eye height, find_terrain, compose_frame (or the plain passes).
+void render_frame_sse2();
+
+// Bytes of static scratch and read-only tables the SSE2 renderer uses.
 std::int32_t terrain_scratch_bytes();
+
 #endif

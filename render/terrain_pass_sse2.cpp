@@ -25,6 +25,17 @@
 #include <cstring>
 #include <emmintrin.h>
 
+namespace terrain_fast {
+
+alignas(16) std::uint8_t terrain_index[GROUPS][FRAME_HEIGHT][LANES];
+alignas(16) std::int16_t terrain_cover[FRAME_WIDTH];
+std::int16_t group_lowest_cover[GROUPS];
+std::int16_t group_highest_cover[GROUPS];
+
+} // namespace terrain_fast
+
+using namespace terrain_fast;
+
 namespace {
 
 constexpr int LANES = 8;                         // columns sampled together
@@ -66,15 +77,9 @@ struct Slice {
     const std::uint16_t* pairs; // smooth | shade << 8 of the map row, x = 0..256 (256 = 0)
 };
 
-// Scratch, all static (about 125 KB, reported by terrain_scratch_bytes): every slice's constants
-// and map row, nearest first; the palette index of every terrain pixel, by column group, row and
-// lane; and where each column's terrain starts.
+// Scratch, all static: every slice's constants and map row, nearest first.
 Slice slices[TERRAIN_SLICES];
 alignas(16) std::uint16_t pair_rows[TERRAIN_SLICES][PAIR_ROW_SIZE];
-alignas(16) std::uint8_t terrain_index[GROUPS][FRAME_HEIGHT][LANES];
-alignas(16) std::int16_t terrain_cover[FRAME_WIDTH]; // rows below this one are terrain
-std::int16_t group_lowest_cover[GROUPS];             // the smallest cover in each group
-std::int16_t group_highest_cover[GROUPS];            // the largest cover in each group
 
 // One slice's constants, d in 1/16 cell; row_buffer receives its map row. Returns the largest
 // shade on the row.
@@ -301,22 +306,41 @@ void walk_group(int group) {
     group_lowest_cover[group] = smallest_lane(cover);
 }
 
-inline void put_colour(std::uint8_t* pixel, Colour colour) {
+inline void put_three(std::uint8_t* pixel, Colour colour) {
     pixel[0] = static_cast<std::uint8_t>(colour);
     pixel[1] = static_cast<std::uint8_t>(colour >> 8);
     pixel[2] = static_cast<std::uint8_t>(colour >> 16);
 }
 
+} // namespace
+
+bool terrain_fast::find_terrain() {
+    if (world_state.camera_height < 0 || world_state.camera_height > HIGHEST_EYE) {
+        return false;
+    }
+    int brightest = 0;
+    for (int j = 0; j < TERRAIN_SLICES; ++j) {
+        brightest |= make_slice(DEPTH_STEP * (j + 1), slices[j], pair_rows[j]);
+    }
+    if (brightest > HIGHEST_SHADE) {
+        return false;
+    }
+    for (int group = 0; group < GROUPS; ++group) {
+        walk_group(group);
+    }
+    return true;
+}
+
 // Copies the terrain pixels from terrain_index into the frame, row by row. Where a whole group
 // is terrain each pixel is stored as four bytes, the fourth landing on the next pixel, which is
 // stored next; the group's last pixel is stored as three.
-void paint_terrain() {
+void terrain_fast::paint_terrain_rows(std::int32_t first_row) {
     const Colour* palette = world_state.palette;
     std::int32_t top = FRAME_HEIGHT;
     for (int group = 0; group < GROUPS; ++group) {
         top = group_lowest_cover[group] < top ? group_lowest_cover[group] : top;
     }
-    for (std::int32_t y = top + 1 > 0 ? top + 1 : 0; y < FRAME_HEIGHT; ++y) {
+    for (std::int32_t y = top + 1 > first_row ? top + 1 : first_row; y < FRAME_HEIGHT; ++y) {
         std::uint8_t* row = world_state.frame->bytes + y * FRAME_STRIDE;
         for (int group = 0; group < GROUPS; ++group) {
             if (y <= group_lowest_cover[group]) {
@@ -329,37 +353,24 @@ void paint_terrain() {
                     const Colour colour = palette[index[lane]];
                     std::memcpy(pixel + lane * 3, &colour, sizeof colour);
                 }
-                put_colour(pixel + (LANES - 1) * 3, palette[index[LANES - 1]]);
+                put_three(pixel + (LANES - 1) * 3, palette[index[LANES - 1]]);
                 continue;
             }
             for (int lane = 0; lane < LANES; ++lane) {
                 if (y > terrain_cover[group * LANES + lane]) {
-                    put_colour(pixel + lane * 3, palette[index[lane]]);
+                    put_three(pixel + lane * 3, palette[index[lane]]);
                 }
             }
         }
     }
 }
 
-} // namespace
-
 void terrain_pass_sse2() {
-    if (world_state.camera_height < 0 || world_state.camera_height > HIGHEST_EYE) {
+    if (terrain_fast::find_terrain()) {
+        terrain_fast::paint_terrain_rows(0);
+    } else {
         terrain_pass_plain();
-        return;
     }
-    int brightest = 0;
-    for (int j = 0; j < TERRAIN_SLICES; ++j) {
-        brightest |= make_slice(DEPTH_STEP * (j + 1), slices[j], pair_rows[j]);
-    }
-    if (brightest > HIGHEST_SHADE) {
-        terrain_pass_plain();
-        return;
-    }
-    for (int group = 0; group < GROUPS; ++group) {
-        walk_group(group);
-    }
-    paint_terrain();
 }
 
 std::int32_t terrain_scratch_bytes() {

@@ -1,0 +1,130 @@
+// The whole frame in one pass, row by row: every pixel is either sky or terrain, so each is
+// written once, instead of the terrain painting over part of the sky. The sky here is the sky
+// pass's arithmetic pixel by pixel; sky_pass() stays the reference for it.
+#include "render/terrain_fast.h"
+
+#if defined(__SSE2__)
+
+#include "render/render.h"
+
+#include <cstring>
+
+using namespace terrain_fast;
+
+namespace {
+
+// A pixel stored as four bytes: the fourth lands on the next pixel, which is stored after it.
+inline void put_four(std::uint8_t* pixel, Colour colour) {
+    std::memcpy(pixel, &colour, sizeof colour);
+}
+
+inline void put_three(std::uint8_t* pixel, Colour colour) {
+    pixel[0] = static_cast<std::uint8_t>(colour);
+    pixel[1] = static_cast<std::uint8_t>(colour >> 8);
+    pixel[2] = static_cast<std::uint8_t>(colour >> 16);
+}
+
+// The sky colour of any pixel of one cloud ceiling row: the row samples one cloud map row in
+// perspective, column by column.
+struct CloudRow {
+    const std::uint8_t* cloud_row;
+    std::uint32_t u;  // 16.16 cloud map position of column 0
+    std::uint32_t du; // per column
+
+    explicit CloudRow(std::int32_t y) {
+        // The ceiling distance, as in the sky pass; camera_height is at most 65535 here.
+        const std::int32_t k = (world_state.camera_height ^ 0x2FFFF) * 1024;
+        const std::int32_t f = k / (HORIZON_ROW - y);
+        const std::int32_t v = ((world_state.camera_y * 512 + f) >> 16) & 255;
+        cloud_row = world_state.cloud_map + v * MAP_SIZE;
+        u = static_cast<std::uint32_t>(world_state.camera_x) * 512u - static_cast<std::uint32_t>(f);
+        du = static_cast<std::uint32_t>(f >> 7);
+    }
+
+    Colour at(std::uint32_t column) const {
+        return world_state.palette[cloud_row[((u + column * du) >> 16) & 255]];
+    }
+};
+
+// The sky colour of a horizon band row: one colour, stepped every two rows.
+struct BandRow {
+    Colour colour;
+
+    explicit BandRow(std::int32_t y) {
+        const int pair = (y - CLOUD_ROWS) / 2;
+        colour = world_state.palette[15 - pair > 1 ? 15 - pair : 1];
+    }
+
+    Colour at(std::uint32_t) const { return colour; }
+};
+
+// One pixel of rows 0..135: four bytes, left to right, so that every spilled fourth byte is
+// overwritten by the pixel it landed on; only the row's last pixel (Last) is stored as three.
+template <bool Last> inline void put_pixel(std::uint8_t* pixel, Colour colour) {
+    if constexpr (Last) {
+        put_three(pixel, colour);
+    } else {
+        put_four(pixel, colour);
+    }
+}
+
+// The eight pixels of one group in one of rows 0..135, each sky or terrain; Last for the last
+// group of the row.
+template <bool Last, typename Sky>
+inline void compose_group(std::int32_t y, int group, const Sky& sky, std::uint8_t* pixel) {
+    const Colour* palette = world_state.palette;
+    const std::uint32_t column = static_cast<std::uint32_t>(group * LANES);
+    const std::uint8_t* index = terrain_index[group][y];
+    if (y <= group_lowest_cover[group]) {
+        for (std::uint32_t lane = 0; lane < LANES - 1; ++lane) {
+            put_four(pixel + lane * 3, sky.at(column + lane));
+        }
+        put_pixel<Last>(pixel + (LANES - 1) * 3, sky.at(column + LANES - 1));
+    } else if (y > group_highest_cover[group]) {
+        for (int lane = 0; lane < LANES - 1; ++lane) {
+            put_four(pixel + lane * 3, palette[index[lane]]);
+        }
+        put_pixel<Last>(pixel + (LANES - 1) * 3, palette[index[LANES - 1]]);
+    } else {
+        const std::int16_t* cover = terrain_cover + column;
+        for (std::uint32_t lane = 0; lane < LANES - 1; ++lane) {
+            put_four(pixel + lane * 3,
+                     y > cover[lane] ? palette[index[lane]] : sky.at(column + lane));
+        }
+        put_pixel<Last>(pixel + (LANES - 1) * 3, y > cover[LANES - 1] ? palette[index[LANES - 1]]
+                                                                      : sky.at(column + LANES - 1));
+    }
+}
+
+template <typename Sky> void compose_sky_row(std::int32_t y, const Sky& sky) {
+    std::uint8_t* pixel = world_state.frame->bytes + y * FRAME_STRIDE;
+    for (int group = 0; group < GROUPS - 1; ++group) {
+        compose_group<false>(y, group, sky, pixel);
+        pixel += LANES * 3;
+    }
+    compose_group<true>(y, GROUPS - 1, sky, pixel);
+}
+
+} // namespace
+
+void terrain_fast::compose_frame() {
+    for (std::int32_t y = 0; y < CLOUD_ROWS; ++y) {
+        compose_sky_row(y, CloudRow(y));
+    }
+    for (std::int32_t y = CLOUD_ROWS; y < SKY_ROWS; ++y) {
+        compose_sky_row(y, BandRow(y));
+    }
+    paint_terrain_rows(SKY_ROWS);
+}
+
+void render_frame_sse2() {
+    update_eye_height();
+    if (find_terrain()) {
+        compose_frame();
+    } else {
+        sky_pass();
+        terrain_pass_plain();
+    }
+}
+
+#endif

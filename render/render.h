@@ -24,13 +24,13 @@ void update_eye_height();
 void sky_pass();
 
 // Writes, in every column, every row below the farthest slice's ground point (at least 121..199).
-// The shipped implementation; identical in effect to terrain_pass_plain.
+// The shipped implementation (SSE2 where the target has it): same pixels, same column state.
 void terrain_pass();
 
 // Reference terrain pass: the algorithm transcribed step by step.
 void terrain_pass_plain();
 
-// Eye height, sky, terrain: the complete frame, with the shipped terrain pass.
+// The complete frame, with the shipped passes: the same bytes and eye height as render_frame_plain.
 void render_frame();
 
 // Eye height, sky, terrain: the complete frame, with the reference terrain pass.

@@ -40,7 +40,7 @@ void forget(pid_t pid) {
     }
 }
 
-// The driver's environment with the spec's NAME=VALUE entries replacing or adding to it.
+// The driver's environment with the command's NAME=VALUE entries replacing or adding to it.
 std::vector<std::string> merged_environment(const std::vector<std::string>& extra) {
     std::vector<std::string> merged;
     for (char** entry = environ; *entry != nullptr; ++entry) {
@@ -67,11 +67,11 @@ std::vector<char*> pointers(std::vector<std::string>& strings) {
     return result;
 }
 
-int open_output(const ChildSpec& spec, std::string* error) {
-    if (spec.output == ChildOutput::inherit) {
+int open_output(const ChildCommand& command, std::string* error) {
+    if (command.output == ChildOutput::inherit) {
         return -1;
     }
-    const char* path = spec.output == ChildOutput::log ? spec.log_path.c_str() : "/dev/null";
+    const char* path = command.output == ChildOutput::log ? command.log_path.c_str() : "/dev/null";
     const int fd = open(path, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0644);
     if (fd < 0) {
         *error = std::string("cannot open ") + path + ": " + std::strerror(errno);
@@ -80,17 +80,17 @@ int open_output(const ChildSpec& spec, std::string* error) {
 }
 
 // Starts the child; stdout_fd replaces its standard output when >= 0.
-pid_t start_with_stdout(const ChildSpec& spec, int stdout_fd, std::string* error) {
-    if (spec.argv.empty()) {
+pid_t start_with_stdout(const ChildCommand& command, int stdout_fd, std::string* error) {
+    if (command.argv.empty()) {
         *error = "empty command";
         return -1;
     }
-    std::vector<std::string> argv_strings = spec.argv;
-    std::vector<std::string> env_strings = merged_environment(spec.environment);
+    std::vector<std::string> argv_strings = command.argv;
+    std::vector<std::string> env_strings = merged_environment(command.environment);
     const std::vector<char*> argv = pointers(argv_strings);
     const std::vector<char*> envp = pointers(env_strings);
-    const int output_fd = open_output(spec, error);
-    if (spec.output != ChildOutput::inherit && output_fd < 0) {
+    const int output_fd = open_output(command, error);
+    if (command.output != ChildOutput::inherit && output_fd < 0) {
         return -1;
     }
     const int null_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
@@ -116,8 +116,8 @@ pid_t start_with_stdout(const ChildSpec& spec, int stdout_fd, std::string* error
         if (stdout_fd >= 0) {
             dup2(stdout_fd, STDOUT_FILENO);
         }
-        if (spec.keep_fd >= 0) {
-            fcntl(spec.keep_fd, F_SETFD, 0);
+        if (command.keep_fd >= 0) {
+            fcntl(command.keep_fd, F_SETFD, 0);
         }
         execvpe(argv[0], argv.data(), envp.data());
         const int code = errno;
@@ -146,7 +146,7 @@ pid_t start_with_stdout(const ChildSpec& spec, int stdout_fd, std::string* error
         int status = 0;
         waitpid(pid, &status, 0);
         forget(pid);
-        *error = "cannot run " + spec.argv[0] + ": " + std::strerror(code);
+        *error = "cannot run " + command.argv[0] + ": " + std::strerror(code);
         return -1;
     }
     return pid;
@@ -154,8 +154,8 @@ pid_t start_with_stdout(const ChildSpec& spec, int stdout_fd, std::string* error
 
 } // namespace
 
-pid_t start_child(const ChildSpec& spec, std::string* error) {
-    return start_with_stdout(spec, -1, error);
+pid_t start_child(const ChildCommand& command, std::string* error) {
+    return start_with_stdout(command, -1, error);
 }
 
 bool child_running(pid_t pid, int* status) {
@@ -192,14 +192,14 @@ void stop_child(pid_t pid, std::chrono::milliseconds grace) {
     }
 }
 
-bool run_capture(const ChildSpec& spec, Clock::time_point deadline, std::vector<char>* output,
+bool run_capture(const ChildCommand& command, Clock::time_point deadline, std::vector<char>* output,
                  std::string* error) {
     int out[2];
     if (pipe2(out, O_CLOEXEC) != 0) {
         *error = std::string("cannot make a pipe: ") + std::strerror(errno);
         return false;
     }
-    const pid_t pid = start_with_stdout(spec, out[1], error);
+    const pid_t pid = start_with_stdout(command, out[1], error);
     close(out[1]);
     if (pid < 0) {
         close(out[0]);
@@ -230,29 +230,29 @@ bool run_capture(const ChildSpec& spec, Clock::time_point deadline, std::vector<
     int status = 0;
     if (open_pipe || !wait_child(pid, deadline, &status)) {
         stop_child(pid, std::chrono::milliseconds(500));
-        *error = join_command(spec.argv) + ": still running at its deadline";
+        *error = join_command(command.argv) + ": still running at its deadline";
         return false;
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        *error = join_command(spec.argv) + ": " + describe_status(status);
+        *error = join_command(command.argv) + ": " + describe_status(status);
         return false;
     }
     return true;
 }
 
-bool run_command(const ChildSpec& spec, Clock::time_point deadline, std::string* error) {
-    const pid_t pid = start_child(spec, error);
+bool run_command(const ChildCommand& command, Clock::time_point deadline, std::string* error) {
+    const pid_t pid = start_child(command, error);
     if (pid < 0) {
         return false;
     }
     int status = 0;
     if (!wait_child(pid, deadline, &status)) {
         stop_child(pid, std::chrono::milliseconds(500));
-        *error = join_command(spec.argv) + ": still running at its deadline";
+        *error = join_command(command.argv) + ": still running at its deadline";
         return false;
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        *error = join_command(spec.argv) + ": " + describe_status(status);
+        *error = join_command(command.argv) + ": " + describe_status(status);
         return false;
     }
     return true;

@@ -21,7 +21,7 @@ enum class ChildOutput {
 };
 
 // What start_child needs: the command, extra environment and the output routing.
-struct ChildSpec {
+struct ChildCommand {
     std::vector<std::string> argv;         // argv[0] is looked up in PATH
     std::vector<std::string> environment;  // NAME=VALUE, added to the driver's environment
     ChildOutput output = ChildOutput::log; // standard output and standard error
@@ -30,7 +30,7 @@ struct ChildSpec {
 };
 
 // Starts the child in a new process group; returns its pid, or -1 with *error set.
-pid_t start_child(const ChildSpec& spec, std::string* error);
+pid_t start_child(const ChildCommand& command, std::string* error);
 
 // Waits until the child exits or the deadline passes. Returns true and sets *status (as from
 // waitpid) once it has exited; false when it is still running at the deadline.
@@ -44,11 +44,11 @@ void stop_child(pid_t pid, std::chrono::milliseconds grace);
 
 // Runs a command to completion with its standard output captured into *output; false with *error
 // set when it cannot start, runs past the deadline (it is then killed) or exits unsuccessfully.
-bool run_capture(const ChildSpec& spec, Clock::time_point deadline, std::vector<char>* output,
+bool run_capture(const ChildCommand& command, Clock::time_point deadline, std::vector<char>* output,
                  std::string* error);
 
-// Runs a command to completion, output routed as the spec says; false with *error set as above.
-bool run_command(const ChildSpec& spec, Clock::time_point deadline, std::string* error);
+// Runs a command to completion, output routed as the command says; false with *error set as above.
+bool run_command(const ChildCommand& command, Clock::time_point deadline, std::string* error);
 
 // Sends SIGKILL to the group of every child not yet reaped. Async-signal-safe.
 void kill_all_children();

@@ -82,12 +82,12 @@ void clean_up() {
         run.program = -1;
     }
     if (!run.wine_prefix_dir.empty()) {
-        ChildSpec kill_server;
+        ChildCommand kill_server;
         kill_server.argv = {"wineserver", "-k"};
         kill_server.environment = wine_environment();
         kill_server.output = ChildOutput::discard;
         std::string ignored;
-        ChildSpec wait_server = kill_server;
+        ChildCommand wait_server = kill_server;
         wait_server.argv = {"wineserver", "-w"};
         run_command(kill_server, Clock::now() + TOOL_RUN, &ignored);
         run_command(wait_server, Clock::now() + TOOL_RUN, &ignored);
@@ -385,7 +385,7 @@ void check_moves(std::uint32_t seed) {
 // Covers the whole screen with another window, removes it, and expects the program to repaint
 // what was covered: the black screen and the last frame, exactly as before.
 void check_repaint(const RgbImage& last_screen) {
-    ChildSpec cover;
+    ChildCommand cover;
     cover.argv = {"xlogo", "-geometry", "640x480+0+0"};
     cover.environment = {"DISPLAY=" + run.server.display};
     cover.output = ChildOutput::discard;
@@ -449,7 +449,7 @@ void prepare_wine_prefix() {
         fail("cannot make a temporary Wine prefix folder");
     }
     run.wine_prefix_dir = dir;
-    ChildSpec boot;
+    ChildCommand boot;
     boot.argv = {"wineboot", "-i"};
     boot.environment = wine_environment();
     boot.environment.push_back("DISPLAY=" + run.server.display);
@@ -554,7 +554,7 @@ int main(int argc, char** argv) {
         prepare_wine_prefix();
     }
 
-    ChildSpec program;
+    ChildCommand program;
     program.argv = run.options.program;
     program.environment = {"DISPLAY=" + run.server.display};
     if (run.options.wine_prefix) {

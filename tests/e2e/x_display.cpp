@@ -23,12 +23,13 @@ bool start_xvfb(const std::string& log_path, Clock::time_point deadline, XServer
         *error = std::string("cannot make a pipe: ") + std::strerror(errno);
         return false;
     }
-    ChildSpec spec;
-    spec.argv = {"Xvfb",      "-displayfd", std::to_string(report[1]), "-screen", "0", "640x480x24",
-                 "-nolisten", "tcp"};
-    spec.log_path = log_path;
-    spec.keep_fd = report[1];
-    const pid_t pid = start_child(spec, error);
+    ChildCommand command;
+    command.argv = {"Xvfb",      "-displayfd", std::to_string(report[1]),
+                    "-screen",   "0",          "640x480x24",
+                    "-nolisten", "tcp"};
+    command.log_path = log_path;
+    command.keep_fd = report[1];
+    const pid_t pid = start_child(command, error);
     close(report[1]);
     if (pid < 0) {
         close(report[0]);
@@ -63,12 +64,12 @@ bool start_xvfb(const std::string& log_path, Clock::time_point deadline, XServer
 
 bool take_screenshot(const XServer& server, Clock::time_point deadline, RgbImage* image,
                      std::string* error) {
-    ChildSpec spec;
-    spec.argv = {"xwd", "-root", "-silent"};
-    spec.environment = display_environment(server);
-    spec.output = ChildOutput::discard;
+    ChildCommand command;
+    command.argv = {"xwd", "-root", "-silent"};
+    command.environment = display_environment(server);
+    command.output = ChildOutput::discard;
     std::vector<char> dump;
-    if (!run_capture(spec, deadline, &dump, error)) {
+    if (!run_capture(command, deadline, &dump, error)) {
         return false;
     }
     RgbImage decoded;
@@ -87,22 +88,22 @@ bool take_screenshot(const XServer& server, Clock::time_point deadline, RgbImage
 
 bool xdotool(const XServer& server, const std::vector<std::string>& args,
              Clock::time_point deadline, std::string* error) {
-    ChildSpec spec;
-    spec.argv = {"xdotool"};
-    spec.argv.insert(spec.argv.end(), args.begin(), args.end());
-    spec.environment = display_environment(server);
-    spec.output = ChildOutput::discard;
-    return run_command(spec, deadline, error);
+    ChildCommand command;
+    command.argv = {"xdotool"};
+    command.argv.insert(command.argv.end(), args.begin(), args.end());
+    command.environment = display_environment(server);
+    command.output = ChildOutput::discard;
+    return run_command(command, deadline, error);
 }
 
 bool pointer_position(const XServer& server, Clock::time_point deadline, int* x, int* y,
                       std::string* error) {
-    ChildSpec spec;
-    spec.argv = {"xdotool", "getmouselocation"};
-    spec.environment = display_environment(server);
-    spec.output = ChildOutput::discard;
+    ChildCommand command;
+    command.argv = {"xdotool", "getmouselocation"};
+    command.environment = display_environment(server);
+    command.output = ChildOutput::discard;
     std::vector<char> output;
-    if (!run_capture(spec, deadline, &output, error)) {
+    if (!run_capture(command, deadline, &output, error)) {
         return false;
     }
     const std::string text(output.begin(), output.end());

@@ -4,6 +4,7 @@
 //
 // One iteration of a frame or pass benchmark renders the whole camera path (CAMERA_PATH_FRAMES
 // frames); the "frame" counter is the time per frame. One iteration of build_world is one build.
+// The summary at the end gives the fastest repetition of each, per frame.
 #include "render/render.h"
 #include "render/terrain_fast.h"
 #include "world/world_state.h"
@@ -111,13 +112,36 @@ class CapturingReporter : public benchmark::ConsoleReporter {
 
 } // namespace
 
-BENCHMARK(bench_build_world)->Name("build_world")->Unit(benchmark::kMicrosecond);
-BENCHMARK(frames_along_path<sky_pass>)->Name("sky_pass")->Unit(benchmark::kMicrosecond);
-BENCHMARK(frames_along_path<terrain_pass>)->Name("terrain_pass")->Unit(benchmark::kMicrosecond);
+// Every benchmark runs REPETITIONS times and the fastest repetition counts, so that a burst of
+// other work on the machine during one repetition does not skew the ratio.
+constexpr int REPETITIONS = 5;
+constexpr double MIN_SECONDS = 0.2; // per repetition
+
+BENCHMARK(bench_build_world)
+    ->Name("build_world")
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(REPETITIONS)
+    ->MinTime(MIN_SECONDS);
+BENCHMARK(frames_along_path<sky_pass>)
+    ->Name("sky_pass")
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(REPETITIONS)
+    ->MinTime(MIN_SECONDS);
+BENCHMARK(frames_along_path<terrain_pass>)
+    ->Name("terrain_pass")
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(REPETITIONS)
+    ->MinTime(MIN_SECONDS);
 BENCHMARK(frames_along_path<render_frame_plain>)
     ->Name("render_frame_plain")
-    ->Unit(benchmark::kMicrosecond);
-BENCHMARK(frames_along_path<render_frame>)->Name("render_frame")->Unit(benchmark::kMicrosecond);
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(REPETITIONS)
+    ->MinTime(MIN_SECONDS);
+BENCHMARK(frames_along_path<render_frame>)
+    ->Name("render_frame")
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(REPETITIONS)
+    ->MinTime(MIN_SECONDS);
 
 int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
@@ -128,7 +152,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
-    std::printf("\nper frame (build_world: per build), real / CPU time:\n");
+    std::printf("\nfastest repetition, per frame (build_world: per build), real / CPU time:\n");
     for (const auto& [name, times] : reporter.fastest) {
         std::printf("  %-20s %9.1f us %9.1f us\n", name.c_str(), times.real_ns / 1000.0,
                     times.cpu_ns / 1000.0);

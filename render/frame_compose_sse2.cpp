@@ -14,11 +14,11 @@ using namespace terrain_fast;
 namespace {
 
 // A pixel stored as four bytes: the fourth lands on the next pixel, which is stored after it.
-inline void put_four(std::uint8_t* pixel, Colour colour) {
+[[gnu::always_inline]] inline void put_four(std::uint8_t* pixel, Colour colour) {
     std::memcpy(pixel, &colour, sizeof colour);
 }
 
-inline void put_three(std::uint8_t* pixel, Colour colour) {
+[[gnu::always_inline]] inline void put_three(std::uint8_t* pixel, Colour colour) {
     pixel[0] = static_cast<std::uint8_t>(colour);
     pixel[1] = static_cast<std::uint8_t>(colour >> 8);
     pixel[2] = static_cast<std::uint8_t>(colour >> 16);
@@ -41,7 +41,7 @@ struct CloudRow {
         du = static_cast<std::uint32_t>(f >> 7);
     }
 
-    Colour at(std::uint32_t column) const {
+    [[gnu::always_inline]] Colour at(std::uint32_t column) const {
         return world_state.palette[cloud_row[((u + column * du) >> 16) & 255]];
     }
 };
@@ -55,12 +55,13 @@ struct BandRow {
         colour = world_state.palette[15 - pair > 1 ? 15 - pair : 1];
     }
 
-    Colour at(std::uint32_t) const { return colour; }
+    [[gnu::always_inline]] Colour at(std::uint32_t) const { return colour; }
 };
 
 // One pixel of rows 0..135: four bytes, left to right, so that every spilled fourth byte is
 // overwritten by the pixel it landed on; only the row's last pixel (Last) is stored as three.
-template <bool Last> inline void put_pixel(std::uint8_t* pixel, Colour colour) {
+template <bool Last>
+[[gnu::always_inline]] inline void put_pixel(std::uint8_t* pixel, Colour colour) {
     if constexpr (Last) {
         put_three(pixel, colour);
     } else {
@@ -71,22 +72,26 @@ template <bool Last> inline void put_pixel(std::uint8_t* pixel, Colour colour) {
 // The eight pixels of one group in one of rows 0..135, each sky or terrain; Last for the last
 // group of the row.
 template <bool Last, typename Sky>
-inline void compose_group(std::int32_t y, int group, const Sky& sky, std::uint8_t* pixel) {
+[[gnu::always_inline]] inline void compose_group(std::int32_t y, int group, const Sky& sky,
+                                                 std::uint8_t* pixel) {
     const Colour* palette = world_state.palette;
     const std::uint32_t column = static_cast<std::uint32_t>(group * LANES);
     const std::uint8_t* index = terrain_index[group][y];
     if (y <= group_lowest_cover[group]) {
+#pragma GCC unroll 8
         for (std::uint32_t lane = 0; lane < LANES - 1; ++lane) {
             put_four(pixel + lane * 3, sky.at(column + lane));
         }
         put_pixel<Last>(pixel + (LANES - 1) * 3, sky.at(column + LANES - 1));
     } else if (y > group_highest_cover[group]) {
+#pragma GCC unroll 8
         for (int lane = 0; lane < LANES - 1; ++lane) {
             put_four(pixel + lane * 3, palette[index[lane]]);
         }
         put_pixel<Last>(pixel + (LANES - 1) * 3, palette[index[LANES - 1]]);
     } else {
         const std::int16_t* cover = terrain_cover + column;
+#pragma GCC unroll 8
         for (std::uint32_t lane = 0; lane < LANES - 1; ++lane) {
             put_four(pixel + lane * 3,
                      y > cover[lane] ? palette[index[lane]] : sky.at(column + lane));

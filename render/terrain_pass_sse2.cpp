@@ -125,7 +125,7 @@ int make_slice(std::int32_t d, Slice& slice, std::uint16_t* row_buffer) {
 }
 
 // Both samples of one column: smooth | shade << 8 at x0 in the low word, at x0 + 1 in the high.
-inline __m128i load_pair(const std::uint16_t* pairs, std::uint32_t u) {
+[[gnu::always_inline]] inline __m128i load_pair(const std::uint16_t* pairs, std::uint32_t u) {
     std::int32_t both;
     std::memcpy(&both, pairs + ((u >> 16) & 255), sizeof both);
     return _mm_cvtsi32_si128(both);
@@ -133,7 +133,8 @@ inline __m128i load_pair(const std::uint16_t* pairs, std::uint32_t u) {
 
 // v0 * 256 + (((v1 - v0) * a) >> 8) for values 0..255 and a 16-bit fraction given as its high
 // byte and twice its low byte: (v1 - v0) * high + (((v1 - v0) << 7) * (2 * low)) >> 16.
-inline __m128i interpolate(__m128i v0, __m128i v1, __m128i a_high, __m128i a_low_twice) {
+[[gnu::always_inline]] inline __m128i interpolate(__m128i v0, __m128i v1, __m128i a_high,
+                                                  __m128i a_low_twice) {
     const __m128i difference = _mm_sub_epi16(v1, v0);
     const __m128i whole = _mm_mullo_epi16(difference, a_high);
     const __m128i part = _mm_mulhi_epi16(_mm_slli_epi16(difference, 7), a_low_twice);
@@ -141,7 +142,8 @@ inline __m128i interpolate(__m128i v0, __m128i v1, __m128i a_high, __m128i a_low
 }
 
 // Ground rows and 8.8 shades of one slice in the eight columns of a group.
-inline void sample_group(const Slice& slice, int group, __m128i& top, __m128i& shade) {
+[[gnu::always_inline]] inline void sample_group(const Slice& slice, int group, __m128i& top,
+                                                __m128i& shade) {
     const std::uint32_t du = slice.du;
     std::uint32_t u = slice.u_first + static_cast<std::uint32_t>(group * LANES) * du;
     const __m128i lane_steps = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
@@ -174,26 +176,26 @@ inline void sample_group(const Slice& slice, int group, __m128i& top, __m128i& s
                         _mm_mulhi_epu16(z, _mm_set1_epi16(static_cast<std::int16_t>(slice.p))));
 }
 
-inline std::int16_t largest_lane(__m128i v) {
+[[gnu::always_inline]] inline std::int16_t largest_lane(__m128i v) {
     v = _mm_max_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
     v = _mm_max_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
     v = _mm_max_epi16(v, _mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 3, 0, 1)));
     return static_cast<std::int16_t>(_mm_cvtsi128_si32(v));
 }
 
-inline std::int16_t smallest_lane(__m128i v) {
+[[gnu::always_inline]] inline std::int16_t smallest_lane(__m128i v) {
     v = _mm_min_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
     v = _mm_min_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
     v = _mm_min_epi16(v, _mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 3, 0, 1)));
     return static_cast<std::int16_t>(_mm_cvtsi128_si32(v));
 }
 
-inline __m128i select(__m128i mask, __m128i when_set, __m128i otherwise) {
+[[gnu::always_inline]] inline __m128i select(__m128i mask, __m128i when_set, __m128i otherwise) {
     return _mm_or_si128(_mm_and_si128(mask, when_set), _mm_andnot_si128(mask, otherwise));
 }
 
 // Truncating division rise / height in every lane, for |rise| <= 32767 and heights 1..4095.
-inline __m128i divide(__m128i rise, __m128i height) {
+[[gnu::always_inline]] inline __m128i divide(__m128i rise, __m128i height) {
     alignas(16) std::int16_t heights[LANES];
     _mm_store_si128(reinterpret_cast<__m128i*>(heights), height);
     const __m128i reciprocal =
@@ -243,9 +245,13 @@ void fill_strips(int group, __m128i top, __m128i shade, __m128i near_top, __m128
     const __m128i shade_bits = _mm_set1_epi16(63);
     std::uint8_t* index = terrain_index[group][y];
 
-    auto fill_rows = [&](std::int32_t end, std::int16_t band) {
-        const __m128i band_base = _mm_set1_epi16(band);
-        for (; y <= end; ++y) {
+    // Grey-white at and above r, red-brown down to t, green below: the nearer slice's rows.
+    const std::int32_t band_ends[3] = {nearer.r < y_end ? nearer.r : y_end,
+                                       nearer.t < y_end ? nearer.t : y_end, y_end};
+    const std::int16_t band_bases[3] = {192, 128, 64};
+    for (int band = 0; band < 3; ++band) {
+        const __m128i band_base = _mm_set1_epi16(band_bases[band]);
+        for (; y <= band_ends[band]; ++y) {
             const __m128i open = _mm_cmpgt_epi16(open_below, row);
             const __m128i entry =
                 _mm_add_epi16(_mm_and_si128(_mm_srli_epi16(accumulator, 8), shade_bits), band_base);
@@ -257,11 +263,7 @@ void fill_strips(int group, __m128i top, __m128i shade, __m128i near_top, __m128
             accumulator = _mm_add_epi16(accumulator, q);
             row = _mm_add_epi16(row, one);
         }
-    };
-    // Grey-white at and above r, red-brown down to t, green below: the nearer slice's rows.
-    fill_rows(nearer.r < y_end ? nearer.r : y_end, 192);
-    fill_rows(nearer.t < y_end ? nearer.t : y_end, 128);
-    fill_rows(y_end, 64);
+    }
 }
 
 // All slices of one group of columns, nearest first.
@@ -306,7 +308,7 @@ void walk_group(int group) {
     group_lowest_cover[group] = smallest_lane(cover);
 }
 
-inline void put_three(std::uint8_t* pixel, Colour colour) {
+[[gnu::always_inline]] inline void put_three(std::uint8_t* pixel, Colour colour) {
     pixel[0] = static_cast<std::uint8_t>(colour);
     pixel[1] = static_cast<std::uint8_t>(colour >> 8);
     pixel[2] = static_cast<std::uint8_t>(colour >> 16);

@@ -41,3 +41,6 @@ void refresh_view();
 
 // Copies the frame surface, unscaled, to the centre of the screen through window_dc.
 void present_frame();
+
+// The same copy through any context on the window: window_dc, or a paint context.
+void copy_frame_to(HDC target);

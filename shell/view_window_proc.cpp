@@ -29,8 +29,7 @@ void repaint(HWND window) {
     HDC paint_dc = BeginPaint(window, &paint);
     SelectObject(paint_dc, black_brush);
     Rectangle(paint_dc, 0, 0, screen_width, screen_height);
-    BitBlt(paint_dc, (screen_width - FRAME_WIDTH) / 2, (screen_height - FRAME_HEIGHT) / 2,
-           FRAME_WIDTH, FRAME_HEIGHT, memory_dc, 0, 0, SRCCOPY);
+    copy_frame_to(paint_dc);
     EndPaint(window, &paint);
 }
 

@@ -79,8 +79,8 @@ void headless_fail_open(const char* reason) {
     open_failure = reason;
 }
 
-void headless_push_batch(std::initializer_list<DisplayEvent> events) {
-    script_events.insert(script_events.end(), events.begin(), events.end());
+void headless_push_batch(const DisplayEvent* events, int count) {
+    script_events.insert(script_events.end(), events, events + count);
     script_ends.push_back(script_events.size());
 }
 

@@ -57,8 +57,11 @@ void headless_reset(int width, int height);
 // Makes display_open fail with `reason` (null: opens as usual), until headless_reset.
 void headless_fail_open(const char* reason);
 
-// Appends a batch to the pushed script.
-void headless_push_batch(std::initializer_list<DisplayEvent> batch);
+// Appends a batch of `count` events to the pushed script.
+void headless_push_batch(const DisplayEvent* events, int count);
+inline void headless_push_batch(std::initializer_list<DisplayEvent> batch) {
+    headless_push_batch(batch.begin(), static_cast<int>(batch.size()));
+}
 
 // Takes batches from `source` instead of the pushed script, until headless_reset.
 void headless_set_source(HeadlessSource source, void* context);

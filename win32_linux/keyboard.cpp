@@ -93,9 +93,6 @@ int key_character(std::uint32_t key, std::uint32_t modifiers) {
     if ((key & KEY_SCANCODE_BIT) != 0) {
         return keypad_character(key, modifiers);
     }
-    if (key == KEY_DELETE) {
-        return NO_CHARACTER;
-    }
     if ((modifiers & KEY_MOD_CTRL) != 0) {
         return control_character(key, shift);
     }
@@ -106,7 +103,7 @@ int key_character(std::uint32_t key, std::uint32_t modifiers) {
     if (key == KEY_BACKSPACE || key == KEY_TAB || key == KEY_RETURN || key == KEY_ESCAPE) {
         return static_cast<int>(key);
     }
-    if (key >= 0x20 && key < 0x7F) {
+    if (key >= 0x20 && key < KEY_DELETE) {
         return shift ? shifted_symbol(key) : static_cast<int>(key);
     }
     // A key of another layout: its own character, below the surrogates or above them.

@@ -1,0 +1,19 @@
+# The shell and the Linux Win32 layer: the real WinMain driven over the headless display, the
+# layer's calls on their own, and the program's start without a display.
+if(TARGET mirn_shell AND TARGET mirn_display_headless)
+  add_executable(shell_test
+    ${CMAKE_CURRENT_LIST_DIR}/shell_winmain_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/shell_layer_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/shell_allocations.cpp)
+  target_link_libraries(shell_test PRIVATE mirn_shell mirn_win32 mirn_display_headless
+                                           GTest::gtest_main)
+  target_include_directories(shell_test PRIVATE ${PROJECT_SOURCE_DIR})
+  # A fault in the message loop shows as a loop that never ends: stop it soon.
+  gtest_discover_tests(shell_test DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 60)
+
+  # Without a display the program ends at once: exit code 1 and one line on standard error.
+  add_test(NAME mirn_without_display
+           COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY
+                   --unset=SDL_VIDEODRIVER ASAN_OPTIONS=detect_leaks=0
+                   sh ${CMAKE_CURRENT_LIST_DIR}/shell_no_display.sh $<TARGET_FILE:mirn>)
+endif()

@@ -50,20 +50,20 @@ constexpr std::int32_t HIGHEST_EYE = 65535;      // so do eye heights outside 0.
 constexpr int RECIPROCAL_SIZE = 4096;
 
 // floor(65536 / n), at most 65535: with one correction step it divides any 16-bit value by n.
-struct Reciprocals {
-    std::uint16_t of[RECIPROCAL_SIZE];
-};
+// Filled on first use rather than stored in the program, which keeps the executable small.
+std::uint16_t reciprocal_of[RECIPROCAL_SIZE];
+bool reciprocals_ready = false;
 
-constexpr Reciprocals make_reciprocals() {
-    Reciprocals table{};
+void prepare_reciprocals() {
+    if (reciprocals_ready) {
+        return;
+    }
     for (int n = 1; n < RECIPROCAL_SIZE; ++n) {
         const int reciprocal = 65536 / n;
-        table.of[n] = static_cast<std::uint16_t>(reciprocal > 65535 ? 65535 : reciprocal);
+        reciprocal_of[n] = static_cast<std::uint16_t>(reciprocal > 65535 ? 65535 : reciprocal);
     }
-    return table;
+    reciprocals_ready = true;
 }
-
-constexpr Reciprocals reciprocals = make_reciprocals(); // 8 KB, read-only
 
 // The constants of one depth slice, and where its map row lies.
 struct Slice {
@@ -198,15 +198,14 @@ int make_slice(std::int32_t d, Slice& slice, std::uint16_t* row_buffer) {
 [[gnu::always_inline]] inline __m128i divide(__m128i rise, __m128i height) {
     alignas(16) std::int16_t heights[LANES];
     _mm_store_si128(reinterpret_cast<__m128i*>(heights), height);
-    const __m128i reciprocal =
-        _mm_setr_epi16(static_cast<std::int16_t>(reciprocals.of[heights[0]]),
-                       static_cast<std::int16_t>(reciprocals.of[heights[1]]),
-                       static_cast<std::int16_t>(reciprocals.of[heights[2]]),
-                       static_cast<std::int16_t>(reciprocals.of[heights[3]]),
-                       static_cast<std::int16_t>(reciprocals.of[heights[4]]),
-                       static_cast<std::int16_t>(reciprocals.of[heights[5]]),
-                       static_cast<std::int16_t>(reciprocals.of[heights[6]]),
-                       static_cast<std::int16_t>(reciprocals.of[heights[7]]));
+    const __m128i reciprocal = _mm_setr_epi16(static_cast<std::int16_t>(reciprocal_of[heights[0]]),
+                                              static_cast<std::int16_t>(reciprocal_of[heights[1]]),
+                                              static_cast<std::int16_t>(reciprocal_of[heights[2]]),
+                                              static_cast<std::int16_t>(reciprocal_of[heights[3]]),
+                                              static_cast<std::int16_t>(reciprocal_of[heights[4]]),
+                                              static_cast<std::int16_t>(reciprocal_of[heights[5]]),
+                                              static_cast<std::int16_t>(reciprocal_of[heights[6]]),
+                                              static_cast<std::int16_t>(reciprocal_of[heights[7]]));
     const __m128i sign = _mm_srai_epi16(rise, 15);
     const __m128i magnitude = _mm_sub_epi16(_mm_xor_si128(rise, sign), sign);
     // The estimate is the quotient or one less; the remainder tells which.
@@ -327,6 +326,7 @@ bool terrain_fast::find_terrain() {
     if (brightest > HIGHEST_SHADE) {
         return false;
     }
+    prepare_reciprocals();
     for (int group = 0; group < GROUPS; ++group) {
         walk_group(group);
     }
@@ -378,7 +378,7 @@ void terrain_pass_sse2() {
 std::int32_t terrain_scratch_bytes() {
     return static_cast<std::int32_t>(sizeof slices + sizeof pair_rows + sizeof terrain_index +
                                      sizeof terrain_cover + sizeof group_lowest_cover +
-                                     sizeof group_highest_cover + sizeof reciprocals);
+                                     sizeof group_highest_cover + sizeof reciprocal_of);
 }
 
 #endif

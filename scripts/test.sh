@@ -15,7 +15,8 @@ windows_exe=$PWD/build/windows/mirn.exe
 
 for preset in release sanitize; do
     echo "== $preset build"
-    configure=(--preset "$preset")
+    # Tests on, even where scripts/run.sh configured this build folder without them.
+    configure=(--preset "$preset" -DMIRN_BUILD_TESTS=ON)
     if [[ $preset == release ]]; then
         configure+=(-DMIRN_WINDOWS_EXE="$windows_exe")
     fi

@@ -4,13 +4,15 @@
 #include "win32_linux/display_headless.h"
 
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
 
 int screen_w = 0;
 int screen_h = 0;
-std::vector<std::uint32_t> screen;
+// Three bytes a pixel (blue, green, red) as in a 24-bit bitmap, so a copy is a row-wise memcpy.
+std::vector<std::uint8_t> screen;
 HeadlessRecord record;
 const char* open_failure = nullptr;
 char error_text[128] = "";
@@ -41,6 +43,20 @@ int pushed_script(DisplayEvent* out, int capacity, void*) {
 HeadlessSource source = pushed_script;
 void* source_context = nullptr;
 
+std::size_t pixel_offset(int x, int y) {
+    return (static_cast<std::size_t>(y) * static_cast<std::size_t>(screen_w) +
+            static_cast<std::size_t>(x)) *
+           3;
+}
+
+void put_pixels(std::uint8_t* first, std::size_t count, std::uint32_t rgb) {
+    for (std::size_t at = 0; at < count; ++at, first += 3) {
+        first[0] = rgb & 0xFF;
+        first[1] = rgb >> 8 & 0xFF;
+        first[2] = rgb >> 16 & 0xFF;
+    }
+}
+
 void keep(const HeadlessDraw& draw) {
     if (record.kept < HEADLESS_KEPT_DRAWS) {
         record.first[record.kept++] = draw;
@@ -61,8 +77,8 @@ bool inside_screen(int x, int y, int width, int height) {
 void headless_reset(int width, int height) {
     screen_w = width;
     screen_h = height;
-    screen.assign(static_cast<std::size_t>(width) * static_cast<std::size_t>(height),
-                  HEADLESS_UNTOUCHED);
+    screen.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
+    put_pixels(screen.data(), screen.size() / 3, HEADLESS_UNTOUCHED);
     record = HeadlessRecord{};
     open_failure = nullptr;
     error_text[0] = '\0';
@@ -102,8 +118,8 @@ int headless_height() {
 }
 
 std::uint32_t headless_pixel(int x, int y) {
-    return screen[static_cast<std::size_t>(y) * static_cast<std::size_t>(screen_w) +
-                  static_cast<std::size_t>(x)];
+    const std::uint8_t* pixel = screen.data() + pixel_offset(x, y);
+    return std::uint32_t{pixel[2]} << 16 | std::uint32_t{pixel[1]} << 8 | pixel[0];
 }
 
 bool display_open(int* width, int* height) {
@@ -147,10 +163,7 @@ void display_fill(int x, int y, int width, int height, std::uint32_t rgb) {
         return;
     }
     for (int row = y; row < y + height; ++row) {
-        std::uint32_t* line = screen.data() + static_cast<std::size_t>(row) * screen_w;
-        for (int column = x; column < x + width; ++column) {
-            line[column] = rgb;
-        }
+        put_pixels(screen.data() + pixel_offset(x, row), static_cast<std::size_t>(width), rgb);
     }
     ++record.fills;
     record.last_fill = {HeadlessDrawKind::fill, x, y, width, height, rgb};
@@ -163,11 +176,8 @@ void display_copy(int x, int y, int width, int height, const std::uint8_t* pixel
         return;
     }
     for (int row = 0; row < height; ++row) {
-        const std::uint8_t* from = pixels + row * stride;
-        std::uint32_t* line = screen.data() + static_cast<std::size_t>(y + row) * screen_w + x;
-        for (int column = 0; column < width; ++column, from += 3) {
-            line[column] = std::uint32_t{from[2]} << 16 | std::uint32_t{from[1]} << 8 | from[0];
-        }
+        std::memcpy(screen.data() + pixel_offset(x, y + row), pixels + row * stride,
+                    static_cast<std::size_t>(width) * 3);
     }
     ++record.copies;
     record.last_copy = {HeadlessDrawKind::copy, x, y, width, height, 0};

@@ -25,7 +25,7 @@ void user32_reset_cursor() {
 }
 
 BOOL WINAPI SetCursorPos(int x, int y) {
-    if (!layer_display_ready()) {
+    if (!layer_display_ready() || layer_screen_width() <= 0 || layer_screen_height() <= 0) {
         return FALSE;
     }
     // The pointer never leaves the screen.

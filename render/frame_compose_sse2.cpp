@@ -24,39 +24,42 @@ namespace {
     pixel[2] = static_cast<std::uint8_t>(colour >> 16);
 }
 
-// The sky colour of any pixel of one cloud ceiling row: the row samples one cloud map row in
-// perspective, column by column.
-struct CloudRow {
-    const std::uint8_t* cloud_row;
-    std::uint32_t u;  // 16.16 cloud map position of column 0
-    std::uint32_t du; // per column
-
-    explicit CloudRow(std::int32_t y) {
-        // The ceiling distance, as in the sky pass; camera_height is at most 65535 here.
-        const std::int32_t k = (world_state.camera_height ^ 0x2FFFF) * 1024;
-        const std::int32_t f = k / (HORIZON_ROW - y);
-        const std::int32_t v = ((world_state.camera_y * 512 + f) >> 16) & 255;
-        cloud_row = world_state.cloud_map + v * MAP_SIZE;
-        u = static_cast<std::uint32_t>(world_state.camera_x) * 512u - static_cast<std::uint32_t>(f);
-        du = static_cast<std::uint32_t>(f >> 7);
-    }
-
-    [[gnu::always_inline]] Colour at(std::uint32_t column) const {
-        return world_state.palette[cloud_row[((u + column * du) >> 16) & 255]];
-    }
+// What the sky shows along one of rows 0..135: a cloud ceiling row samples one cloud map row in
+// perspective, column by column; a horizon band row is one colour.
+struct SkyRow {
+    const std::uint8_t* cloud_row; // cloud rows: the cloud map row
+    std::uint32_t u;               // cloud rows: 16.16 cloud map position of column 0
+    std::uint32_t du;              // cloud rows: per column
+    Colour band;                   // band rows: the colour, stepped every two rows
 };
 
-// The sky colour of a horizon band row: one colour, stepped every two rows.
-struct BandRow {
-    Colour colour;
+SkyRow cloud_row(std::int32_t y) {
+    // The ceiling distance, as in the sky pass; camera_height is at most 65535 here.
+    const std::int32_t k = (world_state.camera_height ^ 0x2FFFF) * 1024;
+    const std::int32_t f = k / (HORIZON_ROW - y);
+    const std::int32_t v = ((world_state.camera_y * 512 + f) >> 16) & 255;
+    SkyRow row{};
+    row.cloud_row = world_state.cloud_map + v * MAP_SIZE;
+    row.u = static_cast<std::uint32_t>(world_state.camera_x) * 512u - static_cast<std::uint32_t>(f);
+    row.du = static_cast<std::uint32_t>(f >> 7);
+    return row;
+}
 
-    explicit BandRow(std::int32_t y) {
-        const int pair = (y - CLOUD_ROWS) / 2;
-        colour = world_state.palette[15 - pair > 1 ? 15 - pair : 1];
+SkyRow band_row(std::int32_t y) {
+    const int pair = (y - CLOUD_ROWS) / 2;
+    SkyRow row{};
+    row.band = world_state.palette[15 - pair > 1 ? 15 - pair : 1];
+    return row;
+}
+
+template <bool Cloud>
+[[gnu::always_inline]] inline Colour sky_colour(const SkyRow& sky, std::uint32_t column) {
+    if constexpr (Cloud) {
+        return world_state.palette[sky.cloud_row[((sky.u + column * sky.du) >> 16) & 255]];
+    } else {
+        return sky.band;
     }
-
-    [[gnu::always_inline]] Colour at(std::uint32_t) const { return colour; }
-};
+}
 
 // One pixel of rows 0..135: four bytes, left to right, so that every spilled fourth byte is
 // overwritten by the pixel it landed on; only the row's last pixel (Last) is stored as three.
@@ -71,8 +74,8 @@ template <bool Last>
 
 // The eight pixels of one group in one of rows 0..135, each sky or terrain; Last for the last
 // group of the row.
-template <bool Last, typename Sky>
-[[gnu::always_inline]] inline void compose_group(std::int32_t y, int group, const Sky& sky,
+template <bool Last, bool Cloud>
+[[gnu::always_inline]] inline void compose_group(std::int32_t y, int group, const SkyRow& sky,
                                                  std::uint8_t* pixel) {
     const Colour* palette = world_state.palette;
     const std::uint32_t column = static_cast<std::uint32_t>(group * LANES);
@@ -80,9 +83,9 @@ template <bool Last, typename Sky>
     if (y <= group_lowest_cover[group]) {
 #pragma GCC unroll 8
         for (std::uint32_t lane = 0; lane < LANES - 1; ++lane) {
-            put_four(pixel + lane * 3, sky.at(column + lane));
+            put_four(pixel + lane * 3, sky_colour<Cloud>(sky, column + lane));
         }
-        put_pixel<Last>(pixel + (LANES - 1) * 3, sky.at(column + LANES - 1));
+        put_pixel<Last>(pixel + (LANES - 1) * 3, sky_colour<Cloud>(sky, column + LANES - 1));
     } else if (y > group_highest_cover[group]) {
 #pragma GCC unroll 8
         for (int lane = 0; lane < LANES - 1; ++lane) {
@@ -93,31 +96,32 @@ template <bool Last, typename Sky>
         const std::int16_t* cover = terrain_cover + column;
 #pragma GCC unroll 8
         for (std::uint32_t lane = 0; lane < LANES - 1; ++lane) {
-            put_four(pixel + lane * 3,
-                     y > cover[lane] ? palette[index[lane]] : sky.at(column + lane));
+            put_four(pixel + lane * 3, y > cover[lane] ? palette[index[lane]]
+                                                       : sky_colour<Cloud>(sky, column + lane));
         }
-        put_pixel<Last>(pixel + (LANES - 1) * 3, y > cover[LANES - 1] ? palette[index[LANES - 1]]
-                                                                      : sky.at(column + LANES - 1));
+        put_pixel<Last>(pixel + (LANES - 1) * 3, y > cover[LANES - 1]
+                                                     ? palette[index[LANES - 1]]
+                                                     : sky_colour<Cloud>(sky, column + LANES - 1));
     }
 }
 
-template <typename Sky> void compose_sky_row(std::int32_t y, const Sky& sky) {
+template <bool Cloud> void compose_sky_row(std::int32_t y, const SkyRow& sky) {
     std::uint8_t* pixel = world_state.frame->bytes + y * FRAME_STRIDE;
     for (int group = 0; group < GROUPS - 1; ++group) {
-        compose_group<false>(y, group, sky, pixel);
+        compose_group<false, Cloud>(y, group, sky, pixel);
         pixel += LANES * 3;
     }
-    compose_group<true>(y, GROUPS - 1, sky, pixel);
+    compose_group<true, Cloud>(y, GROUPS - 1, sky, pixel);
 }
 
 } // namespace
 
 void terrain_fast::compose_frame() {
     for (std::int32_t y = 0; y < CLOUD_ROWS; ++y) {
-        compose_sky_row(y, CloudRow(y));
+        compose_sky_row<true>(y, cloud_row(y));
     }
     for (std::int32_t y = CLOUD_ROWS; y < SKY_ROWS; ++y) {
-        compose_sky_row(y, BandRow(y));
+        compose_sky_row<false>(y, band_row(y));
     }
     paint_terrain_rows(SKY_ROWS);
 }

@@ -10,7 +10,8 @@
 //     8.8 fit in 0..65280, ground rows in -1940..2147);
 //   - the strips that show are written as palette indices into a private buffer, one row of the
 //     group per step, rows already final being kept;
-// and at the end the terrain rows are copied into the frame row by row.
+// and at the end the terrain rows are copied into the frame row by row (here, for the terrain
+// pass alone, or together with the sky in frame_compose_sse2.cpp, for a whole frame).
 //
 // Holds for camera_height 0..65535 and shades 0..63 (every world build_world makes); outside that
 // the plain pass runs instead.
@@ -38,8 +39,6 @@ using namespace terrain_fast;
 
 namespace {
 
-constexpr int LANES = 8;                         // columns sampled together
-constexpr int GROUPS = FRAME_WIDTH / LANES;      // column groups across the frame
 constexpr int PAIR_ROW_SIZE = MAP_SIZE + 8;      // 257 used; padded to whole vectors
 constexpr std::int16_t UNCOVERED = FRAME_HEIGHT; // cover of a column nothing nearer has filled
 constexpr int HIGHEST_SHADE = 63;                // larger shades fall back to the plain pass

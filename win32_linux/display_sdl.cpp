@@ -190,6 +190,9 @@ bool display_create_window() {
         window = nullptr;
         return false;
     }
+    // Characters come from key codes (the layer's TranslateMessage); no input method is wanted
+    // between the keyboard and the window.
+    SDL_StopTextInput();
     after_enter = false;
     return true;
 }

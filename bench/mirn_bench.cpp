@@ -112,40 +112,28 @@ class CapturingReporter : public benchmark::ConsoleReporter {
 
 } // namespace
 
-// Every benchmark runs REPETITIONS times and the fastest repetition counts, so that a burst of
-// other work on the machine during one repetition does not skew the ratio.
-constexpr int REPETITIONS = 5;
-constexpr double MIN_SECONDS = 0.2; // per repetition
-
-BENCHMARK(bench_build_world)
-    ->Name("build_world")
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(REPETITIONS)
-    ->MinTime(MIN_SECONDS);
-BENCHMARK(frames_along_path<sky_pass>)
-    ->Name("sky_pass")
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(REPETITIONS)
-    ->MinTime(MIN_SECONDS);
-BENCHMARK(frames_along_path<terrain_pass>)
-    ->Name("terrain_pass")
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(REPETITIONS)
-    ->MinTime(MIN_SECONDS);
+BENCHMARK(bench_build_world)->Name("build_world")->Unit(benchmark::kMicrosecond);
+BENCHMARK(frames_along_path<sky_pass>)->Name("sky_pass")->Unit(benchmark::kMicrosecond);
+BENCHMARK(frames_along_path<terrain_pass>)->Name("terrain_pass")->Unit(benchmark::kMicrosecond);
 BENCHMARK(frames_along_path<render_frame_plain>)
     ->Name("render_frame_plain")
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(REPETITIONS)
-    ->MinTime(MIN_SECONDS);
-BENCHMARK(frames_along_path<render_frame>)
-    ->Name("render_frame")
-    ->Unit(benchmark::kMicrosecond)
-    ->Repetitions(REPETITIONS)
-    ->MinTime(MIN_SECONDS);
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(frames_along_path<render_frame>)->Name("render_frame")->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+    // By default every benchmark runs five times and the fastest repetition counts, so that a
+    // burst of other work on the machine during one repetition does not skew the ratio. Options
+    // given on the command line come later and win.
+    std::vector<char*> arguments = {argv[0]};
+    char repetitions[] = "--benchmark_repetitions=5";
+    char min_time[] = "--benchmark_min_time=0.2";
+    arguments.push_back(repetitions);
+    arguments.push_back(min_time);
+    arguments.insert(arguments.end(), argv + 1, argv + argc);
+    int count = static_cast<int>(arguments.size());
+    arguments.push_back(nullptr);
+    benchmark::Initialize(&count, arguments.data());
+    if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) {
         return 1;
     }
     CapturingReporter reporter;

@@ -17,3 +17,14 @@ foreach(shard RANGE ${mirn_last_shard})
   add_test(NAME world_sweep_full_${shard} COMMAND world_sweep ${first_seed} 65535 ${mirn_full_step})
   set_tests_properties(world_sweep_full_${shard} PROPERTIES LABELS full-sweep)
 endforeach()
+
+# Long and random runs of the real WinMain over the headless display.
+if(TARGET mirn_shell AND TARGET mirn_display_headless)
+  add_executable(shell_robustness_test
+    ${CMAKE_CURRENT_LIST_DIR}/shell_soak_test.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/shell_random_messages_test.cpp)
+  target_link_libraries(shell_robustness_test PRIVATE mirn_shell mirn_win32 mirn_display_headless
+                                                      GTest::gtest_main)
+  target_include_directories(shell_robustness_test PRIVATE ${PROJECT_SOURCE_DIR})
+  gtest_discover_tests(shell_robustness_test DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 1800)
+endif()

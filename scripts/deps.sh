@@ -2,14 +2,15 @@
 # Installs the Debian packages a build needs, only when some are missing.
 #   scripts/deps.sh run    what building and starting the viewer needs
 #   scripts/deps.sh test   what building and running every test needs (adds Xvfb, xdotool, xwd,
-#                          GoogleTest, Google Benchmark, MinGW-w64 and Wine)
+#                          GoogleTest, Google Benchmark, MinGW-w64, Wine, and GNU time for
+#                          measuring peak memory)
 set -euo pipefail
 
 profile=${1:-test}
 packages=(cmake g++ make libsdl2-dev libpng-dev pkg-config)
 if [[ $profile == test ]]; then
     packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps g++-mingw-w64-i686 wine
-               wine32:i386)
+               wine32:i386 time)
 elif [[ $profile != run ]]; then
     echo "deps.sh: unknown profile '$profile' (use: run or test)" >&2
     exit 2

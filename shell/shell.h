@@ -12,9 +12,8 @@
 
 #include <cstdint>
 
-inline constexpr int CURSOR_HOME_X = 200; // where the pointer is put back after every move
-inline constexpr int CURSOR_HOME_Y = 200;
-inline constexpr std::uint32_t CURSOR_HOME_PARAM = 0x00C800C8u; // (200, 200) packed as lParam
+inline constexpr POINT CURSOR_HOME = {200, 200}; // where the pointer is put back after every move
+inline constexpr std::uint32_t CURSOR_HOME_PARAM = 0x00C800C8u; // CURSOR_HOME packed as lParam
 inline constexpr int BLACKOUT_MARGIN = 10; // the start-up black-out stops this short of the edges
 inline constexpr int STARTUP_FAILED = 1;   // WinMain's result when the start-up cannot complete
 

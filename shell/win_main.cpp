@@ -51,7 +51,7 @@ int WINAPI WinMain(HINSTANCE module_instance, HINSTANCE, LPSTR, int) {
     black_brush = CreateSolidBrush(0);
 
     // The pointer's return home produces one move to CURSOR_HOME, which the window ignores.
-    SetCursorPos(CURSOR_HOME_X, CURSOR_HOME_Y);
+    SetCursorPos(CURSOR_HOME.x, CURSOR_HOME.y);
     ShowCursor(FALSE);
 
     // Black out the screen while the world grows; this rectangle stops short of the right and

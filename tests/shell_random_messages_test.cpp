@@ -52,7 +52,7 @@ int random_coordinate(std::mt19937& random, int extent) {
     case 0:
         return static_cast<int>(random() % 98304) - 32768;
     case 1:
-        return std::min(CURSOR_HOME_X, extent - 1);
+        return std::min(CURSOR_HOME.x, extent - 1);
     default:
         return static_cast<int>(random() % static_cast<std::uint32_t>(extent + 20)) - 10;
     }

@@ -107,7 +107,7 @@ int next_batch(DisplayEvent* batch, int capacity, void* context) {
         // Moved away and back before the program looked: the one message left is the home
         // position, which changes nothing.
         batch[0] = motion_event(coordinate(soak), 77);
-        batch[1] = motion_event(CURSOR_HOME_X, CURSOR_HOME_Y);
+        batch[1] = motion_event(CURSOR_HOME.x, CURSOR_HOME.y);
         return 2;
     }
     if (kind < 3) {
@@ -127,9 +127,9 @@ int next_batch(DisplayEvent* batch, int capacity, void* context) {
     do {
         x = coordinate(soak);
         y = coordinate(soak);
-    } while ((x & 0xFFFF) == CURSOR_HOME_X && (y & 0xFFFF) == CURSOR_HOME_Y);
-    soak->expected_x += static_cast<std::uint32_t>(x & 0xFFFF) - CURSOR_HOME_X;
-    soak->expected_y -= static_cast<std::uint32_t>(y & 0xFFFF) - CURSOR_HOME_Y;
+    } while ((x & 0xFFFF) == CURSOR_HOME.x && (y & 0xFFFF) == CURSOR_HOME.y);
+    soak->expected_x += static_cast<std::uint32_t>(x & 0xFFFF) - CURSOR_HOME.x;
+    soak->expected_y -= static_cast<std::uint32_t>(y & 0xFFFF) - CURSOR_HOME.y;
     ++soak->moves;
     --soak->moves_left;
     batch[0] = motion_event(x, y);

@@ -104,8 +104,8 @@ TEST(WinMainStartup, BlacksOutThenShowsTheStartViewAndHidesThePointer) {
     EXPECT_TRUE(same_draw(record.first[2], HeadlessDrawKind::fill, 0, 0, 640, 480, BLACK));
     EXPECT_TRUE(same_draw(record.first[3], HeadlessDrawKind::copy, 192, 140, 256, 200));
     EXPECT_FALSE(record.cursor_visible);
-    EXPECT_EQ(record.pointer_x, CURSOR_HOME_X);
-    EXPECT_EQ(record.pointer_y, CURSOR_HOME_Y);
+    EXPECT_EQ(record.pointer_x, CURSOR_HOME.x);
+    EXPECT_EQ(record.pointer_y, CURSOR_HOME.y);
 
     EXPECT_EQ(world_state.camera_x, CAMERA_START);
     EXPECT_EQ(world_state.camera_y, CAMERA_START);
@@ -153,8 +153,8 @@ TEST_P(WinMainSteering, MovesTheCameraAndShowsOneFramePerMove) {
     EXPECT_EQ(record.copies - STARTUP_COPIES, c.frames);
     // Put home at start-up and after every move.
     EXPECT_EQ(record.warps, 1 + c.frames);
-    EXPECT_EQ(record.pointer_x, CURSOR_HOME_X);
-    EXPECT_EQ(record.pointer_y, CURSOR_HOME_Y);
+    EXPECT_EQ(record.pointer_x, CURSOR_HOME.x);
+    EXPECT_EQ(record.pointer_y, CURSOR_HOME.y);
     const ScreenMismatch mismatch =
         compare_screen(reference_view(c.camera_x, c.camera_y), 192, 140);
     EXPECT_EQ(mismatch.x, -1) << "pixel (" << mismatch.x << ", " << mismatch.y << ")";
@@ -372,10 +372,10 @@ TEST_P(WinMainScreen, ViewSitsInTheCentreAndNothingIsDrawnOutsideTheScreen) {
                           std::min(c.corner_y + FRAME_HEIGHT, c.height) - top));
     // The pointer cannot leave the screen: on one narrower or lower than 201 pixels its return
     // home stops at the edge, which the window takes as one real move.
-    const int home_x = std::min(CURSOR_HOME_X, c.width - 1);
-    const int home_y = std::min(CURSOR_HOME_Y, c.height - 1);
-    const std::int32_t camera_x = CAMERA_START + home_x - CURSOR_HOME_X;
-    const std::int32_t camera_y = CAMERA_START - home_y + CURSOR_HOME_Y;
+    const int home_x = std::min(CURSOR_HOME.x, c.width - 1);
+    const int home_y = std::min(CURSOR_HOME.y, c.height - 1);
+    const std::int32_t camera_x = CAMERA_START + home_x - CURSOR_HOME.x;
+    const std::int32_t camera_y = CAMERA_START - home_y + CURSOR_HOME.y;
     EXPECT_EQ(world_state.camera_x, camera_x);
     EXPECT_EQ(world_state.camera_y, camera_y);
     const ScreenMismatch mismatch =

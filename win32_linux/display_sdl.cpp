@@ -142,8 +142,10 @@ bool start_video() {
 bool display_open(int* width, int* height) {
     if (!video_started) {
         // Interrupts from the terminal end the process as usual instead of becoming close events;
-        // the window stays up when another one takes the focus.
+        // the window stays up when another one takes the focus. The window's pixels are a plain
+        // surface shown by the window system: no OpenGL, whose drivers would dwarf the program.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         if (!start_video()) {
             return false;

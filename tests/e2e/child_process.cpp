@@ -208,17 +208,7 @@ bool run_capture(const ChildCommand& command, Clock::time_point deadline, std::v
     output->clear();
     char buffer[65536];
     bool open_pipe = true;
-    while (open_pipe) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        pollfd watch{out[0], POLLIN, 0};
-        const int ready = left.count() > 0 ? poll(&watch, 1, static_cast<int>(left.count())) : 0;
-        if (ready < 0 && errno == EINTR) {
-            continue;
-        }
-        if (ready <= 0) {
-            break;
-        }
+    while (open_pipe && wait_readable(out[0], deadline)) {
         const ssize_t got = read(out[0], buffer, sizeof buffer);
         if (got > 0) {
             output->insert(output->end(), buffer, buffer + got);
@@ -238,6 +228,24 @@ bool run_capture(const ChildCommand& command, Clock::time_point deadline, std::v
         return false;
     }
     return true;
+}
+
+bool wait_readable(int fd, Clock::time_point deadline) {
+    for (;;) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        pollfd watch{fd, POLLIN, 0};
+        const int ready = poll(&watch, 1, static_cast<int>(left.count()));
+        if (ready > 0) {
+            return true;
+        }
+        if (ready == 0 || errno != EINTR) {
+            return false;
+        }
+    }
 }
 
 bool run_command(const ChildCommand& command, Clock::time_point deadline, std::string* error) {

@@ -50,6 +50,10 @@ bool run_capture(const ChildCommand& command, Clock::time_point deadline, std::v
 // Runs a command to completion, output routed as the command says; false with *error set as above.
 bool run_command(const ChildCommand& command, Clock::time_point deadline, std::string* error);
 
+// Waits until a read from fd will not block (data, or the writer gone) or the deadline passes;
+// true in the first case.
+bool wait_readable(int fd, Clock::time_point deadline);
+
 // Sends SIGKILL to the group of every child not yet reaped. Async-signal-safe.
 void kill_all_children();
 

@@ -5,7 +5,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <poll.h>
 #include <unistd.h>
 
 namespace {
@@ -37,21 +36,14 @@ bool start_xvfb(const std::string& log_path, Clock::time_point deadline, XServer
     }
     std::string text;
     while (text.find('\n') == std::string::npos) {
-        const auto left =
-            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
-        pollfd watch{report[0], POLLIN, 0};
-        const int ready = left.count() > 0 ? poll(&watch, 1, static_cast<int>(left.count())) : 0;
-        if (ready < 0 && errno == EINTR) {
-            continue;
-        }
+        const bool ready = wait_readable(report[0], deadline);
         char buffer[32];
-        const ssize_t got = ready > 0 ? read(report[0], buffer, sizeof buffer) : 0;
+        const ssize_t got = ready ? read(report[0], buffer, sizeof buffer) : 0;
         if (got <= 0) {
             close(report[0]);
             stop_child(pid, std::chrono::milliseconds(1000));
-            *error = ready > 0
-                         ? "Xvfb ended without reporting a display (see " + log_path + ")"
-                         : "Xvfb reported no display before its deadline (see " + log_path + ")";
+            *error = ready ? "Xvfb ended without reporting a display (see " + log_path + ")"
+                           : "Xvfb reported no display before its deadline (see " + log_path + ")";
             return false;
         }
         text.append(buffer, static_cast<std::size_t>(got));

@@ -1,7 +1,7 @@
 // The application shell: the process entry, the full-screen window, the frame surface the
 // renderer draws into, presentation of the frame in the centre of the screen, and steering by
 // mouse. Everything here is platform state in static storage for the whole run, next to
-// world_state; the calls are Win32 (the platform's own on Windows, win32_linux/ on Linux).
+// world_state; the calls are Win32 (the platform's own on Windows, win32_layer/ elsewhere).
 //
 // Screen coordinates are pixels from the top-left corner; the window covers the screen from
 // (0, 0), so window coordinates equal screen coordinates. Mouse positions arrive packed as

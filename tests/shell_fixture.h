@@ -6,8 +6,8 @@
 #include "render/render.h"
 #include "shell/shell.h"
 #include "tests/world_fixture.h"
-#include "win32_linux/display_headless.h"
-#include "win32_linux/layer_control.h"
+#include "win32_layer/display_headless.h"
+#include "win32_layer/layer_control.h"
 
 #include <cstdint>
 #include <vector>

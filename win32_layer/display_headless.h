@@ -10,7 +10,7 @@
 // Screen pixels are 0x00RRGGBB; never-drawn pixels keep HEADLESS_UNTOUCHED.
 #pragma once
 
-#include "win32_linux/display.h"
+#include "win32_layer/display.h"
 
 #include <cstdint>
 #include <initializer_list>

@@ -1,7 +1,7 @@
 // The display driver over SDL2: the desktop as the screen, one borderless window covering it,
 // drawing through the window's surface. Every fill and copy is shown on the screen at once, so a
 // frame is visible as soon as BitBlt returns. This is the only file that includes SDL.
-#include "win32_linux/display.h"
+#include "win32_layer/display.h"
 
 #include <SDL.h>
 

@@ -2,7 +2,7 @@
 // program ends with a non-zero code because a creation call failed, one line on standard error
 // says what failed, since no window can show it. At the end everything the layer still holds
 // goes, as the system takes back a process's windows and objects when it ends.
-#include "win32_linux/layer_control.h"
+#include "win32_layer/layer_control.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,6 +1,6 @@
 // The layer's common state: the display's opening, the failure text and the test controls.
-#include "win32_linux/display.h"
-#include "win32_linux/layer_internal.h"
+#include "win32_layer/display.h"
+#include "win32_layer/layer_internal.h"
 
 #include <cstdio>
 

@@ -1,6 +1,6 @@
 // The Win32 names the shell is written against, for the Linux build. Written for this project:
 // it declares only the types, constants and calls that shell/ uses, with the meaning the shell
-// relies on; win32_linux/ implements them over a display driver (display.h).
+// relies on; win32_layer/ implements them over a display driver (display.h).
 //
 // Handles are pointers to distinct incomplete types, so mixing them up does not compile.
 // Coordinates are screen pixels; the one window starts at the screen origin, so client

@@ -1,8 +1,8 @@
 // Window classes and the one window: creation, destruction, default handling, painting and the
 // window's contexts. The display shows one full-screen window, so there is at most one window at
 // a time; it receives all input.
-#include "win32_linux/display.h"
-#include "win32_linux/layer_internal.h"
+#include "win32_layer/display.h"
+#include "win32_layer/layer_internal.h"
 
 #include <cstring>
 #include <strings.h>

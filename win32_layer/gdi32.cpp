@@ -4,8 +4,8 @@
 //
 // Handles are addresses of slots in fixed tables, so they are checked without any allocation;
 // only a bitmap's pixel memory comes from the heap, when the bitmap is made.
-#include "win32_linux/display.h"
-#include "win32_linux/layer_internal.h"
+#include "win32_layer/display.h"
+#include "win32_layer/layer_internal.h"
 
 #include <algorithm>
 #include <cstdlib>

@@ -3,8 +3,8 @@
 // keys as on a US keyboard); Escape, Return, Backspace and Tab give their control codes; Control
 // with a letter gives the letter's control code. Alt combinations are system keys and give none,
 // and so do Delete, arrows, function keys and lone modifiers.
-#include "win32_linux/display.h"
-#include "win32_linux/layer_internal.h"
+#include "win32_layer/display.h"
+#include "win32_layer/layer_internal.h"
 
 #include <cstring>
 

@@ -2,7 +2,7 @@
 // failure text, the window table (user32) and the context bookkeeping (gdi32). Not for the shell.
 #pragma once
 
-#include "win32_linux/layer_control.h"
+#include "win32_layer/layer_control.h"
 
 #include <windows.h>
 

@@ -1,6 +1,6 @@
 // The pointer: its position, its visibility and its shape.
-#include "win32_linux/display.h"
-#include "win32_linux/layer_internal.h"
+#include "win32_layer/display.h"
+#include "win32_layer/layer_internal.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 // The clock: milliseconds since the system started, counting time spent suspended as well, so
 // that every run seeds a different world.
-#include "win32_linux/layer_internal.h"
+#include "win32_layer/layer_internal.h"
 
 #include <time.h>
 

@@ -3,8 +3,8 @@
 // first everything that has already happened, so that pending motion merges into one
 // WM_MOUSEMOVE at the latest position and a slow frame never leaves a backlog; only when
 // nothing at all is waiting does GetMessageA wait for the display.
-#include "win32_linux/display.h"
-#include "win32_linux/layer_internal.h"
+#include "win32_layer/display.h"
+#include "win32_layer/layer_internal.h"
 
 namespace {
 

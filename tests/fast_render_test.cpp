@@ -199,6 +199,11 @@ const SyntheticWorld synthetic_worlds[] = {
     // Shades above 63 never come from build_world; the shipped pass must still agree.
     {"noise_wide_shades", [](int, int, std::uint32_t n) { return static_cast<int>(n & 255); },
      [](int, int, std::uint32_t n) { return static_cast<int>((n >> 8) & 255); }},
+    // Wide shades (224..255) on one map row only, near the eye for most cameras, over flat ground
+    // of shade 32: a strip's shade change there no longer fits 15 bits. The shipped pass must
+    // notice such shades whichever slice samples that row, not only on the farthest one.
+    {"wide_shades_in_one_near_row", [](int, int, std::uint32_t) { return 40; },
+     [](int x, int y, std::uint32_t) { return y == 6 ? 224 + x % 32 : 32; }},
 };
 
 void PrintTo(const SyntheticWorld& world, std::ostream* out) {

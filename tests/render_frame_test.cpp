@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <random>
+#include <string>
 
 namespace {
 
@@ -122,21 +123,59 @@ TEST(TerrainPass, StripFromAboveTheFrameAdvancesShadeThroughHiddenRows) {
     }
 }
 
-TEST(TerrainPass, LeftOverColumnShadeIsNeverDrawn) {
+// The column state an earlier frame leaves behind must never reach the picture: every entry point
+// that runs a terrain pass, given random left-over shades, draws what it draws from a clean state.
+// A full pass always leaves every column_top at 200, so left-over tops are poisoned as well: only
+// the reset at the start of the pass keeps the first slice from drawing with the stale shades.
+struct TerrainEntry {
+    const char* name;
+    void (*run)(); // terrain entries expect camera_height to be set already
+};
+
+void PrintTo(const TerrainEntry& entry, std::ostream* out) {
+    *out << entry.name;
+}
+
+class LeftOverColumnState : public ::testing::TestWithParam<TerrainEntry> {};
+
+TEST_P(LeftOverColumnState, LeftOverColumnShadeIsNeverDrawn) {
     reset_world_state();
     build_world(99);
-    world_state.camera_x = 31000;
-    world_state.camera_y = 17;
-    render_frame();
-    static Frame clean;
-    std::memcpy(&clean, &test_frame, sizeof clean);
+    struct Camera {
+        std::int32_t x;
+        std::int32_t y;
+    };
     std::mt19937 random(7);
-    for (auto& shade : world_state.column_shade) {
-        shade = static_cast<std::int32_t>(random() % 16129);
+    static Frame clean;
+    for (Camera camera :
+         {Camera{31000, 17}, Camera{0, 0}, Camera{1000, 1000}, Camera{65535, 4000}}) {
+        world_state.camera_x = camera.x;
+        world_state.camera_y = camera.y;
+        update_eye_height();
+        for (int k = 0; k < FRAME_WIDTH; ++k) {
+            world_state.column_top[k] = FRAME_HEIGHT;
+            world_state.column_shade[k] = 0;
+        }
+        std::memset(&test_frame, 0x5A, sizeof test_frame);
+        GetParam().run();
+        std::memcpy(&clean, &test_frame, sizeof clean);
+        for (int k = 0; k < FRAME_WIDTH; ++k) {
+            world_state.column_top[k] = static_cast<std::int32_t>(random() % 400) - 200;
+            world_state.column_shade[k] = static_cast<std::int32_t>(random() % 16129);
+        }
+        std::memset(&test_frame, 0x5A, sizeof test_frame);
+        GetParam().run();
+        EXPECT_EQ(std::memcmp(&clean, &test_frame, sizeof clean), 0)
+            << "camera (" << camera.x << ", " << camera.y << ")";
     }
-    render_frame();
-    EXPECT_EQ(std::memcmp(&clean, &test_frame, sizeof clean), 0);
 }
+
+INSTANTIATE_TEST_SUITE_P(TerrainPass, LeftOverColumnState,
+                         ::testing::Values(TerrainEntry{"terrain_pass_plain", terrain_pass_plain},
+                                           TerrainEntry{"terrain_pass", terrain_pass},
+                                           TerrainEntry{"render_frame_plain", render_frame_plain},
+                                           TerrainEntry{"render_frame", render_frame}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // Two renders over opposite poisons agree only if every byte was written both times.
 TEST(RenderFrame, WritesEveryPixelForManyCameras) {

@@ -6,7 +6,6 @@
 // frames); the "frame" counter is the time per frame. One iteration of build_world is one build.
 // The summary at the end gives the fastest repetition of each, per frame.
 #include "render/render.h"
-#include "render/terrain_fast.h"
 #include "world/world_state.h"
 
 #include <benchmark/benchmark.h>
@@ -145,12 +144,8 @@ int main(int argc, char** argv) {
         std::printf("  %-20s %9.1f us %9.1f us\n", name.c_str(), times.real_ns / 1000.0,
                     times.cpu_ns / 1000.0);
     }
-#if defined(__SSE2__)
-    std::printf("shipped renderer: SSE2, %d bytes of static scratch and tables\n",
-                static_cast<int>(terrain_scratch_bytes()));
-#else
-    std::printf("shipped renderer: the plain one (no SSE2 on this target)\n");
-#endif
+    std::printf("shipped renderer: %s, %d bytes of static scratch and tables\n",
+                shipped_renderer_name(), static_cast<int>(shipped_renderer_scratch_bytes()));
     const auto plain = reporter.fastest.find("render_frame_plain");
     const auto shipped = reporter.fastest.find("render_frame");
     if (plain != reporter.fastest.end() && shipped != reporter.fastest.end()) {

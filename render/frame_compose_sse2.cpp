@@ -5,24 +5,12 @@
 
 #if defined(__SSE2__)
 
+#include "render/frame_rules.h"
 #include "render/render.h"
-
-#include <cstring>
 
 using namespace terrain_fast;
 
 namespace {
-
-// A pixel stored as four bytes: the fourth lands on the next pixel, which is stored after it.
-[[gnu::always_inline]] inline void put_four(std::uint8_t* pixel, Colour colour) {
-    std::memcpy(pixel, &colour, sizeof colour);
-}
-
-[[gnu::always_inline]] inline void put_three(std::uint8_t* pixel, Colour colour) {
-    pixel[0] = static_cast<std::uint8_t>(colour);
-    pixel[1] = static_cast<std::uint8_t>(colour >> 8);
-    pixel[2] = static_cast<std::uint8_t>(colour >> 16);
-}
 
 // What the sky shows along one of rows 0..135: a cloud ceiling row samples one cloud map row in
 // perspective, column by column; a horizon band row is one colour.
@@ -33,29 +21,26 @@ struct SkyRow {
     Colour band;                   // band rows: the colour, stepped every two rows
 };
 
-SkyRow cloud_row(std::int32_t y) {
-    // The ceiling distance, as in the sky pass; camera_height is at most 65535 here.
-    const std::int32_t k = (world_state.camera_height ^ 0x2FFFF) * 1024;
-    const std::int32_t f = k / (HORIZON_ROW - y);
-    const std::int32_t v = ((world_state.camera_y * 512 + f) >> 16) & 255;
+SkyRow sky_cloud_row(std::int32_t y) {
+    const CloudRow cloud = cloud_row(y);
     SkyRow row{};
-    row.cloud_row = world_state.cloud_map + v * MAP_SIZE;
-    row.u = static_cast<std::uint32_t>(world_state.camera_x) * 512u - static_cast<std::uint32_t>(f);
-    row.du = static_cast<std::uint32_t>(f >> 7);
+    row.cloud_row = cloud.cells;
+    row.u = static_cast<std::uint32_t>(cloud.start_position);
+    row.du = static_cast<std::uint32_t>(cloud.position_step);
     return row;
 }
 
 SkyRow band_row(std::int32_t y) {
-    const int pair = (y - CLOUD_ROWS) / 2;
     SkyRow row{};
-    row.band = world_state.palette[15 - pair > 1 ? 15 - pair : 1];
+    row.band = world_state.palette[horizon_entry(y)];
     return row;
 }
 
 template <bool Cloud>
 [[gnu::always_inline]] inline Colour sky_colour(const SkyRow& sky, std::uint32_t column) {
     if constexpr (Cloud) {
-        return world_state.palette[sky.cloud_row[((sky.u + column * sky.du) >> 16) & 255]];
+        return world_state.palette[sky.cloud_row[cloud_column(
+            static_cast<std::int32_t>(sky.u + column * sky.du))]];
     } else {
         return sky.band;
     }
@@ -64,11 +49,11 @@ template <bool Cloud>
 // One pixel of rows 0..135: four bytes, left to right, so that every spilled fourth byte is
 // overwritten by the pixel it landed on; only the row's last pixel (Last) is stored as three.
 template <bool Last>
-[[gnu::always_inline]] inline void put_pixel(std::uint8_t* pixel, Colour colour) {
+[[gnu::always_inline]] inline void put_row_pixel(std::uint8_t* pixel, Colour colour) {
     if constexpr (Last) {
-        put_three(pixel, colour);
+        put_pixel(pixel, colour);
     } else {
-        put_four(pixel, colour);
+        put_pixel_spilling(pixel, colour);
     }
 }
 
@@ -83,25 +68,26 @@ template <bool Last, bool Cloud>
     if (y <= group_lowest_cover[group]) {
 #pragma GCC unroll 8
         for (std::uint32_t lane = 0; lane < LANES - 1; ++lane) {
-            put_four(pixel + lane * 3, sky_colour<Cloud>(sky, column + lane));
+            put_pixel_spilling(pixel + lane * 3, sky_colour<Cloud>(sky, column + lane));
         }
-        put_pixel<Last>(pixel + (LANES - 1) * 3, sky_colour<Cloud>(sky, column + LANES - 1));
+        put_row_pixel<Last>(pixel + (LANES - 1) * 3, sky_colour<Cloud>(sky, column + LANES - 1));
     } else if (y > group_highest_cover[group]) {
 #pragma GCC unroll 8
         for (int lane = 0; lane < LANES - 1; ++lane) {
-            put_four(pixel + lane * 3, palette[index[lane]]);
+            put_pixel_spilling(pixel + lane * 3, palette[index[lane]]);
         }
-        put_pixel<Last>(pixel + (LANES - 1) * 3, palette[index[LANES - 1]]);
+        put_row_pixel<Last>(pixel + (LANES - 1) * 3, palette[index[LANES - 1]]);
     } else {
         const std::int16_t* cover = terrain_cover + column;
 #pragma GCC unroll 8
         for (std::uint32_t lane = 0; lane < LANES - 1; ++lane) {
-            put_four(pixel + lane * 3, y > cover[lane] ? palette[index[lane]]
-                                                       : sky_colour<Cloud>(sky, column + lane));
+            put_pixel_spilling(pixel + lane * 3, y > cover[lane]
+                                                     ? palette[index[lane]]
+                                                     : sky_colour<Cloud>(sky, column + lane));
         }
-        put_pixel<Last>(pixel + (LANES - 1) * 3, y > cover[LANES - 1]
-                                                     ? palette[index[LANES - 1]]
-                                                     : sky_colour<Cloud>(sky, column + LANES - 1));
+        put_row_pixel<Last>(pixel + (LANES - 1) * 3,
+                            y > cover[LANES - 1] ? palette[index[LANES - 1]]
+                                                 : sky_colour<Cloud>(sky, column + LANES - 1));
     }
 }
 
@@ -118,7 +104,7 @@ template <bool Cloud> void compose_sky_row(std::int32_t y, const SkyRow& sky) {
 
 void terrain_fast::compose_frame() {
     for (std::int32_t y = 0; y < CLOUD_ROWS; ++y) {
-        compose_sky_row<true>(y, cloud_row(y));
+        compose_sky_row<true>(y, sky_cloud_row(y));
     }
     for (std::int32_t y = CLOUD_ROWS; y < SKY_ROWS; ++y) {
         compose_sky_row<false>(y, band_row(y));

@@ -3,9 +3,11 @@
 //
 // Writes only camera_height, column_top, column_shade and the frame. world_state.frame must point
 // at frame memory before any call. Every call to render_frame writes every pixel of the frame.
-// The *_plain functions are the direct transcription of the algorithm and the reference that any
-// faster implementation must match byte for byte.
+// The *_plain functions are the reference renderer, written step by step as the algorithm reads;
+// any faster implementation must match them byte for byte.
 #pragma once
+
+#include <cstdint>
 
 inline constexpr int CLOUD_ROWS = 96;         // frame rows 0..95 show the cloud ceiling
 inline constexpr int SKY_ROWS = 136;          // the sky pass writes rows 0..135
@@ -27,7 +29,7 @@ void sky_pass();
 // The shipped implementation (SSE2 where the target has it): same pixels, same column state.
 void terrain_pass();
 
-// Reference terrain pass: the algorithm transcribed step by step.
+// Reference terrain pass: the algorithm step by step, far slices first.
 void terrain_pass_plain();
 
 // The complete frame, with the shipped passes: the same bytes and eye height as render_frame_plain.
@@ -35,3 +37,11 @@ void render_frame();
 
 // Eye height, sky, terrain: the complete frame, with the reference terrain pass.
 void render_frame_plain();
+
+// Which terrain pass and frame composition render_frame and terrain_pass use on this target:
+// "SSE2" or "plain".
+const char* shipped_renderer_name();
+
+// Bytes of static scratch memory and tables the shipped renderer uses beyond world_state
+// (0 for the plain one).
+std::int32_t shipped_renderer_scratch_bytes();

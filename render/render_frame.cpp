@@ -21,6 +21,22 @@ void render_frame() {
 #endif
 }
 
+const char* shipped_renderer_name() {
+#if defined(__SSE2__)
+    return "SSE2";
+#else
+    return "plain";
+#endif
+}
+
+std::int32_t shipped_renderer_scratch_bytes() {
+#if defined(__SSE2__)
+    return terrain_scratch_bytes();
+#else
+    return 0;
+#endif
+}
+
 void render_frame_plain() {
     update_eye_height();
     sky_pass();

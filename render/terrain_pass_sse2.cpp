@@ -19,6 +19,7 @@
 
 #if defined(__SSE2__)
 
+#include "render/frame_rules.h"
 #include "render/render.h"
 #include "world/world_state.h"
 
@@ -83,22 +84,16 @@ alignas(16) std::uint16_t pair_rows[TERRAIN_SLICES][PAIR_ROW_SIZE];
 // One slice's constants, d in 1/16 cell; row_buffer receives its map row. Returns the largest
 // shade on the row.
 int make_slice(std::int32_t d, Slice& slice, std::uint16_t* row_buffer) {
-    const std::int32_t g = d + (~world_state.camera_y & 15);
-    slice.o = world_state.camera_height / g + HORIZON_ROW;
-    slice.p = 65536 / g;
-    slice.t = slice.o - ((slice.p * MIDDLE_ALTITUDE) >> 16);
-    slice.r = slice.o - ((slice.p * HIGH_ALTITUDE) >> 16);
-    if (d == DEPTH_STEP) {
-        slice.o = FRAME_HEIGHT;
-        slice.p = 0;
-    }
-    slice.du = static_cast<std::uint32_t>(g) * 64u;
-    slice.u_first = static_cast<std::uint32_t>(world_state.camera_x) * 4096u -
-                    static_cast<std::uint32_t>(g) * 8192u + slice.du;
+    const SliceConstants constants = slice_constants(d);
+    slice.o = constants.zero_row;
+    slice.p = constants.scale;
+    slice.t = constants.middle_row;
+    slice.r = constants.high_row;
+    slice.du = static_cast<std::uint32_t>(constants.position_step);
+    slice.u_first = static_cast<std::uint32_t>(constants.start_position) + slice.du;
 
-    const std::int32_t m = ((d + world_state.camera_y) >> 4) & 255;
-    const std::uint8_t* smooth = world_state.smooth_map + m * MAP_SIZE;
-    const std::uint8_t* shade = world_state.shade_map + m * MAP_SIZE;
+    const std::uint8_t* smooth = world_state.smooth_map + constants.map_row * MAP_SIZE;
+    const std::uint8_t* shade = world_state.shade_map + constants.map_row * MAP_SIZE;
     __m128i highest = _mm_setzero_si128();
     __m128i brightest = _mm_setzero_si128();
     for (int x = 0; x < MAP_SIZE; x += 16) {
@@ -246,7 +241,7 @@ void fill_strips(int group, __m128i top, __m128i shade, __m128i near_top, __m128
     // Grey-white at and above r, red-brown down to t, green below: the nearer slice's rows.
     const std::int32_t band_ends[3] = {nearer.r < y_end ? nearer.r : y_end,
                                        nearer.t < y_end ? nearer.t : y_end, y_end};
-    const std::int16_t band_bases[3] = {192, 128, 64};
+    const std::int16_t band_bases[3] = {GREY_WHITE_ENTRY, RED_BROWN_ENTRY, GREEN_ENTRY};
     for (int band = 0; band < 3; ++band) {
         const __m128i band_base = _mm_set1_epi16(band_bases[band]);
         for (; y <= band_ends[band]; ++y) {
@@ -306,12 +301,6 @@ void walk_group(int group) {
     group_lowest_cover[group] = smallest_lane(cover);
 }
 
-[[gnu::always_inline]] inline void put_three(std::uint8_t* pixel, Colour colour) {
-    pixel[0] = static_cast<std::uint8_t>(colour);
-    pixel[1] = static_cast<std::uint8_t>(colour >> 8);
-    pixel[2] = static_cast<std::uint8_t>(colour >> 16);
-}
-
 } // namespace
 
 bool terrain_fast::find_terrain() {
@@ -351,15 +340,14 @@ void terrain_fast::paint_terrain_rows(std::int32_t first_row) {
             std::uint8_t* pixel = row + group * LANES * 3;
             if (y > group_highest_cover[group]) {
                 for (int lane = 0; lane < LANES - 1; ++lane) {
-                    const Colour colour = palette[index[lane]];
-                    std::memcpy(pixel + lane * 3, &colour, sizeof colour);
+                    put_pixel_spilling(pixel + lane * 3, palette[index[lane]]);
                 }
-                put_three(pixel + (LANES - 1) * 3, palette[index[LANES - 1]]);
+                put_pixel(pixel + (LANES - 1) * 3, palette[index[LANES - 1]]);
                 continue;
             }
             for (int lane = 0; lane < LANES; ++lane) {
                 if (y > terrain_cover[group * LANES + lane]) {
-                    put_three(pixel + lane * 3, palette[index[lane]]);
+                    put_pixel(pixel + lane * 3, palette[index[lane]]);
                 }
             }
         }

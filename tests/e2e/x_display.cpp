@@ -22,10 +22,12 @@ bool start_xvfb(const std::string& log_path, Clock::time_point deadline, XServer
         *error = std::string("cannot make a pipe: ") + std::strerror(errno);
         return false;
     }
+    // -noreset: without it the server resets whenever its last client disconnects (an xwd, say),
+    // and drops a client whose connection is half made at that moment.
     ChildCommand command;
     command.argv = {"Xvfb",      "-displayfd", std::to_string(report[1]),
                     "-screen",   "0",          "640x480x24",
-                    "-nolisten", "tcp"};
+                    "-nolisten", "tcp",        "-noreset"};
     command.log_path = log_path;
     command.keep_fd = report[1];
     const pid_t pid = start_child(command, error);

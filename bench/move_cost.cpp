@@ -1,0 +1,427 @@
+// mirn-move-cost [--moves N] [--runs N] [--out DIR] [PROGRAM]
+//
+// What one mouse move costs the Linux viewer, measured end to end on a private virtual X screen.
+// Each run starts Xvfb and the viewer (PROGRAM, by default the mirn beside this tool), sends N
+// pointer moves (2,000 by default), then ends the viewer with the key q. Every move is one frame:
+// the next move is sent only after the viewer has put the pointer back home, so no two moves
+// merge into one. The viewer's CPU time (user + system, all its threads) and the X server's are
+// read from /proc before the first and after the last move; the viewer's peak resident memory
+// is read before it quits. Each run prints one line; with several runs the median follows.
+//
+// PROGRAM must be the viewer itself, not a script that starts it: its process is the one read.
+// The world differs from run to run (the viewer grows it from the clock), and the machine may be
+// busy, so take the median of a few runs. Not a test: nothing here passes or fails on a figure.
+#include "tests/e2e/child_process.h"
+#include "tests/e2e/x_display.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/XInput2.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <poll.h>
+#include <sstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+constexpr int HOME_X = 200; // where the viewer puts the pointer back after every move
+constexpr int HOME_Y = 200;
+// Every move goes to the same point off home: 13/16 cell sideways and 11/16 cell forwards, a
+// glide over hills and valleys, about 1,600 cells sideways in 2,000 moves.
+constexpr int MOVE_X = HOME_X + 13;
+constexpr int MOVE_Y = HOME_Y - 11;
+constexpr auto XVFB_START = std::chrono::seconds(30);
+constexpr auto VIEWER_START = std::chrono::seconds(60);  // until the pointer is first home
+constexpr auto MOVE_DEADLINE = std::chrono::seconds(10); // one move and its return home
+constexpr auto FIRST_MOVE_RETRY = std::chrono::seconds(2);
+constexpr auto QUIT_DEADLINE = std::chrono::seconds(30);
+constexpr auto POLL_INTERVAL = std::chrono::milliseconds(10);
+constexpr auto STOP_GRACE = std::chrono::milliseconds(3000);
+
+struct Options {
+    int moves = 2000;
+    int runs = 3;
+    std::string out_dir = "move-cost-out";
+    std::string program;
+};
+
+// One run's figures.
+struct RunResult {
+    double viewer_us_per_move;
+    double viewer_user_us_per_move;
+    double viewer_system_us_per_move;
+    double server_us_per_move;
+    double wall_us_per_move;
+    long peak_rss_kb;
+};
+
+// The children of the current run, so that every exit path can end them.
+struct Children {
+    XServer server;
+    pid_t viewer = -1;
+    Display* connection = nullptr;
+    int input_extension = 0; // the X Input extension's major opcode on that connection
+    std::string out_dir;     // the run's logs
+};
+
+Children children;
+
+void clean_up() {
+    if (children.connection != nullptr) {
+        XCloseDisplay(children.connection);
+        children.connection = nullptr;
+    }
+    if (children.viewer > 0) {
+        stop_child(children.viewer, STOP_GRACE);
+        children.viewer = -1;
+    }
+    if (children.server.pid > 0) {
+        stop_child(children.server.pid, STOP_GRACE);
+        children.server.pid = -1;
+    }
+}
+
+[[noreturn]] void fail(const std::string& what) {
+    std::fprintf(stderr, "mirn-move-cost: %s (logs in %s)\n", what.c_str(),
+                 children.out_dir.c_str());
+    clean_up();
+    std::exit(1);
+}
+
+[[noreturn]] void usage(const std::string& problem) {
+    std::fprintf(stderr,
+                 "mirn-move-cost: %s\n"
+                 "usage: mirn-move-cost [--moves N] [--runs N] [--out DIR] [PROGRAM]\n",
+                 problem.c_str());
+    std::exit(2);
+}
+
+void on_signal(int) {
+    kill_all_children();
+    _exit(2);
+}
+
+// An X error (a window gone while it was looked at) is noted, not fatal: the next wait fails
+// with a message instead.
+int note_x_error(Display*, XErrorEvent*) {
+    return 0;
+}
+
+// Nanoseconds on a processor for every thread of process pid, from the scheduler's own count.
+long long cpu_ns(pid_t pid) {
+    long long total = 0;
+    std::error_code error;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream stat(task.path() / "schedstat");
+        long long on_cpu = 0;
+        if (stat >> on_cpu) {
+            total += on_cpu;
+        }
+    }
+    if (error) {
+        fail("cannot read " + tasks.string() + ": " + error.message());
+    }
+    return total;
+}
+
+// User and system time of process pid, in clock ticks (fields 14 and 15 of /proc/PID/stat).
+void user_system_ticks(pid_t pid, long long* user, long long* system) {
+    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const std::size_t after_name = text.rfind(')'); // the name may hold spaces
+    if (after_name == std::string::npos) {
+        fail("cannot read /proc/" + std::to_string(pid) + "/stat");
+    }
+    std::istringstream fields(text.substr(after_name + 2));
+    std::string skipped;
+    for (int field = 3; field < 14; ++field) {
+        fields >> skipped;
+    }
+    if (!(fields >> *user >> *system)) {
+        fail("cannot parse /proc/" + std::to_string(pid) + "/stat");
+    }
+}
+
+// The peak resident set of process pid so far, in KB (VmHWM).
+long peak_rss_kb(pid_t pid) {
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::strtol(line.c_str() + 6, nullptr, 10);
+        }
+    }
+    fail("no VmHWM in /proc/" + std::to_string(pid) + "/status");
+}
+
+void require_viewer_running(const std::string& when) {
+    int status = 0;
+    if (!child_running(children.viewer, &status)) {
+        children.viewer = -1;
+        fail("the viewer ended " + when + " (" + describe_status(status) + ")");
+    }
+}
+
+// Waits until the viewer has first put the pointer home; returns its window, the one under the
+// pointer there.
+Window wait_for_viewer_window() {
+    const Clock::time_point deadline = Clock::now() + VIEWER_START;
+    const Window root = DefaultRootWindow(children.connection);
+    for (;;) {
+        require_viewer_running("before putting the pointer home");
+        Window root_return = 0;
+        Window child = 0;
+        int x = 0, y = 0, window_x = 0, window_y = 0;
+        unsigned int buttons = 0;
+        XQueryPointer(children.connection, root, &root_return, &child, &x, &y, &window_x, &window_y,
+                      &buttons);
+        if (x == HOME_X && y == HOME_Y && child != 0) {
+            return child;
+        }
+        if (Clock::now() >= deadline) {
+            fail("the viewer did not put the pointer home within " +
+                 std::to_string(VIEWER_START.count()) + " s");
+        }
+        std::this_thread::sleep_for(POLL_INTERVAL);
+    }
+}
+
+// Asks for the pointer's motion over the viewer's window. The viewer's SDL takes motion through the
+// X Input extension (version 2), and a window whose motion goes out that way sends no core motion
+// events to anyone, so this client asks for the same kind.
+void watch_motion(Window window) {
+    int first_event = 0, first_error = 0;
+    int major = 2, minor = 0;
+    if (!XQueryExtension(children.connection, "XInputExtension", &children.input_extension,
+                         &first_event, &first_error) ||
+        XIQueryVersion(children.connection, &major, &minor) != Success) {
+        fail("the virtual screen has no X Input extension 2");
+    }
+    unsigned char bits[XIMaskLen(XI_LASTEVENT)] = {};
+    XISetMask(bits, XI_Motion);
+    XIEventMask mask;
+    mask.deviceid = XIAllMasterDevices;
+    mask.mask_len = sizeof bits;
+    mask.mask = bits;
+    XISelectEvents(children.connection, window, &mask, 1);
+    XSync(children.connection, False);
+}
+
+// True when event is pointer motion that ends at home.
+bool motion_home(XEvent* event) {
+    XGenericEventCookie* cookie = &event->xcookie;
+    if (cookie->type != GenericEvent || cookie->extension != children.input_extension ||
+        !XGetEventData(children.connection, cookie)) {
+        return false;
+    }
+    const auto* motion = static_cast<const XIDeviceEvent*>(cookie->data);
+    const bool home = cookie->evtype == XI_Motion && static_cast<int>(motion->root_x) == HOME_X &&
+                      static_cast<int>(motion->root_y) == HOME_Y;
+    XFreeEventData(children.connection, cookie);
+    return home;
+}
+
+// Waits for the viewer's return of the pointer home; false at the deadline.
+bool wait_for_home(Clock::time_point deadline) {
+    Display* connection = children.connection;
+    for (;;) {
+        while (XPending(connection) > 0) {
+            XEvent event;
+            XNextEvent(connection, &event);
+            if (motion_home(&event)) {
+                return true;
+            }
+        }
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+        if (left.count() <= 0) {
+            return false;
+        }
+        pollfd watch{ConnectionNumber(connection), POLLIN, 0};
+        poll(&watch, 1, static_cast<int>(std::min<long long>(left.count(), 1000)));
+    }
+}
+
+void send_move() {
+    XWarpPointer(children.connection, None, DefaultRootWindow(children.connection), 0, 0, 0, 0,
+                 MOVE_X, MOVE_Y);
+    XFlush(children.connection);
+}
+
+RunResult measure_run(const Options& options, int run_number) {
+    const std::string out = options.out_dir + "/run-" + std::to_string(run_number);
+    children.out_dir = out;
+    std::error_code dir_error;
+    std::filesystem::create_directories(out, dir_error);
+    if (dir_error) {
+        usage("cannot make the output folder " + out + ": " + dir_error.message());
+    }
+    std::string error;
+    if (!start_xvfb(out + "/xvfb.log", Clock::now() + XVFB_START, &children.server, &error)) {
+        fail(error);
+    }
+    children.connection = XOpenDisplay(children.server.display.c_str());
+    if (children.connection == nullptr) {
+        fail("cannot connect to the virtual screen " + children.server.display);
+    }
+    ChildCommand viewer;
+    viewer.argv = {options.program};
+    viewer.environment = {"DISPLAY=" + children.server.display};
+    viewer.log_path = out + "/program.log";
+    children.viewer = start_child(viewer, &error);
+    if (children.viewer < 0) {
+        fail(error);
+    }
+
+    const Window window = wait_for_viewer_window();
+    watch_motion(window);
+    // The first move may be taken for the pointer entering the new window and dropped: send it
+    // again until the viewer answers.
+    const Clock::time_point start_deadline = Clock::now() + VIEWER_START;
+    bool answered = false;
+    while (!answered) {
+        require_viewer_running("before its first move");
+        if (Clock::now() >= start_deadline) {
+            fail("the viewer never answered a move by putting the pointer home");
+        }
+        send_move();
+        answered = wait_for_home(Clock::now() + FIRST_MOVE_RETRY);
+    }
+
+    const long long viewer_start_ns = cpu_ns(children.viewer);
+    const long long server_start_ns = cpu_ns(children.server.pid);
+    long long user_start = 0, system_start = 0;
+    user_system_ticks(children.viewer, &user_start, &system_start);
+    const Clock::time_point wall_start = Clock::now();
+    for (int move = 1; move <= options.moves; ++move) {
+        send_move();
+        if (!wait_for_home(Clock::now() + MOVE_DEADLINE)) {
+            require_viewer_running("during move " + std::to_string(move));
+            fail("move " + std::to_string(move) + ": the pointer was not put home within " +
+                 std::to_string(MOVE_DEADLINE.count()) + " s");
+        }
+    }
+    const Clock::time_point wall_end = Clock::now();
+    const long long viewer_end_ns = cpu_ns(children.viewer);
+    const long long server_end_ns = cpu_ns(children.server.pid);
+    long long user_end = 0, system_end = 0;
+    user_system_ticks(children.viewer, &user_end, &system_end);
+    const long peak_kb = peak_rss_kb(children.viewer);
+
+    ChildCommand quit;
+    quit.argv = {"xdotool", "key", "q"};
+    quit.environment = {"DISPLAY=" + children.server.display};
+    quit.output = ChildOutput::discard;
+    if (!run_command(quit, Clock::now() + QUIT_DEADLINE, &error)) {
+        fail(error);
+    }
+    int status = 0;
+    if (!wait_child(children.viewer, Clock::now() + QUIT_DEADLINE, &status)) {
+        fail("the viewer was still running " + std::to_string(QUIT_DEADLINE.count()) +
+             " s after the key q");
+    }
+    children.viewer = -1;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        fail("after the key q the viewer ended with " + describe_status(status));
+    }
+    clean_up();
+
+    const double moves = options.moves;
+    const double us_per_tick = 1e6 / static_cast<double>(sysconf(_SC_CLK_TCK));
+    RunResult result;
+    result.viewer_us_per_move = static_cast<double>(viewer_end_ns - viewer_start_ns) / 1e3 / moves;
+    result.viewer_user_us_per_move =
+        static_cast<double>(user_end - user_start) * us_per_tick / moves;
+    result.viewer_system_us_per_move =
+        static_cast<double>(system_end - system_start) * us_per_tick / moves;
+    result.server_us_per_move = static_cast<double>(server_end_ns - server_start_ns) / 1e3 / moves;
+    result.wall_us_per_move =
+        std::chrono::duration<double, std::micro>(wall_end - wall_start).count() / moves;
+    result.peak_rss_kb = peak_kb;
+    return result;
+}
+
+int count_argument(const std::string& option, const char* text) {
+    char* end = nullptr;
+    const long value = std::strtol(text, &end, 10);
+    if (end == text || *end != '\0' || value < 1 || value > 1000000) {
+        usage(option + " needs a whole number from 1 to 1000000, got '" + text + "'");
+    }
+    return static_cast<int>(value);
+}
+
+Options parse_options(int argc, char** argv) {
+    Options options;
+    for (int i = 1; i < argc; ++i) {
+        const std::string arg = argv[i];
+        const bool has_value = i + 1 < argc;
+        if (arg == "--moves" && has_value) {
+            options.moves = count_argument(arg, argv[++i]);
+        } else if (arg == "--runs" && has_value) {
+            options.runs = count_argument(arg, argv[++i]);
+        } else if (arg == "--out" && has_value) {
+            options.out_dir = argv[++i];
+        } else if (arg.rfind("-", 0) == 0 || !options.program.empty()) {
+            usage("unknown option, missing value or second program: " + arg);
+        } else {
+            options.program = arg;
+        }
+    }
+    if (options.program.empty()) {
+        std::error_code error;
+        const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+        options.program = (self.parent_path() / "mirn").string();
+    }
+    return options;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const Options options = parse_options(argc, argv);
+    for (int sig : {SIGINT, SIGTERM, SIGHUP}) {
+        std::signal(sig, on_signal);
+    }
+    std::signal(SIGPIPE, SIG_IGN);
+    XSetErrorHandler(note_x_error);
+
+    std::printf("mirn-move-cost: %d runs of %d moves of %s on Xvfb (640 x 480 x 24)\n",
+                options.runs, options.moves, options.program.c_str());
+    std::printf("per move, in microseconds: viewer CPU (user + system), X server CPU, wall time\n");
+    std::fflush(stdout);
+    std::vector<double> viewer, user, system, server, wall, peak;
+    for (int run = 1; run <= options.runs; ++run) {
+        const RunResult result = measure_run(options, run);
+        std::printf("  run %d: viewer %7.1f us (user %6.1f, system %6.1f), X server %7.1f us, "
+                    "wall %7.1f us; viewer's peak RSS %.1f MB\n",
+                    run, result.viewer_us_per_move, result.viewer_user_us_per_move,
+                    result.viewer_system_us_per_move, result.server_us_per_move,
+                    result.wall_us_per_move, static_cast<double>(result.peak_rss_kb) / 1024.0);
+        std::fflush(stdout);
+        viewer.push_back(result.viewer_us_per_move);
+        user.push_back(result.viewer_user_us_per_move);
+        system.push_back(result.viewer_system_us_per_move);
+        server.push_back(result.server_us_per_move);
+        wall.push_back(result.wall_us_per_move);
+        peak.push_back(static_cast<double>(result.peak_rss_kb));
+    }
+    std::printf("median: viewer %.1f us per move (user %.1f, system %.1f), X server %.1f us, "
+                "wall %.1f us; viewer's peak RSS %.1f MB\n",
+                median(viewer), median(user), median(system), median(server), median(wall),
+                median(peak) / 1024.0);
+    return 0;
+}

@@ -1,7 +1,10 @@
 // The display driver over SDL2: the desktop as the screen, one borderless window covering it,
 // drawing through the window's surface. Every fill and copy is shown on the screen at once, so a
-// frame is visible as soon as BitBlt returns. This is the only file that includes SDL.
+// frame is visible as soon as BitBlt returns. The view's pixels reach the surface through the
+// layer's own conversion for the formats of sdl_surface_layout.h, through SDL's for any other.
+// This file and sdl_surface_layout.h are the only ones that include SDL.
 #include "win32_layer/display.h"
+#include "win32_layer/sdl_surface_layout.h"
 
 #include <SDL.h>
 
@@ -93,6 +96,21 @@ bool translate(const SDL_Event& sdl, DisplayEvent* event) {
 
 SDL_Surface* window_surface() {
     return window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
+}
+
+// SDL's own conversion, for the surface formats that sdl_surface_layout does not take.
+void copy_through_sdl(const std::uint8_t* pixels, std::intptr_t stride, Uint32 format,
+                      std::uint8_t* target, int pitch, int width, int height) {
+    if (stride > 0) {
+        SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_BGR24, pixels, static_cast<int>(stride),
+                          format, target, pitch);
+        return;
+    }
+    // Rows run upward in memory (a bottom-up bitmap): one row at a time.
+    for (int row = 0; row < height; ++row) {
+        SDL_ConvertPixels(width, 1, SDL_PIXELFORMAT_BGR24, pixels + row * stride, width * 3, format,
+                          target + row * pitch, pitch);
+    }
 }
 
 void show(SDL_Rect rect) {
@@ -240,16 +258,12 @@ void display_copy(int x, int y, int width, int height, const std::uint8_t* pixel
     auto* target = static_cast<std::uint8_t*>(surface->pixels) +
                    static_cast<std::intptr_t>(y) * surface->pitch +
                    static_cast<std::intptr_t>(x) * surface->format->BytesPerPixel;
-    if (stride > 0) {
-        SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_BGR24, pixels, static_cast<int>(stride),
-                          surface->format->format, target, surface->pitch);
+    PixelLayout layout;
+    if (sdl_surface_layout(surface->format->format, &layout)) {
+        convert_bgr24(pixels, stride, target, surface->pitch, width, height, layout);
     } else {
-        // Rows run upward in memory (a bottom-up bitmap): one row at a time.
-        for (int row = 0; row < height; ++row) {
-            SDL_ConvertPixels(width, 1, SDL_PIXELFORMAT_BGR24, pixels + row * stride, width * 3,
-                              surface->format->format, target + row * surface->pitch,
-                              surface->pitch);
-        }
+        copy_through_sdl(pixels, stride, surface->format->format, target, surface->pitch, width,
+                         height);
     }
     SDL_UnlockSurface(surface);
     show({x, y, width, height});

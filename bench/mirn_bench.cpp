@@ -5,6 +5,7 @@
 // One iteration of a frame or pass benchmark renders the whole camera path (CAMERA_PATH_FRAMES
 // frames); the "frame" counter is the time per frame. One iteration of build_world is one build.
 // The summary at the end gives the fastest repetition of each, per frame.
+#include "bench/fastest_repetition.h"
 #include "render/render.h"
 #include "world/world_state.h"
 
@@ -80,35 +81,6 @@ void bench_build_world(benchmark::State& state) {
     }
 }
 
-// Each run's time per frame, in nanoseconds, by benchmark name; the fastest repetition counts.
-class CapturingReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Run>& reports) override {
-        for (const Run& run : reports) {
-            if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) {
-                continue;
-            }
-            const std::string name = run.run_name.function_name;
-            const double per_unit = name == "build_world" ? 1.0 : CAMERA_PATH_FRAMES;
-            const double real_ns =
-                run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations) / per_unit;
-            const double cpu_ns =
-                run.cpu_accumulated_time * 1e9 / static_cast<double>(run.iterations) / per_unit;
-            auto found = fastest.find(name);
-            if (found == fastest.end() || real_ns < found->second.real_ns) {
-                fastest[name] = {real_ns, cpu_ns};
-            }
-        }
-        ConsoleReporter::ReportRuns(reports);
-    }
-
-    struct Times {
-        double real_ns;
-        double cpu_ns;
-    };
-    std::map<std::string, Times> fastest;
-};
-
 } // namespace
 
 BENCHMARK(bench_build_world)->Name("build_world")->Unit(benchmark::kMicrosecond);
@@ -120,29 +92,18 @@ BENCHMARK(frames_along_path<render_frame_plain>)
 BENCHMARK(frames_along_path<render_frame>)->Name("render_frame")->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
-    // By default every benchmark runs five times and the fastest repetition counts, so that a
-    // burst of other work on the machine during one repetition does not skew the ratio. Options
-    // given on the command line come later and win.
-    std::vector<char*> arguments = {argv[0]};
-    char repetitions[] = "--benchmark_repetitions=5";
-    char min_time[] = "--benchmark_min_time=0.2";
-    arguments.push_back(repetitions);
-    arguments.push_back(min_time);
-    arguments.insert(arguments.end(), argv + 1, argv + argc);
-    int count = static_cast<int>(arguments.size());
-    arguments.push_back(nullptr);
-    benchmark::Initialize(&count, arguments.data());
-    if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) {
+    if (!start_benchmarks(argc, argv, "0.2")) {
         return 1;
     }
-    CapturingReporter reporter;
+    FastestRepetitionReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
     std::printf("\nfastest repetition, per frame (build_world: per build), real / CPU time:\n");
     for (const auto& [name, times] : reporter.fastest) {
-        std::printf("  %-20s %9.1f us %9.1f us\n", name.c_str(), times.real_ns / 1000.0,
-                    times.cpu_ns / 1000.0);
+        const double per_unit = name == "build_world" ? 1.0 : CAMERA_PATH_FRAMES;
+        std::printf("  %-20s %9.1f us %9.1f us\n", name.c_str(), times.real_ns / per_unit / 1000.0,
+                    times.cpu_ns / per_unit / 1000.0);
     }
     std::printf("shipped renderer: %s, %d bytes of static scratch and tables\n",
                 shipped_renderer_name(), static_cast<int>(shipped_renderer_scratch_bytes()));

@@ -3,6 +3,7 @@
 // surface format the driver converts itself: the plain conversion, the SSE2 one and SDL's own
 // (SDL_ConvertPixels, which the driver used before). The summary gives the fastest repetition
 // of each, per copy.
+#include "bench/fastest_repetition.h"
 #include "win32_layer/pixel_conversion.h"
 #include "win32_layer/sdl_surface_layout.h"
 
@@ -45,29 +46,6 @@ void copy_view(benchmark::State& state, const SdlSurfaceLayout& accepted, Conver
     }
 }
 
-using Runs = benchmark::BenchmarkReporter::Run;
-
-// The fastest repetition of each benchmark, in nanoseconds per copy, by name.
-class CapturingReporter : public benchmark::ConsoleReporter {
-  public:
-    void ReportRuns(const std::vector<Runs>& reports) override {
-        for (const Runs& run : reports) {
-            if (run.run_type != Runs::RT_Iteration || run.error_occurred || run.iterations == 0) {
-                continue;
-            }
-            const double ns = run.real_accumulated_time * 1e9 / static_cast<double>(run.iterations);
-            const std::string name = run.run_name.function_name;
-            auto found = fastest.find(name);
-            if (found == fastest.end() || ns < found->second) {
-                fastest[name] = ns;
-            }
-        }
-        ConsoleReporter::ReportRuns(reports);
-    }
-
-    std::map<std::string, double> fastest;
-};
-
 std::string format_name(Uint32 format) {
     std::string name = SDL_GetPixelFormatName(format);
     return name.erase(0, std::string("SDL_PIXELFORMAT_").size());
@@ -108,21 +86,11 @@ void register_benchmarks() {
 } // namespace
 
 int main(int argc, char** argv) {
-    // Five repetitions by default, the fastest counting; options on the command line win.
-    std::vector<char*> arguments = {argv[0]};
-    char repetitions[] = "--benchmark_repetitions=5";
-    char min_time[] = "--benchmark_min_time=0.1";
-    arguments.push_back(repetitions);
-    arguments.push_back(min_time);
-    arguments.insert(arguments.end(), argv + 1, argv + argc);
-    int count = static_cast<int>(arguments.size());
-    arguments.push_back(nullptr);
-    benchmark::Initialize(&count, arguments.data());
-    if (benchmark::ReportUnrecognizedArguments(count, arguments.data())) {
+    if (!start_benchmarks(argc, argv, "0.1")) {
         return 1;
     }
     register_benchmarks();
-    CapturingReporter reporter;
+    FastestRepetitionReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
 
@@ -132,7 +100,7 @@ int main(int argc, char** argv) {
         const std::string format = format_name(accepted.format);
         const auto time = [&](const char* kind) {
             const auto found = reporter.fastest.find(std::string(kind) + "/" + format);
-            return found == reporter.fastest.end() ? 0.0 : found->second / 1000.0;
+            return found == reporter.fastest.end() ? 0.0 : found->second.real_ns / 1000.0;
         };
         const double sse2 = time("sse2");
         std::printf("  %-10s %7.1f us %7.1f us %7.1f us %9.2f\n", format.c_str(), time("plain"),

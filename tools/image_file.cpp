@@ -1,17 +1,13 @@
 // Image files by extension, written through a temporary file beside the target and renamed into
 // place, so a reader never sees a half-written image and a failed write leaves nothing behind.
 #include "tools/image_file.h"
+#include "common/replacement_file.h"
 #include "tools/image_encoders.h"
-
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <vector>
 
 namespace {
 
@@ -50,13 +46,6 @@ bool encode(std::FILE* out, ImageKind kind, int width, int height, PixelFormat f
     return encode_pnm(out, width, height, format, pixels);
 }
 
-// The mode a newly created file gets: 0666 less the process's umask (mkstemp would give 0600).
-mode_t new_file_mode() {
-    const mode_t mask = umask(0);
-    umask(mask);
-    return static_cast<mode_t>(0666 & ~mask);
-}
-
 // The reason for a failed write: the system's when it gave one, which says more than the
 // encoder's generic message.
 std::string failure_reason(int code, const std::string& encoder_reason) {
@@ -64,10 +53,6 @@ std::string failure_reason(int code, const std::string& encoder_reason) {
         return code != 0 ? std::strerror(code) : "write failed";
     }
     return encoder_reason;
-}
-
-std::string system_error(const std::string& what, int code) {
-    return what + ": " + failure_reason(code, "");
 }
 
 bool write_to_stdout(int width, int height, PixelFormat format, const std::uint8_t* pixels,
@@ -84,46 +69,18 @@ bool write_to_stdout(int width, int height, PixelFormat format, const std::uint8
 
 bool write_through_temporary(const std::string& path, ImageKind kind, int width, int height,
                              PixelFormat format, const std::uint8_t* pixels, std::string* error) {
-    const std::size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "" : path.substr(0, slash + 1);
-    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    std::string pattern = folder + "." + name + ".XXXXXX";
-    std::vector<char> temporary(pattern.begin(), pattern.end());
-    temporary.push_back('\0');
-
-    const int fd = mkstemp(temporary.data());
-    if (fd < 0) {
-        *error = system_error("cannot write " + path, errno);
-        return false;
-    }
-    std::FILE* out = fdopen(fd, "wb");
-    if (out == nullptr) {
-        *error = system_error("cannot write " + path, errno);
-        close(fd);
-        unlink(temporary.data());
+    ReplacementFile file;
+    if (!open_replacement(path, &file, error)) {
         return false;
     }
     std::string reason;
     errno = 0;
-    bool ok = encode(out, kind, width, height, format, pixels, &reason);
-    ok = ok && std::fflush(out) == 0;
-    ok = ok && fchmod(fd, new_file_mode()) == 0;
-    ok = ok && fsync(fd) == 0;
-    const int write_errno = errno;
-    const bool closed = std::fclose(out) == 0;
-    const int close_errno = errno;
-    if (!ok || !closed) {
-        *error =
-            "cannot write " + path + ": " + failure_reason(!ok ? write_errno : close_errno, reason);
-        unlink(temporary.data());
+    if (!encode(file.stream, kind, width, height, format, pixels, &reason)) {
+        *error = "cannot write " + path + ": " + failure_reason(errno, reason);
+        abandon_replacement(&file);
         return false;
     }
-    if (std::rename(temporary.data(), path.c_str()) != 0) {
-        *error = system_error("cannot write " + path, errno);
-        unlink(temporary.data());
-        return false;
-    }
-    return true;
+    return commit_replacement(&file, error);
 }
 
 } // namespace

@@ -1,6 +1,6 @@
 // Device contexts, bitmap sections, brushes, Rectangle and BitBlt. All bookkeeping of drawing
-// objects and all clipping happen here, once: the display driver only ever receives rectangles
-// that lie inside the screen.
+// objects and all clipping happen here, once, in screen pixels: what goes on to the display
+// (through screen_scale.cpp) always lies inside the screen.
 //
 // Handles are addresses of slots in fixed tables, so they are checked without any allocation;
 // only a bitmap's pixel memory comes from the heap, when the bitmap is made.
@@ -169,7 +169,7 @@ bool drawing_area(const Context* context, Area* area, long long* origin_x, long 
 void fill_clipped(Area clip, Area target, std::uint32_t rgb) {
     const Area visible = intersect(clip, target);
     if (!is_empty(visible)) {
-        display_fill(static_cast<int>(visible.left), static_cast<int>(visible.top),
+        screen_fill(static_cast<int>(visible.left), static_cast<int>(visible.top),
                      static_cast<int>(visible.right - visible.left),
                      static_cast<int>(visible.bottom - visible.top), rgb);
     }
@@ -432,7 +432,7 @@ BOOL WINAPI BitBlt(HDC destination, int x, int y, int width, int height, HDC sou
     }
     const std::uint8_t* first =
         bitmap->top_row + (source_y + block.top) * bitmap->stride + (source_x + block.left) * 3;
-    display_copy(static_cast<int>(screen_x + block.left), static_cast<int>(screen_y + block.top),
+    screen_copy(static_cast<int>(screen_x + block.left), static_cast<int>(screen_y + block.top),
                  static_cast<int>(block.right - block.left),
                  static_cast<int>(block.bottom - block.top), first, bitmap->stride);
     return TRUE;

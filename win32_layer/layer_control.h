@@ -1,11 +1,13 @@
 // What the Win32 layer offers beyond the calls in include/windows.h: the messages and calls it
 // makes for itself, the start-up code's needs (release everything at exit, the reason a start-up
-// call failed) and the controls that tests use (faults, live-object counts, a fixed clock).
+// call failed, the screen's scale, recording the flight) and the controls that tests use (faults,
+// live-object counts, fixed clocks).
 #pragma once
 
 #include <windows.h>
 
 #include <cstdint>
+#include <string>
 
 inline constexpr UINT WM_CLOSE = 0x0010;   // asked to close; DefWindowProcA destroys the window
 inline constexpr UINT WM_QUIT = 0x0012;    // ends the message loop; wParam is the exit code
@@ -50,5 +52,35 @@ Win32LiveObjects win32_live_objects();
 // One line on why the last failing creation call failed, or "" when none has failed.
 const char* win32_last_failure();
 
-// From now on GetTickCount returns `tick`, so a test grows a known world.
+// From now on GetTickCount returns `tick`, so a run grows a known world.
 void win32_fix_tick_count(std::uint32_t tick);
+
+// From now on the layer's steady millisecond clock (the times of a recorded flight) reads `ms`.
+void win32_fix_clock(std::uint64_t ms);
+
+inline constexpr int WIN32_MAX_SCREEN_SCALE = 8;
+
+// Before the display opens: present it to the program as a screen of (display size / scale)
+// pixels, every screen pixel an N x N block of display pixels, pointer positions divided and
+// warps multiplied. At a scale above 1, a display whose screen would be smaller than
+// least_width x least_height is refused when it opens (win32_scale_refusal says why). False, and
+// nothing changes, for a scale outside 1..WIN32_MAX_SCREEN_SCALE or once the display is open.
+bool win32_set_screen_scale(int scale, int least_width, int least_height);
+
+// One line on why the display was refused at the chosen scale, or "" when it was not.
+const char* win32_scale_refusal();
+
+// Starts recording the flight into `path`: creates the temporary file beside it at once, so a
+// path that cannot be written is known before the program runs; false with *error (one line
+// "cannot write PATH: reason") when it cannot. The flight's clock starts now; `tick` is the
+// world's tick, which GetTickCount must give the program (win32_fix_tick_count).
+bool win32_start_recording(const std::string& path, std::uint32_t tick, std::string* error);
+
+// The temporary file of the recording in progress, or "" when none is: what an interrupted
+// program must remove. Stays valid until the recording ends.
+const char* win32_recording_temporary();
+
+// Ends the recording. With keep, writes the end line and renames the flight into place (false
+// with *error when that fails, and nothing is left); without, removes the temporary file. True
+// when no recording was in progress.
+bool win32_finish_recording(bool keep, std::string* error);

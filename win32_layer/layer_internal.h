@@ -1,18 +1,65 @@
-// What the parts of the Win32 layer share: the display as the layer sees it, the fault switch and
-// failure text, the window table (user32) and the context bookkeeping (gdi32). Not for the shell.
+// What the parts of the Win32 layer share: the display as the layer sees it, the screen made of
+// it at the chosen scale, the fault switch and failure text, the window table (user32), the
+// context bookkeeping (gdi32) and the flight recorder's hooks. Not for the shell.
+//
+// Two kinds of coordinates: screen pixels, which every Win32 call and message uses, and display
+// pixels, which only the display driver sees. At scale N a screen pixel is an N x N block of
+// display pixels; screen_scale.cpp is the one place that converts between them.
 #pragma once
 
 #include "win32_layer/layer_control.h"
 
 #include <windows.h>
 
-// Opens the display on first use; false when it cannot be opened (the reason stays in
-// display_error). The screen size is known from then on.
+// Opens the display on first use; false when it cannot be opened (the reason in
+// layer_display_error). At a scale above 1 a display whose screen would be smaller than the
+// least size given to win32_set_screen_scale is refused and closed, for good. The screen size is
+// known from then on.
 bool layer_display_ready();
 
-// Screen size in pixels; 0 x 0 until the display is open.
+// Why the display could not be opened: the driver's reason, or the refusal of the scale.
+const char* layer_display_error();
+
+// Screen size in screen pixels (the display's size divided by the scale, rounded down); 0 x 0
+// until the display is open.
 int layer_screen_width();
 int layer_screen_height();
+
+// The scale, 1..WIN32_MAX_SCREEN_SCALE, and the display's own size (0 x 0 until it is open).
+int layer_screen_scale();
+int layer_display_width();
+int layer_display_height();
+
+// Draw on the display, in screen pixels, each screen pixel as an N x N block. A fill that reaches
+// the screen's right or bottom edge reaches the display's, so the display pixels left over by the
+// division are painted with the black screen. Rectangles lie inside the screen.
+void screen_fill(int x, int y, int width, int height, std::uint32_t rgb);
+void screen_copy(int x, int y, int width, int height, const std::uint8_t* pixels,
+                 std::intptr_t stride);
+
+// Moves the display's pointer to screen pixel (x, y), which lies inside the screen: to the
+// top-left display pixel of its block.
+void screen_warp_pointer(int x, int y);
+
+// A display position as a screen position: divided by the scale, rounded down; a position in the
+// leftover display pixels right of or below the screen counts as the screen's last column or row.
+void screen_point_of(int display_x, int display_y, int* x, int* y);
+
+// Frees the enlargement buffer.
+void screen_scale_reset();
+
+// The flight recorder (flight_recorder.cpp): the program asked for the pointer at (x, y), before
+// any clamping to the screen; the position later moves are measured from.
+void flight_note_pointer_request(int x, int y);
+
+// The flight recorder: a message is about to reach its window procedure.
+void flight_note_dispatch(const MSG& message);
+
+// Ends a recording in progress without writing anything.
+void flight_recorder_reset();
+
+// Milliseconds of a steady clock (never set back), or the fixed value of win32_fix_clock.
+std::uint64_t layer_clock_ms();
 
 // Closes the display if it is open.
 void layer_display_close();
@@ -23,10 +70,10 @@ bool layer_fault_injected(Win32Fault call);
 // Records one line "what: why" as the reason of the latest failing creation call.
 void layer_record_failure(const char* what, const char* why);
 
-// Clears the failure text, the fault switch and the fixed clock.
+// Clears the failure text, the fault switch, the scale, the recording and the fixed clocks.
 void layer_reset_common();
 
-// Lets GetTickCount follow the system clock again.
+// Lets GetTickCount and layer_clock_ms follow the system clocks again.
 void kernel32_reset();
 
 // The window's rectangle on the screen; for a null window the whole screen. False when the

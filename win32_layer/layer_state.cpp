@@ -1,4 +1,5 @@
-// The layer's common state: the display's opening, the failure text and the test controls.
+// The layer's common state: the display's opening and the screen it makes of it at the chosen
+// scale, the failure text and the test controls.
 #include "win32_layer/display.h"
 #include "win32_layer/layer_internal.h"
 
@@ -7,18 +8,81 @@
 namespace {
 
 bool display_is_open = false;
+int display_width_px = 0;
+int display_height_px = 0;
 int screen_width_px = 0;
 int screen_height_px = 0;
+int scale = 1;
+int least_scaled_width = 0;
+int least_scaled_height = 0;
+char scale_refusal[192] = ""; // set once a display was refused at the chosen scale
 Win32Fault injected_fault = Win32Fault::none;
 char failure_text[256] = "";
+
+int largest_fitting_scale() {
+    int largest = 1;
+    for (int n = 2; n <= WIN32_MAX_SCREEN_SCALE; ++n) {
+        if (display_width_px / n >= least_scaled_width &&
+            display_height_px / n >= least_scaled_height) {
+            largest = n;
+        }
+    }
+    return largest;
+}
 
 } // namespace
 
 bool layer_display_ready() {
-    if (!display_is_open) {
-        display_is_open = display_open(&screen_width_px, &screen_height_px);
+    if (display_is_open || scale_refusal[0] != '\0') {
+        return display_is_open;
     }
-    return display_is_open;
+    display_is_open = display_open(&display_width_px, &display_height_px);
+    if (!display_is_open) {
+        return false;
+    }
+    screen_width_px = display_width_px / scale;
+    screen_height_px = display_height_px / scale;
+    if (scale > 1 && (screen_width_px < least_scaled_width || screen_height_px < least_scaled_height)) {
+        std::snprintf(scale_refusal, sizeof scale_refusal,
+                      "a %d x %d display divided by %d is %d x %d, smaller than %d x %d; the "
+                      "largest scale here is %d",
+                      display_width_px, display_height_px, scale, screen_width_px,
+                      screen_height_px, least_scaled_width, least_scaled_height,
+                      largest_fitting_scale());
+        layer_display_close();
+        return false;
+    }
+    return true;
+}
+
+const char* layer_display_error() {
+    return scale_refusal[0] != '\0' ? scale_refusal : display_error();
+}
+
+int layer_screen_scale() {
+    return scale;
+}
+
+int layer_display_width() {
+    return display_is_open ? display_width_px : 0;
+}
+
+int layer_display_height() {
+    return display_is_open ? display_height_px : 0;
+}
+
+bool win32_set_screen_scale(int new_scale, int least_width, int least_height) {
+    if (new_scale < 1 || new_scale > WIN32_MAX_SCREEN_SCALE || display_is_open) {
+        return false;
+    }
+    scale = new_scale;
+    least_scaled_width = least_width;
+    least_scaled_height = least_height;
+    return true;
+}
+
+const char* win32_scale_refusal() {
+    return scale_refusal;
 }
 
 int layer_screen_width() {
@@ -34,6 +98,8 @@ void layer_display_close() {
         display_close();
     }
     display_is_open = false;
+    display_width_px = 0;
+    display_height_px = 0;
     screen_width_px = 0;
     screen_height_px = 0;
 }
@@ -71,5 +137,11 @@ void win32_layer_reset() {
 void layer_reset_common() {
     injected_fault = Win32Fault::none;
     failure_text[0] = '\0';
+    scale = 1;
+    least_scaled_width = 0;
+    least_scaled_height = 0;
+    scale_refusal[0] = '\0';
+    screen_scale_reset();
+    flight_recorder_reset();
     kernel32_reset();
 }

@@ -28,10 +28,11 @@ BOOL WINAPI SetCursorPos(int x, int y) {
     if (!layer_display_ready() || layer_screen_width() <= 0 || layer_screen_height() <= 0) {
         return FALSE;
     }
+    flight_note_pointer_request(x, y);
     // The pointer never leaves the screen.
     const int kept_x = std::clamp(x, 0, layer_screen_width() - 1);
     const int kept_y = std::clamp(y, 0, layer_screen_height() - 1);
-    display_warp_pointer(kept_x, kept_y);
+    screen_warp_pointer(kept_x, kept_y);
     user32_pointer_moved(kept_x, kept_y);
     return TRUE;
 }

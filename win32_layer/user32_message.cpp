@@ -65,9 +65,13 @@ MSG make_message(HWND window, UINT id, WPARAM wParam, LPARAM lParam) {
 void take_in(const DisplayEvent& event) {
     HWND window = user32_input_window();
     switch (event.kind) {
-    case DisplayEventKind::motion:
-        user32_pointer_moved(event.x, event.y);
+    case DisplayEventKind::motion: {
+        int x = 0;
+        int y = 0;
+        screen_point_of(event.x, event.y, &x, &y);
+        user32_pointer_moved(x, y);
         break;
+    }
     case DisplayEventKind::key_down:
     case DisplayEventKind::key_up:
         if (window != nullptr) {
@@ -174,6 +178,7 @@ LRESULT WINAPI DispatchMessageA(const MSG* message) {
     if (!user32_window_rect(message->hwnd, &unused)) {
         return 0; // the window has gone since the message was made
     }
+    flight_note_dispatch(*message);
     return user32_procedure_of(message->hwnd)(message->hwnd, message->message, message->wParam,
                                               message->lParam);
 }

@@ -155,7 +155,7 @@ HWND WINAPI CreateWindowExA(DWORD, LPCSTR class_name, LPCSTR, DWORD style, int x
         return refuse_window(what, "there is a window already");
     }
     if (!layer_display_ready()) {
-        return refuse_window("cannot open a display", display_error());
+        return refuse_window("cannot open a display", layer_display_error());
     }
     if (!display_create_window()) {
         return refuse_window(what, display_error());

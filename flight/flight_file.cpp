@@ -1,0 +1,292 @@
+// The flight format's writer and its strict reader. The reader names the line of the first fault
+// and shows the line as it stands (control characters as '?'), so a user can find it in an
+// editor.
+#include "flight/flight_file.h"
+
+#include "common/strict_decimal.h"
+#include "world/world_state.h"
+
+#include <cerrno>
+#include <cinttypes>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr const char* MAGIC = "mirn-flight";
+constexpr std::int64_t MAX_MS = 0xFFFFFFFF;
+constexpr std::int64_t MAX_SIDE = 65535;
+
+// One line of the file without its newline, or why there is none.
+enum class LineResult { line, end_of_file, too_long, no_newline, read_error };
+
+LineResult next_line(std::FILE* in, char* line, int* length) {
+    *length = 0;
+    for (;;) {
+        const int c = std::getc(in);
+        if (c == EOF && std::ferror(in) != 0) {
+            return LineResult::read_error;
+        }
+        if (c == EOF) {
+            return *length == 0 ? LineResult::end_of_file : LineResult::no_newline;
+        }
+        if (c == '\n') {
+            line[*length] = '\0';
+            return LineResult::line;
+        }
+        if (*length == FLIGHT_MAX_LINE) {
+            return LineResult::too_long;
+        }
+        // A NUL inside a line must not end it early: it becomes a character no form accepts.
+        line[(*length)++] = c == '\0' ? '\x01' : static_cast<char>(c);
+    }
+}
+
+std::string shown(std::string_view line) {
+    std::string text(line);
+    for (char& c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte < 0x20 || byte == 0x7F) {
+            c = '?';
+        }
+    }
+    return text;
+}
+
+// Splits line at single spaces into exactly count words; false for any other spacing.
+bool split_words(std::string_view line, std::string_view* words, int count) {
+    int found = 0;
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t space = line.find(' ', start);
+        const std::string_view word =
+            line.substr(start, space == std::string_view::npos ? line.npos : space - start);
+        if (word.empty() || found == count) {
+            return false;
+        }
+        words[found++] = word;
+        if (space == std::string_view::npos) {
+            return found == count;
+        }
+        start = space + 1;
+    }
+}
+
+bool number(std::string_view text, std::int64_t min, std::int64_t max, std::int64_t* value) {
+    return parse_decimal(text, min, max, value) == DecimalResult::ok;
+}
+
+// The reader's position and the last time seen.
+struct Reading {
+    std::FILE* in = nullptr;
+    std::string* error = nullptr;
+    int line_number = 0;
+    char line[FLIGHT_MAX_LINE + 1] = {};
+    int length = 0;
+    std::uint32_t last_ms = 0;
+};
+
+bool fail(Reading* reading, const std::string& what) {
+    *reading->error = "line " + std::to_string(reading->line_number) + ": " + what;
+    return false;
+}
+
+// Reads the next line, which must exist: `expected` says what it should have been.
+bool read_line(Reading* reading, const char* expected) {
+    ++reading->line_number;
+    switch (next_line(reading->in, reading->line, &reading->length)) {
+    case LineResult::line:
+        return true;
+    case LineResult::end_of_file:
+        return fail(reading, std::string("the file ends here; expected ") + expected);
+    case LineResult::too_long:
+        return fail(reading, "longer than " + std::to_string(FLIGHT_MAX_LINE) + " characters");
+    case LineResult::read_error:
+        return fail(reading, std::string("cannot be read: ") + std::strerror(errno));
+    case LineResult::no_newline:
+        return fail(reading, "the file ends inside this line (no newline after '" +
+                                 shown({reading->line, static_cast<std::size_t>(
+                                                           reading->length)}) +
+                                 "')");
+    }
+    return false;
+}
+
+std::string_view current(const Reading& reading) {
+    return {reading.line, static_cast<std::size_t>(reading.length)};
+}
+
+bool expected_form(Reading* reading, const char* form) {
+    return fail(reading, std::string("expected '") + form + "', got '" + shown(current(*reading)) +
+                             "'");
+}
+
+bool read_version(Reading* reading) {
+    const std::string form = std::string(MAGIC) + " " + std::to_string(FLIGHT_VERSION);
+    if (!read_line(reading, form.c_str())) {
+        return false;
+    }
+    std::string_view words[2];
+    std::int64_t version = 0;
+    if (!split_words(current(*reading), words, 2) || words[0] != MAGIC ||
+        !number(words[1], 0, INT32_MAX, &version)) {
+        return fail(reading, "not a flight file: expected '" + form + "', got '" +
+                                 shown(current(*reading)) + "'");
+    }
+    if (version != FLIGHT_VERSION) {
+        return fail(reading, "flight file version " + std::to_string(version) +
+                                 "; this program reads version " +
+                                 std::to_string(FLIGHT_VERSION));
+    }
+    return true;
+}
+
+// A line "NAME V1 .. Vn" with each value in min..max.
+bool read_fields(Reading* reading, const char* name, int count, std::int64_t min, std::int64_t max,
+                 std::int64_t* values, const char* form) {
+    if (!read_line(reading, form)) {
+        return false;
+    }
+    std::string_view words[4];
+    if (!split_words(current(*reading), words, count + 1) || words[0] != name) {
+        return expected_form(reading, form);
+    }
+    for (int i = 0; i < count; ++i) {
+        if (!number(words[i + 1], min, max, &values[i])) {
+            return expected_form(reading, form);
+        }
+    }
+    return true;
+}
+
+bool read_header(Reading* reading, FlightHeader* header) {
+    std::int64_t values[2];
+    if (!read_version(reading) ||
+        !read_fields(reading, "tick", 1, 0, MAX_MS, values, "tick T, T 0..4294967295")) {
+        return false;
+    }
+    header->tick = static_cast<std::uint32_t>(values[0]);
+    if (!read_fields(reading, "screen", 2, 1, MAX_SIDE, values, "screen W H, each 1..65535")) {
+        return false;
+    }
+    header->screen_width = static_cast<int>(values[0]);
+    header->screen_height = static_cast<int>(values[1]);
+    if (!read_fields(reading, "scale", 1, 1, FLIGHT_MAX_SCALE, values, "scale N, N 1..8")) {
+        return false;
+    }
+    header->scale = static_cast<int>(values[0]);
+    return true;
+}
+
+bool time_in_order(Reading* reading, std::int64_t ms) {
+    if (ms < reading->last_ms) {
+        return fail(reading, std::to_string(ms) + " ms is earlier than the " +
+                                 std::to_string(reading->last_ms) + " ms before it");
+    }
+    reading->last_ms = static_cast<std::uint32_t>(ms);
+    return true;
+}
+
+constexpr const char* STEP_FORM =
+    "move DX DY MS or end MS, DX and DY -65535..65535, MS 0..4294967295";
+
+} // namespace
+
+bool write_flight_header(std::FILE* out, const FlightHeader& header) {
+    return std::fprintf(out, "%s %d\ntick %" PRIu32 "\nscreen %d %d\nscale %d\n", MAGIC,
+                        FLIGHT_VERSION, header.tick, header.screen_width, header.screen_height,
+                        header.scale) > 0;
+}
+
+bool write_flight_move(std::FILE* out, const FlightMove& move) {
+    return std::fprintf(out, "move %" PRId32 " %" PRId32 " %" PRIu32 "\n", move.dx, move.dy,
+                        move.ms) > 0;
+}
+
+bool write_flight_end(std::FILE* out, std::uint32_t ms) {
+    return std::fprintf(out, "end %" PRIu32 "\n", ms) > 0;
+}
+
+void steer_by_move(std::int32_t* camera_x, std::int32_t* camera_y, const FlightMove& move) {
+    // Unsigned, so the wrap is plain modular arithmetic.
+    const std::uint32_t x = static_cast<std::uint32_t>(*camera_x) + static_cast<std::uint32_t>(move.dx);
+    const std::uint32_t y = static_cast<std::uint32_t>(*camera_y) - static_cast<std::uint32_t>(move.dy);
+    *camera_x = static_cast<std::int32_t>(x & CAMERA_MASK);
+    *camera_y = static_cast<std::int32_t>(y & CAMERA_MASK);
+}
+
+bool read_flight(std::FILE* in, const FlightVisitor& visitor, std::string* error) {
+    Reading reading;
+    reading.in = in;
+    reading.error = error;
+    FlightHeader header;
+    if (!read_header(&reading, &header) || !visitor.on_header(header)) {
+        return false;
+    }
+    for (;;) {
+        if (!read_line(&reading, STEP_FORM)) {
+            return false;
+        }
+        std::string_view words[4];
+        std::int64_t values[3];
+        const std::string_view line = current(reading);
+        if (split_words(line, words, 2) && words[0] == "end" &&
+            number(words[1], 0, MAX_MS, &values[0])) {
+            if (!time_in_order(&reading, values[0])) {
+                return false;
+            }
+            char extra[FLIGHT_MAX_LINE + 1];
+            int length = 0;
+            ++reading.line_number;
+            if (next_line(in, extra, &length) != LineResult::end_of_file) {
+                return fail(&reading, "nothing may follow the end line");
+            }
+            return visitor.on_end(static_cast<std::uint32_t>(values[0]));
+        }
+        if (!split_words(line, words, 4) || words[0] != "move" ||
+            !number(words[1], -FLIGHT_MAX_OFFSET, FLIGHT_MAX_OFFSET, &values[0]) ||
+            !number(words[2], -FLIGHT_MAX_OFFSET, FLIGHT_MAX_OFFSET, &values[1]) ||
+            !number(words[3], 0, MAX_MS, &values[2])) {
+            return expected_form(&reading, STEP_FORM);
+        }
+        if (!time_in_order(&reading, values[2])) {
+            return false;
+        }
+        FlightMove move;
+        move.dx = static_cast<std::int32_t>(values[0]);
+        move.dy = static_cast<std::int32_t>(values[1]);
+        move.ms = static_cast<std::uint32_t>(values[2]);
+        if (!visitor.on_move(move)) {
+            return false;
+        }
+    }
+}
+
+bool read_flight_file(const std::string& path, Flight* flight, std::string* error) {
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr) {
+        *error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    *flight = Flight{};
+    FlightVisitor visitor;
+    visitor.on_header = [&](const FlightHeader& header) {
+        flight->header = header;
+        return true;
+    };
+    visitor.on_move = [&](const FlightMove& move) {
+        flight->moves.push_back(move);
+        return true;
+    };
+    visitor.on_end = [&](std::uint32_t ms) {
+        flight->end_ms = ms;
+        return true;
+    };
+    std::string reason;
+    const bool read = read_flight(in, visitor, &reason);
+    std::fclose(in);
+    if (!read) {
+        *error = path + ": " + reason;
+    }
+    return read;
+}

@@ -1,0 +1,130 @@
+// The flight recorder. A steering move is a WM_MOUSEMOVE reaching the window at a position other
+// than the one the program last asked the pointer to go to (SetCursorPos, before clamping): its
+// offset from there is what the window steers by, so replaying the offsets replays the flight,
+// also where the screen is too small for the pointer to reach that position. Lines are streamed
+// to the temporary file as the moves happen, so a flight of any length needs no memory beyond
+// the stream's buffer.
+#include "win32_layer/layer_internal.h"
+
+#include "common/replacement_file.h"
+#include "flight/flight_file.h"
+
+#include <cerrno>
+
+namespace {
+
+struct Recording {
+    bool active = false;
+    ReplacementFile file;
+    FlightHeader header;
+    bool header_written = false;
+    std::uint64_t start_ms = 0;
+    std::uint32_t last_ms = 0;
+    bool home_known = false;
+    int home_x = 0;
+    int home_y = 0;
+    int write_error = 0; // errno of the first failed write, or -1 for a failure without one
+};
+
+Recording recording;
+
+std::uint32_t elapsed_ms() {
+    const std::uint64_t now = layer_clock_ms();
+    const std::uint64_t elapsed = now > recording.start_ms ? now - recording.start_ms : 0;
+    // A flight of more than 49 days keeps its last time; times never go back.
+    const std::uint32_t ms = elapsed > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(elapsed);
+    recording.last_ms = ms > recording.last_ms ? ms : recording.last_ms;
+    return recording.last_ms;
+}
+
+void note_write(bool written) {
+    if (!written && recording.write_error == 0) {
+        recording.write_error = errno != 0 ? errno : -1;
+    }
+}
+
+// The header waits for the screen, which exists once the display is open.
+bool header_ready() {
+    if (!recording.header_written && layer_screen_width() > 0) {
+        recording.header.screen_width = layer_screen_width();
+        recording.header.screen_height = layer_screen_height();
+        recording.header.scale = layer_screen_scale();
+        errno = 0;
+        note_write(write_flight_header(recording.file.stream, recording.header));
+        recording.header_written = true;
+    }
+    return recording.header_written;
+}
+
+} // namespace
+
+bool win32_start_recording(const std::string& path, std::uint32_t tick, std::string* error) {
+    flight_recorder_reset();
+    if (!open_replacement(path, &recording.file, error)) {
+        return false;
+    }
+    recording.active = true;
+    recording.header.tick = tick;
+    recording.start_ms = layer_clock_ms();
+    return true;
+}
+
+const char* win32_recording_temporary() {
+    return recording.active ? recording.file.temporary.c_str() : "";
+}
+
+void flight_note_pointer_request(int x, int y) {
+    recording.home_known = true;
+    recording.home_x = x;
+    recording.home_y = y;
+}
+
+void flight_note_dispatch(const MSG& message) {
+    if (!recording.active || message.message != WM_MOUSEMOVE || !recording.home_known) {
+        return;
+    }
+    // Positions travel as 16 bits each, as the window reads them; the offset is taken in the same
+    // 16 bits, so a position left of or above the screen gives its true, negative offset.
+    const auto packed = static_cast<std::uint32_t>(message.lParam);
+    FlightMove move;
+    move.dx = static_cast<std::int16_t>(packed - static_cast<std::uint32_t>(recording.home_x));
+    move.dy = static_cast<std::int16_t>((packed >> 16) - static_cast<std::uint32_t>(recording.home_y));
+    if ((move.dx == 0 && move.dy == 0) || !header_ready()) {
+        return; // the echo of the pointer's return
+    }
+    move.ms = elapsed_ms();
+    errno = 0;
+    note_write(write_flight_move(recording.file.stream, move));
+}
+
+bool win32_finish_recording(bool keep, std::string* error) {
+    if (!recording.active) {
+        return true;
+    }
+    if (!keep) {
+        flight_recorder_reset();
+        return true;
+    }
+    if (!header_ready()) {
+        *error = replacement_error(recording.file.target, 0, "the display never opened");
+        flight_recorder_reset();
+        return false;
+    }
+    errno = 0;
+    note_write(write_flight_end(recording.file.stream, elapsed_ms()));
+    if (recording.write_error != 0) {
+        *error = replacement_error(recording.file.target,
+                                   recording.write_error > 0 ? recording.write_error : 0,
+                                   "write failed");
+        flight_recorder_reset();
+        return false;
+    }
+    const bool committed = commit_replacement(&recording.file, error);
+    recording = Recording{};
+    return committed;
+}
+
+void flight_recorder_reset() {
+    abandon_replacement(&recording.file);
+    recording = Recording{};
+}

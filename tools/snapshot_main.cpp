@@ -1,7 +1,8 @@
-// mirn-snapshot: writes the view of a world, or one of its maps, as an image file, so the pictures
-// the viewer shows can be examined, compared and kept. Every refusal is one line on standard
-// error and exit code 2, with no file written.
+// mirn-snapshot: writes the view of a world, or one of its maps, as an image file, or a flight
+// over it as an animated GIF, so the pictures the viewer shows can be examined, compared, kept and
+// shared. Every refusal is one line on standard error and exit code 2, with no file written.
 #include "tools/image_file.h"
+#include "tools/snapshot_animation.h"
 #include "tools/snapshot_capture.h"
 #include "tools/snapshot_options.h"
 
@@ -35,6 +36,9 @@ int main(int argc, char** argv) {
         return refuse(error);
     case SnapshotRequest::run:
         break;
+    }
+    if (options.motion != SnapshotMotion::still) {
+        return write_snapshot_animation(options, &error) ? 0 : refuse(error);
     }
     const SnapshotImage image = enlarge_image(capture_snapshot(options), options.scale);
     if (!write_image_file(options.output, image.width, image.height, image.format,

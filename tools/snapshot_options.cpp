@@ -2,6 +2,8 @@
 // so a mistyped command line never silently captures a different world.
 #include "tools/snapshot_options.h"
 
+#include "common/strict_decimal.h"
+
 #include <cstddef>
 
 namespace {
@@ -10,18 +12,22 @@ const char* const TICK_FORM = "--tick must be 0..4294967295 (decimal or 0x hex)"
 const char* const CAMERA_FORM = "--camera must be X,Y with each 0..65535";
 const char* const SCALE_FORM = "--scale must be 1..16";
 const char* const MAP_FORM = "--map must be one of height, smooth, shade, cloud";
+const char* const FLIGHT_FORM = "--flight needs the name of a flight file";
+const char* const GLIDE_FORM = "--glide must be DX,DY with each -65535..65535";
+const char* const FRAMES_FORM = "--frames must be 1..100000";
 const char* const OUTPUT_FORM =
-    "-o FILE must be .png or .ppm for the view, .png or .pgm for a map, or - for PNG on standard "
-    "output";
-const char* const USAGE_LINE =
-    "usage: mirn-snapshot [--tick N] [--camera X,Y] [--scale K] [--map NAME] -o FILE";
+    "-o FILE must be .png or .ppm for the view, .png or .pgm for a map, .gif for --flight or "
+    "--glide, or - for PNG on standard output";
+const char* const USAGE_LINE = "usage: mirn-snapshot [--tick N] [--camera X,Y] [--scale K] [--map "
+                               "NAME] [--flight FILE | --glide DX,DY --frames N] -o FILE";
 
 // The options that take a value, with the form each value must have.
 const struct {
     const char* name;
     const char* form;
-} VALUE_OPTIONS[] = {{"--tick", TICK_FORM}, {"--camera", CAMERA_FORM}, {"--scale", SCALE_FORM},
-                     {"--map", MAP_FORM},   {"-o", OUTPUT_FORM},       {"--output", OUTPUT_FORM}};
+} VALUE_OPTIONS[] = {{"--tick", TICK_FORM},     {"--camera", CAMERA_FORM}, {"--scale", SCALE_FORM},
+                     {"--map", MAP_FORM},       {"--flight", FLIGHT_FORM}, {"--glide", GLIDE_FORM},
+                     {"--frames", FRAMES_FORM}, {"-o", OUTPUT_FORM},       {"--output", OUTPUT_FORM}};
 
 // The form of the option's value, or nullptr when the option takes none or is unknown.
 const char* value_form(const std::string& option) {
@@ -35,14 +41,14 @@ const char* value_form(const std::string& option) {
 
 enum class NumberResult { ok, not_a_number, out_of_range };
 
-int digit_value(char c, bool hex) {
+int hex_digit(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';
     }
-    if (hex && c >= 'a' && c <= 'f') {
+    if (c >= 'a' && c <= 'f') {
         return c - 'a' + 10;
     }
-    if (hex && c >= 'A' && c <= 'F') {
+    if (c >= 'A' && c <= 'F') {
         return c - 'A' + 10;
     }
     return -1;
@@ -52,19 +58,27 @@ int digit_value(char c, bool hex) {
 // past max, so arbitrarily long digit strings cannot overflow.
 NumberResult parse_number(const std::string& text, std::uint64_t max, std::uint64_t* value) {
     const bool hex = text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X');
-    const std::size_t start = hex ? 2 : 0;
-    if (text.size() == start) {
-        return NumberResult::not_a_number;
+    if (!hex) {
+        std::int64_t decimal = 0;
+        switch (parse_decimal(text, 0, static_cast<std::int64_t>(max), &decimal)) {
+        case DecimalResult::ok:
+            *value = static_cast<std::uint64_t>(decimal);
+            return NumberResult::ok;
+        case DecimalResult::not_a_number:
+            return NumberResult::not_a_number;
+        case DecimalResult::out_of_range:
+            return NumberResult::out_of_range;
+        }
     }
     std::uint64_t total = 0;
     bool too_large = false;
-    for (std::size_t i = start; i < text.size(); ++i) {
-        const int digit = digit_value(text[i], hex);
+    for (std::size_t i = 2; i < text.size(); ++i) {
+        const int digit = hex_digit(text[i]);
         if (digit < 0) {
             return NumberResult::not_a_number;
         }
         if (!too_large) {
-            total = total * (hex ? 16 : 10) + static_cast<std::uint64_t>(digit);
+            total = total * 16 + static_cast<std::uint64_t>(digit);
             too_large = total > max;
         }
     }
@@ -90,18 +104,46 @@ bool number_option(const std::string& text, std::uint64_t min, std::uint64_t max
     return true;
 }
 
-bool camera_option(const std::string& text, SnapshotOptions* options, std::string* error) {
+// "A,B" split at its one comma; false when there is no comma.
+bool split_pair(const std::string& text, std::string* first, std::string* second) {
     const std::size_t comma = text.find(',');
+    if (comma == std::string::npos) {
+        return false;
+    }
+    *first = text.substr(0, comma);
+    *second = text.substr(comma + 1);
+    return true;
+}
+
+bool camera_option(const std::string& text, SnapshotOptions* options, std::string* error) {
+    std::string first;
+    std::string second;
     std::uint64_t x = 0;
     std::uint64_t y = 0;
-    if (comma == std::string::npos ||
-        parse_number(text.substr(0, comma), 65535, &x) != NumberResult::ok ||
-        parse_number(text.substr(comma + 1), 65535, &y) != NumberResult::ok) {
+    if (!split_pair(text, &first, &second) || parse_number(first, 65535, &x) != NumberResult::ok ||
+        parse_number(second, 65535, &y) != NumberResult::ok) {
         *error = std::string(CAMERA_FORM) + ", got '" + text + "'";
         return false;
     }
     options->camera_x = static_cast<std::int32_t>(x);
     options->camera_y = static_cast<std::int32_t>(y);
+    return true;
+}
+
+bool glide_option(const std::string& text, SnapshotOptions* options, std::string* error) {
+    std::string first;
+    std::string second;
+    std::int64_t dx = 0;
+    std::int64_t dy = 0;
+    if (!split_pair(text, &first, &second) ||
+        parse_decimal(first, -65535, 65535, &dx) != DecimalResult::ok ||
+        parse_decimal(second, -65535, 65535, &dy) != DecimalResult::ok) {
+        *error = std::string(GLIDE_FORM) + ", got '" + text + "'";
+        return false;
+    }
+    options->motion = SnapshotMotion::glide;
+    options->glide_dx = static_cast<std::int32_t>(dx);
+    options->glide_dy = static_cast<std::int32_t>(dy);
     return true;
 }
 
@@ -123,10 +165,70 @@ bool subject_option(const std::string& text, SnapshotSubject* subject, std::stri
     return false;
 }
 
-// The output's format must suit the picture: RGB views go to .ppm, greyscale maps to .pgm.
+bool ends_in_gif(const std::string& path) {
+    if (path.size() < 4 || path.find('/', path.size() - 4) != std::string::npos) {
+        return false;
+    }
+    std::string extension = path.substr(path.size() - 4);
+    for (char& c : extension) {
+        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+    }
+    return extension == ".gif";
+}
+
+// Which options were given, for the checks of what goes together.
+struct Given {
+    bool tick = false;
+    bool camera = false;
+    bool map = false;
+    bool flight = false;
+    bool glide = false;
+    bool frames = false;
+    bool output = false;
+};
+
+// Options that do not go together, and a glide without its length.
+bool check_combination(const Given& given, std::string* error) {
+    const char* problem = nullptr;
+    if (given.flight && given.glide) {
+        problem = "--flight and --glide do not go together";
+    } else if (given.flight && given.tick) {
+        problem = "--tick does not go with --flight: the flight file names its world";
+    } else if (given.flight && given.camera) {
+        problem = "--camera does not go with --flight: a flight starts where the viewer starts";
+    } else if ((given.flight || given.glide) && given.map) {
+        problem = "--map does not go with --flight or --glide: animations show the view";
+    } else if (given.frames && !given.glide) {
+        problem = "--frames goes with --glide only";
+    } else if (given.glide && !given.frames) {
+        problem = "--glide needs --frames N; --frames must be 1..100000";
+    }
+    if (problem != nullptr) {
+        *error = problem;
+        return false;
+    }
+    return true;
+}
+
+// The output's format must suit the picture: RGB views go to .ppm, greyscale maps to .pgm,
+// animations to .gif.
 bool check_output(bool output_given, SnapshotOptions* options, std::string* error) {
     if (!output_given) {
         *error = std::string("missing -o FILE; ") + OUTPUT_FORM;
+        return false;
+    }
+    if (options->motion != SnapshotMotion::still) {
+        if (!ends_in_gif(options->output)) {
+            *error = "-o FILE for --flight or --glide must end in .gif, got '" + options->output +
+                     "'";
+            return false;
+        }
+        return true;
+    }
+    if (ends_in_gif(options->output)) {
+        *error = "-o FILE ending in .gif is an animation: give --flight FILE or --glide DX,DY "
+                 "--frames N, got '" +
+                 options->output + "'";
         return false;
     }
     const bool view = options->subject == SnapshotSubject::view;
@@ -144,7 +246,7 @@ bool check_output(bool output_given, SnapshotOptions* options, std::string* erro
 
 SnapshotRequest parse_snapshot_options(const std::vector<std::string>& arguments,
                                        SnapshotOptions* options, std::string* error) {
-    bool output_given = false;
+    Given given;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
         if (option == "--help") {
@@ -170,36 +272,65 @@ SnapshotRequest parse_snapshot_options(const std::vector<std::string>& arguments
         if (option == "--tick") {
             ok = number_option(value, 0, 0xFFFFFFFFu, TICK_FORM, &number, error);
             options->tick = static_cast<std::uint32_t>(number);
+            given.tick = true;
         } else if (option == "--camera") {
             ok = camera_option(value, options, error);
+            given.camera = true;
         } else if (option == "--scale") {
             ok = number_option(value, 1, 16, SCALE_FORM, &number, error);
             options->scale = static_cast<int>(number);
         } else if (option == "--map") {
             ok = subject_option(value, &options->subject, error);
+            given.map = true;
+        } else if (option == "--flight") {
+            if (value.empty()) {
+                *error = std::string(FLIGHT_FORM) + ", got ''";
+                ok = false;
+            }
+            options->motion = SnapshotMotion::flight;
+            options->flight_path = value;
+            given.flight = true;
+        } else if (option == "--glide") {
+            ok = glide_option(value, options, error);
+            given.glide = true;
+        } else if (option == "--frames") {
+            ok = number_option(value, 1, GLIDE_MAX_FRAMES, FRAMES_FORM, &number, error);
+            options->frames = static_cast<int>(number);
+            given.frames = true;
         } else {
             options->output = value;
-            output_given = true;
+            given.output = true;
         }
         if (!ok) {
             return SnapshotRequest::error;
         }
     }
-    return check_output(output_given, options, error) ? SnapshotRequest::run
-                                                      : SnapshotRequest::error;
+    if (!check_combination(given, error) || !check_output(given.output, options, error)) {
+        return SnapshotRequest::error;
+    }
+    return SnapshotRequest::run;
 }
 
 const char* snapshot_usage() {
-    return "usage: mirn-snapshot [--tick N] [--camera X,Y] [--scale K] [--map NAME] -o FILE\n"
-           "Writes the view of the world grown from tick N, or one of its maps, as an image.\n"
+    return "usage: mirn-snapshot [--tick N] [--camera X,Y] [--scale K] [--map NAME] [--flight "
+           "FILE | --glide DX,DY --frames N] -o FILE\n"
+           "Writes the view of the world grown from tick N, or one of its maps, as an image; or\n"
+           "an animated GIF of a flight.\n"
            "  --tick N       tick the world is grown from, 0..4294967295, decimal or 0x hex "
            "(default 0)\n"
            "  --camera X,Y   eye position in 1/16 map cell, each 0..65535 (default 1000,1000)\n"
            "  --scale K      enlarge each pixel to K x K, 1..16 (default 1)\n"
            "  --map NAME     write a 256 x 256 map instead of the view, in greyscale with each\n"
            "                 sample's value unchanged: height, smooth, shade or cloud\n"
-           "  -o, --output FILE  .png or .ppm for the view, .png or .pgm for a map;\n"
-           "                 - writes PNG to standard output\n"
+           "  --flight FILE  every frame of a flight recorded by mirn --record FILE, as an\n"
+           "                 animated GIF whose frames are shown for the recorded times; the\n"
+           "                 file names the world, and the flight starts at 1000,1000\n"
+           "  --glide DX,DY  a straight flight instead: the first frame from the camera, each\n"
+           "                 next one moved by DX to the right and DY forward (1/16 map cell,\n"
+           "                 each -65535..65535, wrapping at 65536), 1/25 s a frame\n"
+           "  --frames N     how many frames the glide has, 1..100000\n"
+           "  -o, --output FILE  .png or .ppm for the view, .png or .pgm for a map, .gif for\n"
+           "                 --flight or --glide; - writes PNG to standard output\n"
            "  --help         show this text\n"
            "  --version      show the version\n";
 }

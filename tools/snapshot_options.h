@@ -1,8 +1,9 @@
-// Command line of mirn-snapshot: which world, which camera, which picture, how large, and where.
+// Command line of mirn-snapshot: which world, which camera, which picture (a still, or an
+// animation of a recorded flight or of a straight glide), how large, and where.
 //
 // Numbers are decimal or 0x-prefixed hexadecimal, with no sign, no spaces and no trailing
-// characters; values past an option's range are refused rather than wrapped. Errors are one line
-// that names the problem and the allowed form.
+// characters; the glide's steps are signed decimal. Values past an option's range are refused
+// rather than wrapped. Errors are one line that names the problem and the allowed form.
 #pragma once
 
 #include "tools/image_file.h"
@@ -20,6 +21,16 @@ enum class SnapshotSubject {
     cloud,  // the cloud ceiling's palette indices
 };
 
+// Whether the picture is one still or an animated GIF of many views.
+enum class SnapshotMotion {
+    still,  // one picture: the view or a map
+    flight, // every frame of a flight file recorded by the viewer
+    glide,  // frames from the camera onwards, each moved by the same step
+};
+
+inline constexpr int GLIDE_MAX_FRAMES = 100000;
+inline constexpr int GLIDE_FRAME_MS = 40; // each glide frame is shown for 1/25 s
+
 // Everything one run needs; the defaults are the program's own start-up world and camera.
 struct SnapshotOptions {
     std::uint32_t tick = 0;       // tick given to the world build, 0..4294967295
@@ -28,7 +39,12 @@ struct SnapshotOptions {
     int scale = 1;                // nearest-neighbour enlargement, 1..16
     SnapshotSubject subject = SnapshotSubject::view;
     std::string output;              // path, or "-" for PNG on standard output
-    ImageKind kind = ImageKind::png; // file format, from the output path
+    ImageKind kind = ImageKind::png; // file format of a still, from the output path
+    SnapshotMotion motion = SnapshotMotion::still;
+    std::string flight_path;       // flight: the file to read
+    std::int32_t glide_dx = 0;     // glide: step per frame, 1/16 cell to the right
+    std::int32_t glide_dy = 0;     // glide: step per frame, 1/16 cell forward
+    int frames = 0;                // glide: frames in all, 1..GLIDE_MAX_FRAMES
 };
 
 // What the command line asks for.

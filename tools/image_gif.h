@@ -1,0 +1,44 @@
+// Animated GIF files: frames of one size made of 8-bit indices into one global table of 256
+// colours, each frame shown whole for its own delay, the animation looping for ever. Every pixel
+// is stored as its index, so a decoder gives back exactly the colours the frames were made of.
+//
+// The file is written through a replacement (common/replacement_file.h): begun, given frames,
+// then finished, which puts it in place; abandoned, or failed at any step, it leaves nothing.
+// Errors are one line, "cannot write PATH: reason".
+#pragma once
+
+#include "common/replacement_file.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct GifFileType;
+
+inline constexpr int GIF_COLOURS = 256;
+inline constexpr int GIF_MAX_DELAY_CS = 65535; // the longest a frame can be shown, 1/100 s
+
+// An animation being written.
+struct GifAnimation {
+    ReplacementFile file;
+    GifFileType* gif = nullptr;
+    int width = 0;
+    int height = 0;
+    int write_errno = 0;           // the stream's first failure
+    std::vector<std::uint8_t> row; // the encoder rewrites the rows it is given, so each is copied
+};
+
+// Starts an animation of width x height frames (1..65535 each) with colours as 0x00RRGGBB.
+bool begin_gif_animation(const std::string& path, int width, int height,
+                         const std::uint32_t (&colours)[GIF_COLOURS], GifAnimation* animation,
+                         std::string* error);
+
+// Appends a frame of width x height indices, top row first, shown for delay_cs (0..65535).
+bool add_gif_frame(GifAnimation* animation, const std::uint8_t* indices, int delay_cs,
+                   std::string* error);
+
+// Ends the animation and puts the file in place.
+bool finish_gif_animation(GifAnimation* animation, std::string* error);
+
+// Drops the animation; nothing is left behind.
+void abandon_gif_animation(GifAnimation* animation);

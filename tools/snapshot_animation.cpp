@@ -1,0 +1,178 @@
+// Flights and glides as frame sequences: each frame is rendered, turned into palette indices,
+// enlarged, and handed to the GIF writer one frame late, once the time the next frame appears
+// (and so its delay) is known.
+#include "tools/snapshot_animation.h"
+
+#include "flight/flight_file.h"
+#include "render/render.h"
+#include "tools/image_gif.h"
+#include "tools/snapshot_capture.h"
+#include "world/world_state.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+namespace {
+
+Frame animation_frame; // frame memory for the renderer
+
+// The palette's shown colours (0x00RRGGBB) in ascending order, each with the first entry that
+// shows it, for turning pixels back into entries.
+struct ColourIndex {
+    std::uint32_t colours[PALETTE_SIZE];
+    std::uint8_t entries[PALETTE_SIZE];
+    int count;
+};
+
+void index_palette(ColourIndex* index) {
+    std::pair<std::uint32_t, int> pairs[PALETTE_SIZE];
+    for (int entry = 0; entry < PALETTE_SIZE; ++entry) {
+        pairs[entry] = {world_state.palette[entry] & 0x00FFFFFFu, entry};
+    }
+    std::sort(std::begin(pairs), std::end(pairs));
+    index->count = 0;
+    for (const auto& [colour, entry] : pairs) {
+        if (index->count == 0 || index->colours[index->count - 1] != colour) {
+            index->colours[index->count] = colour;
+            index->entries[index->count] = static_cast<std::uint8_t>(entry);
+            ++index->count;
+        }
+    }
+}
+
+// A flight or glide being written: the world, the GIF and the frame waiting for its delay.
+struct Animation {
+    const SnapshotOptions* options = nullptr;
+    ColourIndex palette{};
+    GifAnimation gif;
+    SnapshotImage pending;       // palette entries of the last frame shown, enlarged
+    std::uint64_t pending_ms = 0; // when it appeared
+    bool has_pending = false;
+    std::string error;
+};
+
+bool begin(Animation* animation, std::uint32_t tick) {
+    world_state = WorldState{};
+    world_state.frame = &animation_frame;
+    build_world(tick);
+    index_palette(&animation->palette);
+    std::uint32_t colours[GIF_COLOURS];
+    for (int entry = 0; entry < PALETTE_SIZE; ++entry) {
+        colours[entry] = world_state.palette[entry] & 0x00FFFFFFu;
+    }
+    const int scale = animation->options->scale;
+    return begin_gif_animation(animation->options->output, FRAME_WIDTH * scale,
+                               FRAME_HEIGHT * scale, colours, &animation->gif, &animation->error);
+}
+
+bool flush_pending(Animation* animation, std::uint64_t until_ms) {
+    if (!animation->has_pending) {
+        return true;
+    }
+    animation->has_pending = false;
+    return add_gif_frame(&animation->gif, animation->pending.pixels.data(),
+                         frame_delay_cs(animation->pending_ms, until_ms), &animation->error);
+}
+
+// Renders the view from the camera, to be shown from ms on.
+bool show(Animation* animation, std::int32_t camera_x, std::int32_t camera_y, std::uint64_t ms) {
+    if (!flush_pending(animation, ms)) {
+        return false;
+    }
+    world_state.camera_x = camera_x;
+    world_state.camera_y = camera_y;
+    render_frame();
+    SnapshotImage entries;
+    entries.width = FRAME_WIDTH;
+    entries.height = FRAME_HEIGHT;
+    entries.format = PixelFormat::grey8;
+    entries.pixels.resize(static_cast<std::size_t>(FRAME_WIDTH) * FRAME_HEIGHT);
+    const ColourIndex& palette = animation->palette;
+    for (int pixel = 0; pixel < FRAME_WIDTH * FRAME_HEIGHT; ++pixel) {
+        const std::uint8_t* bytes = animation_frame.bytes + pixel * 3; // blue, green, red
+        const std::uint32_t colour = std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[1]} << 8 |
+                                     bytes[0];
+        const std::uint32_t* found =
+            std::lower_bound(palette.colours, palette.colours + palette.count, colour);
+        if (found == palette.colours + palette.count || *found != colour) {
+            // The renderer draws palette colours only; anything else would make the GIF inexact.
+            animation->error = "a pixel of the view is no palette colour";
+            return false;
+        }
+        entries.pixels[static_cast<std::size_t>(pixel)] = palette.entries[found - palette.colours];
+    }
+    animation->pending = enlarge_image(entries, animation->options->scale);
+    animation->pending_ms = ms;
+    animation->has_pending = true;
+    return true;
+}
+
+bool end(Animation* animation, std::uint64_t ms) {
+    return flush_pending(animation, ms) && finish_gif_animation(&animation->gif, &animation->error);
+}
+
+bool glide(Animation* animation) {
+    const SnapshotOptions& options = *animation->options;
+    if (!begin(animation, options.tick)) {
+        return false;
+    }
+    FlightMove step;
+    step.dx = options.glide_dx;
+    step.dy = -options.glide_dy; // forward is the pointer's way up
+    std::int32_t x = options.camera_x;
+    std::int32_t y = options.camera_y;
+    for (int frame = 0; frame < options.frames; ++frame) {
+        if (!show(animation, x, y, std::uint64_t{GLIDE_FRAME_MS} * frame)) {
+            return false;
+        }
+        steer_by_move(&x, &y, step);
+    }
+    return end(animation, std::uint64_t{GLIDE_FRAME_MS} * options.frames);
+}
+
+bool flight(Animation* animation) {
+    const std::string& path = animation->options->flight_path;
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr) {
+        animation->error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    std::int32_t x = CAMERA_START;
+    std::int32_t y = CAMERA_START;
+    FlightVisitor visitor;
+    visitor.on_header = [&](const FlightHeader& header) {
+        return begin(animation, header.tick) && show(animation, x, y, 0);
+    };
+    visitor.on_move = [&](const FlightMove& move) {
+        steer_by_move(&x, &y, move);
+        return show(animation, x, y, move.ms);
+    };
+    visitor.on_end = [&](std::uint32_t ms) { return end(animation, ms); };
+    std::string malformed;
+    const bool written = read_flight(in, visitor, &malformed);
+    std::fclose(in);
+    if (!malformed.empty()) {
+        animation->error = path + ": " + malformed;
+    }
+    return written;
+}
+
+} // namespace
+
+int frame_delay_cs(std::uint64_t from_ms, std::uint64_t to_ms) {
+    const std::uint64_t delay = (to_ms + 5) / 10 - (from_ms + 5) / 10;
+    return delay > GIF_MAX_DELAY_CS ? GIF_MAX_DELAY_CS : static_cast<int>(delay);
+}
+
+bool write_snapshot_animation(const SnapshotOptions& options, std::string* error) {
+    Animation animation;
+    animation.options = &options;
+    const bool written = options.motion == SnapshotMotion::glide ? glide(&animation)
+                                                                 : flight(&animation);
+    if (!written) {
+        abandon_gif_animation(&animation.gif);
+        *error = animation.error;
+    }
+    return written;
+}

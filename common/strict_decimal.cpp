@@ -1,5 +1,5 @@
 // The one strict decimal reader: digits are summed in 64-bit unsigned arithmetic and the sum stops
-// growing once it is past the range, so no digit string can overflow.
+// growing before it would pass the range, so no digit string can overflow.
 #include "common/strict_decimal.h"
 
 DecimalResult parse_decimal(std::string_view text, std::int64_t min, std::int64_t max,
@@ -21,9 +21,11 @@ DecimalResult parse_decimal(std::string_view text, std::int64_t min, std::int64_
         if (c < '0' || c > '9') {
             return DecimalResult::not_a_number;
         }
+        const auto digit = static_cast<std::uint64_t>(c - '0');
+        // Checked before the step, so the sum never leaves 64 bits even for a limit near 2^63.
+        too_large = too_large || magnitude > (limit - digit) / 10 || digit > limit;
         if (!too_large) {
-            magnitude = magnitude * 10 + static_cast<std::uint64_t>(c - '0');
-            too_large = magnitude > limit;
+            magnitude = magnitude * 10 + digit;
         }
     }
     if (too_large) {

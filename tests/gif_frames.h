@@ -1,0 +1,82 @@
+// Animated GIFs read back for tests, through giflib's decoder: every frame as plain RGB with its
+// delay, and whether the animation loops for ever. Only what our writer makes is accepted: full
+// frames over a global colour table, so a frame's pixels need nothing from the frame before.
+#pragma once
+
+#include <gif_lib.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+struct GifFrames {
+    int width = 0;
+    int height = 0;
+    int colours = 0;                             // entries in the global colour table
+    bool loops_for_ever = false;                 // a NETSCAPE2.0 extension with count 0
+    std::vector<std::vector<std::uint8_t>> rgb;  // per frame: red, green, blue, rows top first
+    std::vector<int> delays_cs;                  // per frame, 1/100 s
+};
+
+// Decodes the GIF file at path; false with *error set when it cannot or is not of that form.
+inline bool read_gif_frames(const std::string& path, GifFrames* out, std::string* error) {
+    int code = 0;
+    GifFileType* gif = DGifOpenFileName(path.c_str(), &code);
+    if (gif == nullptr) {
+        *error = std::string("cannot open ") + path + ": " + GifErrorString(code);
+        return false;
+    }
+    const auto fail = [&](const std::string& why) {
+        *error = path + ": " + why;
+        int ignored = 0;
+        DGifCloseFile(gif, &ignored);
+        return false;
+    };
+    if (DGifSlurp(gif) != GIF_OK) {
+        return fail(std::string("cannot decode: ") + GifErrorString(gif->Error));
+    }
+    if (gif->SColorMap == nullptr) {
+        return fail("no global colour table");
+    }
+    *out = GifFrames{};
+    out->width = gif->SWidth;
+    out->height = gif->SHeight;
+    out->colours = gif->SColorMap->ColorCount;
+    for (int i = 0; i < gif->ExtensionBlockCount; ++i) {
+        const ExtensionBlock& block = gif->ExtensionBlocks[i];
+        if (block.Function == APPLICATION_EXT_FUNC_CODE && block.ByteCount == 11 &&
+            std::memcmp(block.Bytes, "NETSCAPE2.0", 11) == 0 && i + 1 < gif->ExtensionBlockCount) {
+            const ExtensionBlock& count = gif->ExtensionBlocks[i + 1];
+            out->loops_for_ever = count.ByteCount == 3 && count.Bytes[0] == 1 &&
+                                  count.Bytes[1] == 0 && count.Bytes[2] == 0;
+        }
+    }
+    for (int f = 0; f < gif->ImageCount; ++f) {
+        const SavedImage& image = gif->SavedImages[f];
+        const GifImageDesc& desc = image.ImageDesc;
+        if (desc.Left != 0 || desc.Top != 0 || desc.Width != out->width ||
+            desc.Height != out->height || desc.ColorMap != nullptr || desc.Interlace) {
+            return fail("frame " + std::to_string(f) + " is not a whole frame on the global table");
+        }
+        GraphicsControlBlock control{};
+        if (DGifSavedExtensionToGCB(gif, f, &control) != GIF_OK) {
+            return fail("frame " + std::to_string(f) + " has no delay");
+        }
+        out->delays_cs.push_back(control.DelayTime);
+        std::vector<std::uint8_t> rgb;
+        rgb.reserve(static_cast<std::size_t>(out->width) * out->height * 3);
+        for (int p = 0; p < out->width * out->height; ++p) {
+            const int entry = image.RasterBits[p];
+            if (entry >= out->colours) {
+                return fail("frame " + std::to_string(f) + " uses entry " + std::to_string(entry) +
+                            " past the colour table");
+            }
+            const GifColorType& colour = gif->SColorMap->Colors[entry];
+            rgb.insert(rgb.end(), {colour.Red, colour.Green, colour.Blue});
+        }
+        out->rgb.push_back(std::move(rgb));
+    }
+    DGifCloseFile(gif, &code);
+    return true;
+}

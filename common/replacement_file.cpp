@@ -63,9 +63,9 @@ bool commit_replacement(ReplacementFile* file, std::string* error) {
     // A write that failed earlier left its mark on the stream; its reason is the writer's to keep.
     bool ok = std::ferror(file->stream) == 0;
     int code = 0;
-    if (ok && (std::fflush(file->stream) != 0 ||
-               fchmod(fileno(file->stream), new_file_mode()) != 0 ||
-               fsync(fileno(file->stream)) != 0)) {
+    if (ok &&
+        (std::fflush(file->stream) != 0 || fchmod(fileno(file->stream), new_file_mode()) != 0 ||
+         fsync(fileno(file->stream)) != 0)) {
         ok = false;
         code = errno;
     }

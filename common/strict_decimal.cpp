@@ -31,8 +31,8 @@ DecimalResult parse_decimal(std::string_view text, std::int64_t min, std::int64_
     if (too_large) {
         return DecimalResult::out_of_range;
     }
-    const std::int64_t number = negative ? static_cast<std::int64_t>(0 - magnitude)
-                                         : static_cast<std::int64_t>(magnitude);
+    const std::int64_t number =
+        negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
     if (number < min || number > max) {
         return DecimalResult::out_of_range;
     }

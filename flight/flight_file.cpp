@@ -105,8 +105,7 @@ bool read_line(Reading* reading, const char* expected) {
         return fail(reading, std::string("cannot be read: ") + std::strerror(errno));
     case LineResult::no_newline:
         return fail(reading, "the file ends inside this line (no newline after '" +
-                                 shown({reading->line, static_cast<std::size_t>(
-                                                           reading->length)}) +
+                                 shown({reading->line, static_cast<std::size_t>(reading->length)}) +
                                  "')");
     }
     return false;
@@ -117,8 +116,8 @@ std::string_view current(const Reading& reading) {
 }
 
 bool expected_form(Reading* reading, const char* form) {
-    return fail(reading, std::string("expected '") + form + "', got '" + shown(current(*reading)) +
-                             "'");
+    return fail(reading,
+                std::string("expected '") + form + "', got '" + shown(current(*reading)) + "'");
 }
 
 bool read_version(Reading* reading) {
@@ -135,8 +134,7 @@ bool read_version(Reading* reading) {
     }
     if (version != FLIGHT_VERSION) {
         return fail(reading, "flight file version " + std::to_string(version) +
-                                 "; this program reads version " +
-                                 std::to_string(FLIGHT_VERSION));
+                                 "; this program reads version " + std::to_string(FLIGHT_VERSION));
     }
     return true;
 }
@@ -209,8 +207,10 @@ bool write_flight_end(std::FILE* out, std::uint32_t ms) {
 
 void steer_by_move(std::int32_t* camera_x, std::int32_t* camera_y, const FlightMove& move) {
     // Unsigned, so the wrap is plain modular arithmetic.
-    const std::uint32_t x = static_cast<std::uint32_t>(*camera_x) + static_cast<std::uint32_t>(move.dx);
-    const std::uint32_t y = static_cast<std::uint32_t>(*camera_y) - static_cast<std::uint32_t>(move.dy);
+    const std::uint32_t x =
+        static_cast<std::uint32_t>(*camera_x) + static_cast<std::uint32_t>(move.dx);
+    const std::uint32_t y =
+        static_cast<std::uint32_t>(*camera_y) - static_cast<std::uint32_t>(move.dy);
     *camera_x = static_cast<std::int32_t>(x & CAMERA_MASK);
     *camera_y = static_cast<std::int32_t>(y & CAMERA_MASK);
 }
@@ -262,12 +262,7 @@ bool read_flight(std::FILE* in, const FlightVisitor& visitor, std::string* error
     }
 }
 
-bool read_flight_file(const std::string& path, Flight* flight, std::string* error) {
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (in == nullptr) {
-        *error = "cannot read " + path + ": " + std::strerror(errno);
-        return false;
-    }
+bool read_whole_flight(std::FILE* in, Flight* flight, std::string* error) {
     *flight = Flight{};
     FlightVisitor visitor;
     visitor.on_header = [&](const FlightHeader& header) {
@@ -282,8 +277,17 @@ bool read_flight_file(const std::string& path, Flight* flight, std::string* erro
         flight->end_ms = ms;
         return true;
     };
+    return read_flight(in, visitor, error);
+}
+
+bool read_flight_file(const std::string& path, Flight* flight, std::string* error) {
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+    if (in == nullptr) {
+        *error = "cannot read " + path + ": " + std::strerror(errno);
+        return false;
+    }
     std::string reason;
-    const bool read = read_flight(in, visitor, &reason);
+    const bool read = read_whole_flight(in, flight, &reason);
     std::fclose(in);
     if (!read) {
         *error = path + ": " + reason;

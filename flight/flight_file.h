@@ -37,8 +37,8 @@ struct FlightHeader {
 
 // One steering move.
 struct FlightMove {
-    std::int32_t dx = 0; // pointer offset from CURSOR_HOME, screen pixels to the right
-    std::int32_t dy = 0; // pointer offset from CURSOR_HOME, screen pixels down
+    std::int32_t dx = 0;  // pointer offset from CURSOR_HOME, screen pixels to the right
+    std::int32_t dy = 0;  // pointer offset from CURSOR_HOME, screen pixels down
     std::uint32_t ms = 0; // milliseconds since start-up
 };
 
@@ -70,6 +70,9 @@ struct Flight {
     std::vector<FlightMove> moves;
     std::uint32_t end_ms = 0;
 };
+
+// Reads a whole flight from in into *flight; errors as read_flight.
+bool read_whole_flight(std::FILE* in, Flight* flight, std::string* error);
 
 // Reads the flight file at path into *flight; errors as read_flight, prefixed "PATH: ", or
 // "cannot read PATH: reason".

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Builds the viewer (optimised) and starts it on this machine's display. Without a display it
-# ends at once with exit code 1 and one line saying so.
+# Builds the viewer (optimised) and starts it on this machine's display, passing on any options
+# (scripts/run.sh --tick 31337). Without a display it ends at once with exit code 1 and one line
+# saying so.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -14,4 +15,4 @@ for package in libgtest-dev libbenchmark-dev; do
 done
 cmake --preset release -DMIRN_BUILD_TESTS="$tests" >/dev/null
 cmake --build --preset release -j "$(nproc)" --target mirn
-exec build/release/mirn
+exec build/release/mirn "$@"

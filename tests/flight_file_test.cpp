@@ -18,20 +18,7 @@ bool read_text(const std::string& text, Flight* flight, std::string* error) {
         *error = "fmemopen failed";
         return false;
     }
-    FlightVisitor visitor;
-    visitor.on_header = [&](const FlightHeader& header) {
-        flight->header = header;
-        return true;
-    };
-    visitor.on_move = [&](const FlightMove& move) {
-        flight->moves.push_back(move);
-        return true;
-    };
-    visitor.on_end = [&](std::uint32_t ms) {
-        flight->end_ms = ms;
-        return true;
-    };
-    const bool read = read_flight(in, visitor, error);
+    const bool read = read_whole_flight(in, flight, error);
     std::fclose(in);
     return read;
 }
@@ -52,26 +39,9 @@ std::string written(const FlightHeader& header, const std::vector<FlightMove>& m
     return text;
 }
 
-FlightHeader header_of(std::uint32_t tick, int width, int height, int scale) {
-    FlightHeader header;
-    header.tick = tick;
-    header.screen_width = width;
-    header.screen_height = height;
-    header.scale = scale;
-    return header;
-}
-
-FlightMove move_of(std::int32_t dx, std::int32_t dy, std::uint32_t ms) {
-    FlightMove move;
-    move.dx = dx;
-    move.dy = dy;
-    move.ms = ms;
-    return move;
-}
-
 TEST(FlightFile, WriterGivesTheDocumentedText) {
-    EXPECT_EQ(written(header_of(9320, 640, 480, 1), {move_of(10, -5, 1532), move_of(-3, 2, 1601)},
-                      4021),
+    EXPECT_EQ(written(FlightHeader{9320, 640, 480, 1},
+                      {FlightMove{10, -5, 1532}, FlightMove{-3, 2, 1601}}, 4021),
               "mirn-flight 1\n"
               "tick 9320\n"
               "screen 640 480\n"
@@ -82,9 +52,9 @@ TEST(FlightFile, WriterGivesTheDocumentedText) {
 }
 
 TEST(FlightFile, EveryValueAtTheEndsOfItsRangeSurvivesARoundTrip) {
-    const FlightHeader header = header_of(4294967295u, 65535, 1, 8);
-    const std::vector<FlightMove> moves = {move_of(-65535, 65535, 0), move_of(65535, -65535, 0),
-                                           move_of(0, 1, 4294967295u)};
+    const FlightHeader header = FlightHeader{4294967295u, 65535, 1, 8};
+    const std::vector<FlightMove> moves = {
+        FlightMove{-65535, 65535, 0}, FlightMove{65535, -65535, 0}, FlightMove{0, 1, 4294967295u}};
     Flight flight;
     std::string error;
     ASSERT_TRUE(read_text(written(header, moves, 4294967295u), &flight, &error)) << error;
@@ -116,12 +86,12 @@ TEST(FlightFile, SteeringMovesTheCameraAsTheViewerDoes) {
         FlightMove move;
         std::int32_t to_x, to_y;
     } cases[] = {
-        {1000, 1000, move_of(10, -5, 0), 1010, 1005},
-        {1000, 1000, move_of(-10, 5, 0), 990, 995},
-        {5, 1000, move_of(-10, 100, 0), 65531, 900},
-        {65535, 0, move_of(1, 1, 0), 0, 65535},
-        {0, 0, move_of(65535, -65535, 0), 65535, 65535},
-        {100, 100, move_of(-65535, 65535, 0), 101, 101},
+        {1000, 1000, FlightMove{10, -5, 0}, 1010, 1005},
+        {1000, 1000, FlightMove{-10, 5, 0}, 990, 995},
+        {5, 1000, FlightMove{-10, 100, 0}, 65531, 900},
+        {65535, 0, FlightMove{1, 1, 0}, 0, 65535},
+        {0, 0, FlightMove{65535, -65535, 0}, 65535, 65535},
+        {100, 100, FlightMove{-65535, 65535, 0}, 101, 101},
     };
     for (const auto& c : cases) {
         std::int32_t x = c.x;
@@ -176,7 +146,8 @@ const BadFlight bad_flights[] = {
     {"MoveTimeNegative", HEADER + "move 1 1 -3\n", "line 5: " + STEP_FORM + "'move 1 1 -3'"},
     {"UnknownWord", HEADER + "move 1 1 3\njump 1 1 4\n", "line 6: " + STEP_FORM + "'jump 1 1 4'"},
     {"EmptyLine", HEADER + "\nend 5\n", "line 5: " + STEP_FORM + "''"},
-    {"NulInALine", HEADER + std::string("move 1\0 1 3\n", 12), "line 5: " + STEP_FORM + "'move 1? 1 3'"},
+    {"NulInALine", HEADER + std::string("move 1\0 1 3\n", 12),
+     "line 5: " + STEP_FORM + "'move 1? 1 3'"},
     {"TimeGoesBack", HEADER + "move 1 1 1500\nmove 1 1 1000\n",
      "line 6: 1000 ms is earlier than the 1500 ms before it"},
     {"EndBeforeTheLastMove", HEADER + "move 1 1 1500\nend 1499\n",
@@ -186,7 +157,8 @@ const BadFlight bad_flights[] = {
      "0..4294967295"},
     {"EndWithoutNewline", HEADER + "end 5",
      "line 5: the file ends inside this line (no newline after 'end 5')"},
-    {"SomethingAfterTheEnd", HEADER + "end 5\nmove 1 1 6\n", "line 6: nothing may follow the end line"},
+    {"SomethingAfterTheEnd", HEADER + "end 5\nmove 1 1 6\n",
+     "line 6: nothing may follow the end line"},
     {"BlankLineAfterTheEnd", HEADER + "end 5\n\n", "line 6: nothing may follow the end line"},
     {"OverlongLine", HEADER + "move 1 1 " + std::string(200, '1') + "\n",
      "line 5: longer than 100 characters"},

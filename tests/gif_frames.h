@@ -13,10 +13,10 @@
 struct GifFrames {
     int width = 0;
     int height = 0;
-    int colours = 0;                             // entries in the global colour table
-    bool loops_for_ever = false;                 // a NETSCAPE2.0 extension with count 0
-    std::vector<std::vector<std::uint8_t>> rgb;  // per frame: red, green, blue, rows top first
-    std::vector<int> delays_cs;                  // per frame, 1/100 s
+    int colours = 0;                            // entries in the global colour table
+    bool loops_for_ever = false;                // a NETSCAPE2.0 extension with count 0
+    std::vector<std::vector<std::uint8_t>> rgb; // per frame: red, green, blue, rows top first
+    std::vector<int> delays_cs;                 // per frame, 1/100 s
 };
 
 // Decodes the GIF file at path; false with *error set when it cannot or is not of that form.
@@ -43,11 +43,13 @@ inline bool read_gif_frames(const std::string& path, GifFrames* out, std::string
     out->width = gif->SWidth;
     out->height = gif->SHeight;
     out->colours = gif->SColorMap->ColorCount;
-    for (int i = 0; i < gif->ExtensionBlockCount; ++i) {
-        const ExtensionBlock& block = gif->ExtensionBlocks[i];
+    // The decoder files the extensions before the first frame with that frame.
+    const int blocks = gif->ImageCount > 0 ? gif->SavedImages[0].ExtensionBlockCount : 0;
+    for (int i = 0; i + 1 < blocks; ++i) {
+        const ExtensionBlock& block = gif->SavedImages[0].ExtensionBlocks[i];
+        const ExtensionBlock& count = gif->SavedImages[0].ExtensionBlocks[i + 1];
         if (block.Function == APPLICATION_EXT_FUNC_CODE && block.ByteCount == 11 &&
-            std::memcmp(block.Bytes, "NETSCAPE2.0", 11) == 0 && i + 1 < gif->ExtensionBlockCount) {
-            const ExtensionBlock& count = gif->ExtensionBlocks[i + 1];
+            std::memcmp(block.Bytes, "NETSCAPE2.0", 11) == 0) {
             out->loops_for_ever = count.ByteCount == 3 && count.Bytes[0] == 1 &&
                                   count.Bytes[1] == 0 && count.Bytes[2] == 0;
         }

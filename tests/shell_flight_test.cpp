@@ -83,14 +83,6 @@ RecordedRun record_run(const StartOptions& options, int display_width, int displ
     return run;
 }
 
-FlightMove move_of(std::int32_t dx, std::int32_t dy, std::uint32_t ms) {
-    FlightMove move;
-    move.dx = dx;
-    move.dy = dy;
-    move.ms = ms;
-    return move;
-}
-
 struct RecordCase {
     const char* name;
     int display_width;
@@ -114,14 +106,14 @@ const RecordCase record_cases[] = {
      1,
      {{100, {motion_event(210, 195)}}, {250, {motion_event(190, 220)}}, {400, Q}},
      0,
-     {move_of(10, -5, 100), move_of(-10, 20, 250)}},
+     {FlightMove{10, -5, 100}, FlightMove{-10, 20, 250}}},
     {"PendingMotionIsOneMove",
      640,
      480,
      1,
      {{30, {motion_event(210, 195), motion_event(220, 190), motion_event(230, 185)}}, {40, Q}},
      0,
-     {move_of(30, -15, 30)}},
+     {FlightMove{30, -15, 30}}},
     {"AMoveHomeIsNoMove", 640, 480, 1, {{30, {motion_event(200, 200)}}, {40, Q}}, 0, {}},
     // Left of and above the screen: the offsets are the true, negative ones.
     {"PositionsOffTheScreen",
@@ -130,7 +122,7 @@ const RecordCase record_cases[] = {
      1,
      {{5, {motion_event(-5, 300)}}, {6, {motion_event(200, -1)}}, {7, Q}},
      0,
-     {move_of(-205, 100, 5), move_of(0, -201, 6)}},
+     {FlightMove{-205, 100, 5}, FlightMove{0, -201, 6}}},
     // On a screen 200 rows high the pointer cannot reach CURSOR_HOME: every return home stops on
     // row 199 and the window steers by it, at start-up and after each move.
     {"HomeOutOfReach",
@@ -139,7 +131,7 @@ const RecordCase record_cases[] = {
      1,
      {{50, {motion_event(210, 195)}}, {60, Q}},
      0,
-     {move_of(0, -1, 0), move_of(10, -5, 50), move_of(0, -1, 50)}},
+     {FlightMove{0, -1, 0}, FlightMove{10, -5, 50}, FlightMove{0, -1, 50}}},
     // At scale 2 the screen is 320 x 240 and steering is in its pixels: display (421, 391) is
     // screen (210, 195); display (401, 401) is still screen (200, 200), no move at all.
     {"ScreenPixelsAtScaleTwo",
@@ -148,7 +140,7 @@ const RecordCase record_cases[] = {
      2,
      {{20, {motion_event(401, 401)}}, {30, {motion_event(421, 391)}}, {40, Q}},
      0,
-     {move_of(10, -5, 30)}},
+     {FlightMove{10, -5, 30}}},
     // Left of the screen at scale 2: display column -1 lies in screen column -1, not 0.
     {"OffTheScreenAtScaleTwo",
      640,
@@ -156,16 +148,21 @@ const RecordCase record_cases[] = {
      2,
      {{20, {motion_event(-1, 401)}}, {30, Q}},
      0,
-     {move_of(-201, 0, 20)}},
+     {FlightMove{-201, 0, 20}}},
     {"WindowClosed",
      640,
      480,
      1,
      {{70, {motion_event(201, 200)}}, {80, {close_event()}}},
      0,
-     {move_of(1, 0, 70)}},
-    {"InputEnded", 640, 480, 1, {{70, {motion_event(200, 201)}}}, QUIT_INPUT_ENDED,
-     {move_of(0, 1, 70)}},
+     {FlightMove{1, 0, 70}}},
+    {"InputEnded",
+     640,
+     480,
+     1,
+     {{70, {motion_event(200, 201)}}},
+     QUIT_INPUT_ENDED,
+     {FlightMove{0, 1, 70}}},
 };
 
 class ShellFlightRecord : public testing::TestWithParam<RecordCase> {};

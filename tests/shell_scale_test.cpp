@@ -17,7 +17,7 @@ namespace {
 struct ScaleCase {
     const char* name;
     int scale;
-    int width;  // the screen the program sees
+    int width; // the screen the program sees
     int height;
     int extra_x; // display pixels left over by the division
     int extra_y;
@@ -30,9 +30,9 @@ void PrintTo(const ScaleCase& c, std::ostream* os) {
 // Screen positions the pointer visits, one batch each: small moves both ways, the screen's
 // corners (the last column and row among them) and a repaint between them.
 std::vector<std::vector<DisplayEvent>> screen_script(int width, int height) {
-    return {{motion_event(210, 195)}, {motion_event(190, 215)}, {motion_event(width - 1, 0)},
-            {expose_event()},         {motion_event(0, height - 1)},
-            {motion_event(width - 1, height - 1)}};
+    return {{motion_event(210, 195)},      {motion_event(190, 215)},
+            {motion_event(width - 1, 0)},  {expose_event()},
+            {motion_event(0, height - 1)}, {motion_event(width - 1, height - 1)}};
 }
 
 // The same script on the display: each position at the far corner of its N x N block, and the
@@ -159,7 +159,8 @@ TEST_P(ShellScaleRefusal, AScreenSmallerThanTheViewIsRefusedBeforeAnythingIsDraw
     }
     EXPECT_EQ(exit_code, 2);
     EXPECT_EQ(line, "--scale " + std::to_string(c.scale) + " is too large: " + c.refusal);
-    EXPECT_EQ(std::string(win32_last_failure()), std::string("cannot open a display: ") + c.refusal);
+    EXPECT_EQ(std::string(win32_last_failure()),
+              std::string("cannot open a display: ") + c.refusal);
     const HeadlessRecord& record = headless_record();
     EXPECT_FALSE(record.open) << "the refused display was left open";
     EXPECT_FALSE(record.window_shown);

@@ -85,6 +85,96 @@ const GoodCase good_cases[] = {
 
 class SnapshotOptionsGood : public testing::TestWithParam<GoodCase> {};
 
+struct MotionCase {
+    const char* name;
+    Arguments arguments;
+    SnapshotMotion motion;
+    const char* flight_path;
+    std::int32_t dx;
+    std::int32_t dy;
+    int frames;
+    std::int32_t camera_x;
+    std::int32_t camera_y;
+    int scale;
+};
+
+void PrintTo(const MotionCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const MotionCase motion_cases[] = {
+    {"Flight",
+     {"--flight", "f.txt", "-o", "a.gif"},
+     SnapshotMotion::flight,
+     "f.txt",
+     0,
+     0,
+     0,
+     1000,
+     1000,
+     1},
+    {"FlightScaledUpperCaseGif",
+     {"--scale", "3", "--flight", "my flight", "-o", "A.GIF"},
+     SnapshotMotion::flight,
+     "my flight",
+     0,
+     0,
+     0,
+     1000,
+     1000,
+     3},
+    {"GlideForward",
+     {"--glide", "0,16", "--frames", "50", "-o", "g.gif"},
+     SnapshotMotion::glide,
+     "",
+     0,
+     16,
+     50,
+     1000,
+     1000,
+     1},
+    {"GlideBothWaysFromACamera",
+     {"--camera", "5,65535", "--glide", "-65535,65535", "--frames", "100000", "-o", "g.gif"},
+     SnapshotMotion::glide,
+     "",
+     -65535,
+     65535,
+     100000,
+     5,
+     65535,
+     1},
+    {"GlideOneFrame",
+     {"--glide", "-3,-0", "--frames", "1", "-o", "g.gif"},
+     SnapshotMotion::glide,
+     "",
+     -3,
+     0,
+     1,
+     1000,
+     1000,
+     1},
+};
+
+class SnapshotOptionsMotion : public testing::TestWithParam<MotionCase> {};
+
+TEST_P(SnapshotOptionsMotion, ParsesToTheAnimationItSpells) {
+    const MotionCase& c = GetParam();
+    SnapshotOptions options;
+    std::string error;
+    ASSERT_EQ(parse_snapshot_options(c.arguments, &options, &error), SnapshotRequest::run) << error;
+    EXPECT_EQ(options.motion, c.motion);
+    EXPECT_EQ(options.flight_path, c.flight_path);
+    EXPECT_EQ(options.glide_dx, c.dx);
+    EXPECT_EQ(options.glide_dy, c.dy);
+    EXPECT_EQ(options.frames, c.frames);
+    EXPECT_EQ(options.camera_x, c.camera_x);
+    EXPECT_EQ(options.camera_y, c.camera_y);
+    EXPECT_EQ(options.scale, c.scale);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SnapshotOptionsMotion, testing::ValuesIn(motion_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST_P(SnapshotOptionsGood, ParsesToTheRequestItSpells) {
     const GoodCase& c = GetParam();
     SnapshotOptions options;
@@ -105,10 +195,13 @@ INSTANTIATE_TEST_SUITE_P(Table, SnapshotOptionsGood, testing::ValuesIn(good_case
 const char* const TICK = "--tick must be 0..4294967295 (decimal or 0x hex), got ";
 const char* const CAMERA = "--camera must be X,Y with each 0..65535, got ";
 const char* const SCALE = "--scale must be 1..16, got ";
-const char* const OUTPUT_FORM = "-o FILE must be .png or .ppm for the view, .png or .pgm for a "
-                                "map, or - for PNG on standard output";
-const char* const USAGE =
-    "; usage: mirn-snapshot [--tick N] [--camera X,Y] [--scale K] [--map NAME] -o FILE";
+const char* const OUTPUT_FORM =
+    "-o FILE must be .png or .ppm for the view, .png or .pgm for a "
+    "map, .gif for --flight or --glide, or - for PNG on standard output";
+const char* const USAGE = "; usage: mirn-snapshot [--tick N] [--camera X,Y] [--scale K] [--map "
+                          "NAME] [--flight FILE | --glide DX,DY --frames N] -o FILE";
+const char* const GLIDE = "--glide must be DX,DY with each -65535..65535, got ";
+const char* const FRAMES = "--frames must be 1..100000, got ";
 
 std::string cat(const char* a, const char* b) {
     return std::string(a) + b;
@@ -192,6 +285,51 @@ const BadCaseText bad_cases[] = {
      "-o FILE for a map must end in .png or .pgm (or be - for PNG on standard output), got "
      "'a.ppm'"},
     {"ErrorBeforeHelpWins", {"--scale", "0", "--help"}, cat(SCALE, "0")},
+    {"FlightEmpty",
+     {"--flight", "", "-o", "a.gif"},
+     "--flight needs the name of a flight file, got ''"},
+    {"FlightWithoutValue",
+     {"-o", "a.gif", "--flight"},
+     "--flight needs a value; --flight needs the name of a flight file"},
+    {"GlideOneNumber", {"--glide", "16", "--frames", "2", "-o", "a.gif"}, cat(GLIDE, "'16'")},
+    {"GlidePastRange",
+     {"--glide", "0,65536", "--frames", "2", "-o", "a.gif"},
+     cat(GLIDE, "'0,65536'")},
+    {"GlidePlusSign", {"--glide", "+1,0", "--frames", "2", "-o", "a.gif"}, cat(GLIDE, "'+1,0'")},
+    {"GlideHex", {"--glide", "0x10,0", "--frames", "2", "-o", "a.gif"}, cat(GLIDE, "'0x10,0'")},
+    {"FramesZero", {"--glide", "0,16", "--frames", "0", "-o", "a.gif"}, cat(FRAMES, "0")},
+    {"FramesPastMax",
+     {"--glide", "0,16", "--frames", "100001", "-o", "a.gif"},
+     cat(FRAMES, "100001")},
+    {"GlideWithoutFrames",
+     {"--glide", "0,16", "-o", "a.gif"},
+     "--glide needs --frames N; --frames must be 1..100000"},
+    {"FramesWithoutGlide", {"--frames", "5", "-o", "a.gif"}, "--frames goes with --glide only"},
+    {"FramesWithFlight",
+     {"--flight", "f.txt", "--frames", "5", "-o", "a.gif"},
+     "--frames goes with --glide only"},
+    {"FlightAndGlide",
+     {"--flight", "f.txt", "--glide", "1,1", "--frames", "5", "-o", "a.gif"},
+     "--flight and --glide do not go together"},
+    {"FlightWithTick",
+     {"--tick", "3", "--flight", "f.txt", "-o", "a.gif"},
+     "--tick does not go with --flight: the flight file names its world"},
+    {"FlightWithCamera",
+     {"--flight", "f.txt", "--camera", "1,2", "-o", "a.gif"},
+     "--camera does not go with --flight: a flight starts where the viewer starts"},
+    {"GlideOfAMap",
+     {"--map", "height", "--glide", "1,1", "--frames", "5", "-o", "a.gif"},
+     "--map does not go with --flight or --glide: animations show the view"},
+    {"FlightAsPng",
+     {"--flight", "f.txt", "-o", "a.png"},
+     "-o FILE for --flight or --glide must end in .gif, got 'a.png'"},
+    {"GlideToStandardOutput",
+     {"--glide", "1,1", "--frames", "5", "-o", "-"},
+     "-o FILE for --flight or --glide must end in .gif, got '-'"},
+    {"StillAsGif",
+     {"--tick", "5", "-o", "a.gif"},
+     "-o FILE ending in .gif is an animation: give --flight FILE or --glide DX,DY --frames N, got "
+     "'a.gif'"},
 };
 
 class SnapshotOptionsBad : public testing::TestWithParam<BadCaseText> {};

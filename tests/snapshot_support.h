@@ -1,9 +1,12 @@
 // Helpers for the snapshot and image-file tests: image decoding (libpng for PNG, a strict reader
-// for the PPM/PGM files our writer makes), on top of the scratch folders and program runs of
+// for the PPM/PGM files our writer makes), the renderer's frames to compare pictures with, and
+// runs of the real mirn-snapshot, on top of the scratch folders and program runs of
 // tests/test_files.h.
 #pragma once
 
+#include "render/render.h"
 #include "tests/test_files.h"
+#include "tests/world_fixture.h"
 
 #include <png.h>
 
@@ -64,3 +67,35 @@ inline bool decode_pnm(const std::string& bytes, DecodedImage* decoded) {
     return true;
 }
 
+using Arguments = std::vector<std::string>;
+
+// Runs the tool; an argument starting with "@/" names a file inside folder.
+inline ToolRun run_snapshot(const Arguments& arguments, const ScratchFolder& folder) {
+    Arguments resolved;
+    for (const std::string& argument : arguments) {
+        resolved.push_back(argument.rfind("@/", 0) == 0 ? folder / argument.substr(2) : argument);
+    }
+    ScratchFolder capture;
+    return run_program(MIRN_SNAPSHOT_PROGRAM, resolved, capture.path);
+}
+
+struct Viewpoint {
+    std::uint32_t tick;
+    std::int32_t x;
+    std::int32_t y;
+};
+
+// The frame the renderer draws for this world and camera, reordered to red, green, blue.
+inline std::vector<std::uint8_t> rendered_rgb(const Viewpoint& v) {
+    reset_world_state();
+    build_world(v.tick);
+    world_state.camera_x = v.x;
+    world_state.camera_y = v.y;
+    render_frame();
+    std::vector<std::uint8_t> rgb;
+    for (int i = 0; i < FRAME_BYTES; i += 3) {
+        rgb.insert(rgb.end(),
+                   {test_frame.bytes[i + 2], test_frame.bytes[i + 1], test_frame.bytes[i]});
+    }
+    return rgb;
+}

@@ -14,18 +14,6 @@
 
 namespace {
 
-using Arguments = std::vector<std::string>;
-
-// Runs the tool; an argument starting with "@/" names a file inside folder.
-ToolRun run_snapshot(const Arguments& arguments, const ScratchFolder& folder) {
-    Arguments resolved;
-    for (const std::string& argument : arguments) {
-        resolved.push_back(argument.rfind("@/", 0) == 0 ? folder / argument.substr(2) : argument);
-    }
-    ScratchFolder capture;
-    return run_program(MIRN_SNAPSHOT_PROGRAM, resolved, capture.path);
-}
-
 DecodedImage read_pnm_file(const std::string& path) {
     DecodedImage image;
     EXPECT_TRUE(decode_pnm(read_file(path), &image)) << path;
@@ -84,27 +72,6 @@ TEST_P(SnapshotKnownPicture, WorldOfTickZeroHasItsKnownSum) {
 
 INSTANTIATE_TEST_SUITE_P(Table, SnapshotKnownPicture, testing::ValuesIn(known_pictures),
                          [](const auto& info) { return std::string(info.param.name); });
-
-struct Viewpoint {
-    std::uint32_t tick;
-    std::int32_t x;
-    std::int32_t y;
-};
-
-// The frame the renderer draws for this world and camera, reordered to red, green, blue.
-std::vector<std::uint8_t> rendered_rgb(const Viewpoint& v) {
-    reset_world_state();
-    build_world(v.tick);
-    world_state.camera_x = v.x;
-    world_state.camera_y = v.y;
-    render_frame();
-    std::vector<std::uint8_t> rgb;
-    for (int i = 0; i < FRAME_BYTES; i += 3) {
-        rgb.insert(rgb.end(),
-                   {test_frame.bytes[i + 2], test_frame.bytes[i + 1], test_frame.bytes[i]});
-    }
-    return rgb;
-}
 
 TEST(SnapshotTool, ViewIsTheRenderedFrameForTheGivenTickAndCamera) {
     // Asymmetric cameras and ticks with distinct low halves: a swapped or dropped option shows.
@@ -236,8 +203,8 @@ TEST(SnapshotTool, HelpAndVersionSucceedOnStandardOutput) {
     ScratchFolder folder;
     const ToolRun help = run_snapshot({"--help"}, folder);
     EXPECT_EQ(help.exit_code, 0);
-    EXPECT_EQ(help.out.rfind("usage: mirn-snapshot [--tick N] [--camera X,Y] [--scale K] "
-                             "[--map NAME] -o FILE\n",
+    EXPECT_EQ(help.out.rfind("usage: mirn-snapshot [--tick N] [--camera X,Y] [--scale K] [--map "
+                             "NAME] [--flight FILE | --glide DX,DY --frames N] -o FILE\n",
                              0),
               0u)
         << help.out;
@@ -263,7 +230,19 @@ struct BadRun {
     Arguments arguments;
     const char* target;  // the file the run names, created beforehand in the "over existing" run
     const char* problem; // part of the one line on standard error
+    std::string flight = {}; // written to flight.txt beforehand, when not empty
 };
+
+// A flight whose fault comes late, after many frames have been encoded.
+std::string long_flight_with_a_bad_last_line() {
+    std::string text = "mirn-flight 1\ntick 1\nscreen 640 480\nscale 1\n";
+    for (int move = 0; move < 30; ++move) {
+        text += "move 3 -4 " + std::to_string(100 + move * 20) + "\n";
+    }
+    return text + "end soon\n";
+}
+
+const Arguments FLIGHT_TO_GIF = {"--flight", "@/flight.txt", "-o", "@/out.gif"};
 
 void PrintTo(const BadRun& c, std::ostream* os) {
     *os << c.name;
@@ -293,6 +272,29 @@ const BadRun bad_runs[] = {
     {"MissingOutput", {"--tick", "3"}, nullptr, "missing -o FILE"},
     {"MissingFolder", {"-o", "@/missing/out.png"}, nullptr, "No such file or directory"},
     {"TargetIsFolder", {"--map", "cloud", "-o", "@/taken.png"}, nullptr, "taken.png"},
+    {"FlightOfAnotherVersion", FLIGHT_TO_GIF, "out.gif",
+     "flight.txt: line 1: flight file version 2; this program reads version 1", "mirn-flight 2\n"},
+    {"FlightWithABadHeader", FLIGHT_TO_GIF, "out.gif",
+     "flight.txt: line 4: expected 'scale N, N 1..8', got 'scale 0'",
+     "mirn-flight 1\ntick 1\nscreen 640 480\nscale 0\nend 3\n"},
+    {"FlightBadAfterThirtyFrames", FLIGHT_TO_GIF, "out.gif",
+     "flight.txt: line 35: expected 'move DX DY MS or end MS", long_flight_with_a_bad_last_line()},
+    {"FlightCutShort", FLIGHT_TO_GIF, "out.gif",
+     "flight.txt: line 6: the file ends here; expected move DX DY MS or end MS",
+     "mirn-flight 1\ntick 1\nscreen 640 480\nscale 1\nmove 1 1 5\n"},
+    {"NoFlightFile",
+     {"--flight", "@/nowhere.txt", "-o", "@/out.gif"},
+     "out.gif",
+     "nowhere.txt: No such file or directory"},
+    {"NoFolderForTheGif",
+     {"--flight", "@/flight.txt", "-o", "@/missing/out.gif"},
+     nullptr,
+     "missing/out.gif: No such file or directory",
+     "mirn-flight 1\ntick 1\nscreen 1 1\nscale 1\nend 3\n"},
+    {"GlideIntoAFolder",
+     {"--glide", "1,1", "--frames", "2", "-o", "@/taken.gif"},
+     nullptr,
+     "taken.gif: Is a directory"},
 };
 
 // Every case on a fresh folder, and again over an existing target where the run names one.
@@ -313,6 +315,10 @@ TEST_P(SnapshotBadInput, ExitsTwoWithOneLineAndWritesNothing) {
     const auto& [c, existing] = GetParam();
     ScratchFolder folder;
     std::filesystem::create_directory(folder / "taken.png");
+    std::filesystem::create_directory(folder / "taken.gif");
+    if (!c.flight.empty()) {
+        write_file(folder / "flight.txt", c.flight);
+    }
     const std::string before = "an earlier picture";
     if (existing) {
         write_file(folder / c.target, before);

@@ -35,7 +35,11 @@ const GoodStart good_starts[] = {
     {"ScaleLowest", {"--scale", "1"}, false, 0, "", 1},
     {"ScaleHighest", {"--scale", "8"}, false, 0, "", 8},
     {"Everything", {"--scale", "3", "--record", "a b", "--tick", "77"}, true, 77, "a b", 3},
-    {"LastValueWins", {"--scale", "2", "--scale", "4", "--tick", "5", "--tick", "6"}, true, 6, "",
+    {"LastValueWins",
+     {"--scale", "2", "--scale", "4", "--tick", "5", "--tick", "6"},
+     true,
+     6,
+     "",
      4},
 };
 
@@ -76,12 +80,15 @@ const BadStart bad_starts[] = {
     {"TickNotANumber", {"--tick", "ten"}, "--tick must be 0..4294967295, got 'ten'" + USAGE},
     {"TickHex", {"--tick", "0x10"}, "--tick must be 0..4294967295, got '0x10'" + USAGE},
     {"TickNegative", {"--tick", "-1"}, "--tick must be 0..4294967295, got '-1'" + USAGE},
-    {"TickPast32Bits", {"--tick", "4294967296"},
+    {"TickPast32Bits",
+     {"--tick", "4294967296"},
      "--tick must be 0..4294967295, got '4294967296'" + USAGE},
     {"ScaleZero", {"--scale", "0"}, "--scale must be 1..8, got '0'" + USAGE},
     {"ScaleNine", {"--scale", "9"}, "--scale must be 1..8, got '9'" + USAGE},
     {"ScaleFraction", {"--scale", "1.5"}, "--scale must be 1..8, got '1.5'" + USAGE},
-    {"RecordWithoutValue", {"--record"}, "--record needs a value; --record needs a file name" + USAGE},
+    {"RecordWithoutValue",
+     {"--record"},
+     "--record needs a value; --record needs a file name" + USAGE},
     {"RecordEmpty", {"--record", ""}, "--record needs a file name, got ''" + USAGE},
     {"ErrorBeforeHelpWins", {"--scale", "0", "--help"}, "--scale must be 1..8, got '0'" + USAGE},
 };
@@ -138,7 +145,10 @@ const ProgramRun program_runs[] = {
     {"RecordIntoAMissingFolder", {"--record", "@/missing/f.txt"}, 2, "", "/missing/f.txt: No such"},
     {"RecordOntoAFolder", {"--record", "@/"}, 2, "", ": Is a directory"},
     // Sound options reach the display, which is not there: a failed start-up, nothing left.
-    {"RecordWithoutADisplay", {"--tick", "5", "--record", "@/f.txt"}, 1, "",
+    {"RecordWithoutADisplay",
+     {"--tick", "5", "--record", "@/f.txt"},
+     1,
+     "",
      "mirn: cannot open a display: "},
     {"ScaleWithoutADisplay", {"--scale", "2"}, 1, "", "mirn: cannot open a display: "},
 };

@@ -79,8 +79,8 @@ inline ToolRun run_program(const std::string& program, const std::vector<std::st
         argv.push_back(word.data());
     }
     argv.push_back(nullptr);
-    std::vector<std::string> variables = environment != nullptr ? *environment
-                                                                : std::vector<std::string>{};
+    std::vector<std::string> variables =
+        environment != nullptr ? *environment : std::vector<std::string>{};
     std::vector<char*> envp;
     for (std::string& variable : variables) {
         envp.push_back(variable.data());

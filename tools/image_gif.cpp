@@ -31,8 +31,8 @@ bool refuse(GifAnimation* animation, int gif_error, std::string* error) {
 
 // The application extension that makes viewers loop the animation for ever (a count of 0).
 bool put_loop_extension(GifFileType* gif) {
-    static const GifByteType application[] = {'N', 'E', 'T', 'S', 'C', 'A', 'P', 'E',
-                                              '2', '.', '0'};
+    static const GifByteType application[] = {'N', 'E', 'T', 'S', 'C', 'A',
+                                              'P', 'E', '2', '.', '0'};
     static const GifByteType loop_for_ever[] = {1, 0, 0};
     return EGifPutExtensionLeader(gif, APPLICATION_EXT_FUNC_CODE) == GIF_OK &&
            EGifPutExtensionBlock(gif, sizeof application, application) == GIF_OK &&
@@ -87,7 +87,9 @@ bool add_gif_frame(GifAnimation* animation, const std::uint8_t* indices, int del
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;
     control.UserInputFlag = false;
-    control.DelayTime = delay_cs < 0 ? 0 : delay_cs > GIF_MAX_DELAY_CS ? GIF_MAX_DELAY_CS : delay_cs;
+    control.DelayTime = delay_cs < 0                  ? 0
+                        : delay_cs > GIF_MAX_DELAY_CS ? GIF_MAX_DELAY_CS
+                                                      : delay_cs;
     control.TransparentColor = NO_TRANSPARENT_COLOR;
     GifByteType extension[4];
     const std::size_t length = EGifGCBToExtension(&control, extension);
@@ -99,7 +101,8 @@ bool add_gif_frame(GifAnimation* animation, const std::uint8_t* indices, int del
     }
     for (int y = 0; y < animation->height; ++y) {
         std::memcpy(animation->row.data(),
-                    indices + static_cast<std::size_t>(y) * static_cast<std::size_t>(animation->width),
+                    indices +
+                        static_cast<std::size_t>(y) * static_cast<std::size_t>(animation->width),
                     animation->row.size());
         if (EGifPutLine(gif, animation->row.data(), animation->width) != GIF_OK) {
             return refuse(animation, gif->Error, error);

@@ -46,7 +46,7 @@ struct Animation {
     const SnapshotOptions* options = nullptr;
     ColourIndex palette{};
     GifAnimation gif;
-    SnapshotImage pending;       // palette entries of the last frame shown, enlarged
+    SnapshotImage pending;        // palette entries of the last frame shown, enlarged
     std::uint64_t pending_ms = 0; // when it appeared
     bool has_pending = false;
     std::string error;
@@ -91,8 +91,8 @@ bool show(Animation* animation, std::int32_t camera_x, std::int32_t camera_y, st
     const ColourIndex& palette = animation->palette;
     for (int pixel = 0; pixel < FRAME_WIDTH * FRAME_HEIGHT; ++pixel) {
         const std::uint8_t* bytes = animation_frame.bytes + pixel * 3; // blue, green, red
-        const std::uint32_t colour = std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[1]} << 8 |
-                                     bytes[0];
+        const std::uint32_t colour =
+            std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[1]} << 8 | bytes[0];
         const std::uint32_t* found =
             std::lower_bound(palette.colours, palette.colours + palette.count, colour);
         if (found == palette.colours + palette.count || *found != colour) {
@@ -168,8 +168,8 @@ int frame_delay_cs(std::uint64_t from_ms, std::uint64_t to_ms) {
 bool write_snapshot_animation(const SnapshotOptions& options, std::string* error) {
     Animation animation;
     animation.options = &options;
-    const bool written = options.motion == SnapshotMotion::glide ? glide(&animation)
-                                                                 : flight(&animation);
+    const bool written =
+        options.motion == SnapshotMotion::glide ? glide(&animation) : flight(&animation);
     if (!written) {
         abandon_gif_animation(&animation.gif);
         *error = animation.error;

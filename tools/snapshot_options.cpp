@@ -25,9 +25,10 @@ const char* const USAGE_LINE = "usage: mirn-snapshot [--tick N] [--camera X,Y] [
 const struct {
     const char* name;
     const char* form;
-} VALUE_OPTIONS[] = {{"--tick", TICK_FORM},     {"--camera", CAMERA_FORM}, {"--scale", SCALE_FORM},
-                     {"--map", MAP_FORM},       {"--flight", FLIGHT_FORM}, {"--glide", GLIDE_FORM},
-                     {"--frames", FRAMES_FORM}, {"-o", OUTPUT_FORM},       {"--output", OUTPUT_FORM}};
+} VALUE_OPTIONS[] = {
+    {"--tick", TICK_FORM},     {"--camera", CAMERA_FORM}, {"--scale", SCALE_FORM},
+    {"--map", MAP_FORM},       {"--flight", FLIGHT_FORM}, {"--glide", GLIDE_FORM},
+    {"--frames", FRAMES_FORM}, {"-o", OUTPUT_FORM},       {"--output", OUTPUT_FORM}};
 
 // The form of the option's value, or nullptr when the option takes none or is unknown.
 const char* value_form(const std::string& option) {
@@ -219,8 +220,8 @@ bool check_output(bool output_given, SnapshotOptions* options, std::string* erro
     }
     if (options->motion != SnapshotMotion::still) {
         if (!ends_in_gif(options->output)) {
-            *error = "-o FILE for --flight or --glide must end in .gif, got '" + options->output +
-                     "'";
+            *error =
+                "-o FILE for --flight or --glide must end in .gif, got '" + options->output + "'";
             return false;
         }
         return true;

@@ -41,10 +41,10 @@ struct SnapshotOptions {
     std::string output;              // path, or "-" for PNG on standard output
     ImageKind kind = ImageKind::png; // file format of a still, from the output path
     SnapshotMotion motion = SnapshotMotion::still;
-    std::string flight_path;       // flight: the file to read
-    std::int32_t glide_dx = 0;     // glide: step per frame, 1/16 cell to the right
-    std::int32_t glide_dy = 0;     // glide: step per frame, 1/16 cell forward
-    int frames = 0;                // glide: frames in all, 1..GLIDE_MAX_FRAMES
+    std::string flight_path;   // flight: the file to read
+    std::int32_t glide_dx = 0; // glide: step per frame, 1/16 cell to the right
+    std::int32_t glide_dy = 0; // glide: step per frame, 1/16 cell forward
+    int frames = 0;            // glide: frames in all, 1..GLIDE_MAX_FRAMES
 };
 
 // What the command line asks for.

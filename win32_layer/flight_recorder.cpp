@@ -32,7 +32,8 @@ std::uint32_t elapsed_ms() {
     const std::uint64_t now = layer_clock_ms();
     const std::uint64_t elapsed = now > recording.start_ms ? now - recording.start_ms : 0;
     // A flight of more than 49 days keeps its last time; times never go back.
-    const std::uint32_t ms = elapsed > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(elapsed);
+    const std::uint32_t ms =
+        elapsed > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(elapsed);
     recording.last_ms = ms > recording.last_ms ? ms : recording.last_ms;
     return recording.last_ms;
 }
@@ -88,7 +89,8 @@ void flight_note_dispatch(const MSG& message) {
     const auto packed = static_cast<std::uint32_t>(message.lParam);
     FlightMove move;
     move.dx = static_cast<std::int16_t>(packed - static_cast<std::uint32_t>(recording.home_x));
-    move.dy = static_cast<std::int16_t>((packed >> 16) - static_cast<std::uint32_t>(recording.home_y));
+    move.dy =
+        static_cast<std::int16_t>((packed >> 16) - static_cast<std::uint32_t>(recording.home_y));
     if ((move.dx == 0 && move.dy == 0) || !header_ready()) {
         return; // the echo of the pointer's return
     }

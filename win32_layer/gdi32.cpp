@@ -170,8 +170,8 @@ void fill_clipped(Area clip, Area target, std::uint32_t rgb) {
     const Area visible = intersect(clip, target);
     if (!is_empty(visible)) {
         screen_fill(static_cast<int>(visible.left), static_cast<int>(visible.top),
-                     static_cast<int>(visible.right - visible.left),
-                     static_cast<int>(visible.bottom - visible.top), rgb);
+                    static_cast<int>(visible.right - visible.left),
+                    static_cast<int>(visible.bottom - visible.top), rgb);
     }
 }
 
@@ -433,7 +433,7 @@ BOOL WINAPI BitBlt(HDC destination, int x, int y, int width, int height, HDC sou
     const std::uint8_t* first =
         bitmap->top_row + (source_y + block.top) * bitmap->stride + (source_x + block.left) * 3;
     screen_copy(static_cast<int>(screen_x + block.left), static_cast<int>(screen_y + block.top),
-                 static_cast<int>(block.right - block.left),
-                 static_cast<int>(block.bottom - block.top), first, bitmap->stride);
+                static_cast<int>(block.right - block.left),
+                static_cast<int>(block.bottom - block.top), first, bitmap->stride);
     return TRUE;
 }

@@ -42,13 +42,13 @@ bool layer_display_ready() {
     }
     screen_width_px = display_width_px / scale;
     screen_height_px = display_height_px / scale;
-    if (scale > 1 && (screen_width_px < least_scaled_width || screen_height_px < least_scaled_height)) {
+    if (scale > 1 &&
+        (screen_width_px < least_scaled_width || screen_height_px < least_scaled_height)) {
         std::snprintf(scale_refusal, sizeof scale_refusal,
                       "a %d x %d display divided by %d is %d x %d, smaller than %d x %d; the "
                       "largest scale here is %d",
-                      display_width_px, display_height_px, scale, screen_width_px,
-                      screen_height_px, least_scaled_width, least_scaled_height,
-                      largest_fitting_scale());
+                      display_width_px, display_height_px, scale, screen_width_px, screen_height_px,
+                      least_scaled_width, least_scaled_height, largest_fitting_scale());
         layer_display_close();
         return false;
     }

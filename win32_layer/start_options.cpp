@@ -14,7 +14,8 @@ namespace {
 
 constexpr int STARTUP_FAILED_RESULT = 1; // WinMain's result when its start-up failed
 
-const char* const USAGE_LINE = "usage: mirn [--tick N] [--record FILE] [--scale N] [--help] [--version]";
+const char* const USAGE_LINE =
+    "usage: mirn [--tick N] [--record FILE] [--scale N] [--help] [--version]";
 const char* const TICK_FORM = "--tick must be 0..4294967295";
 const char* const RECORD_FORM = "--record needs a file name";
 const char* const SCALE_FORM = "--scale must be 1..8";
@@ -28,8 +29,8 @@ std::string refusal(const std::string& problem) {
     return problem + "; " + USAGE_LINE;
 }
 
-bool number_option(const std::string& text, std::int64_t max, const char* form,
-                   std::int64_t* value, std::string* error) {
+bool number_option(const std::string& text, std::int64_t max, const char* form, std::int64_t* value,
+                   std::string* error) {
     const std::int64_t min = form == SCALE_FORM ? 1 : 0;
     if (parse_decimal(text, min, max, value) != DecimalResult::ok) {
         *error = refusal(std::string(form) + ", got '" + text + "'");
@@ -143,8 +144,8 @@ int finish_start_options(const StartOptions& options, int result, std::string* l
     interrupted_temporary[0] = '\0';
     if (win32_scale_refusal()[0] != '\0') {
         win32_finish_recording(false, line);
-        *line = "--scale " + std::to_string(options.scale) + " is too large: " +
-                win32_scale_refusal();
+        *line =
+            "--scale " + std::to_string(options.scale) + " is too large: " + win32_scale_refusal();
         return EXIT_BAD_OPTIONS;
     }
     if (!win32_finish_recording(result != STARTUP_FAILED_RESULT, line)) {

@@ -11,7 +11,8 @@
 #include <string>
 #include <vector>
 
-inline constexpr int EXIT_BAD_OPTIONS = 2; // a bad option or value, or a FILE that cannot be written
+inline constexpr int EXIT_BAD_OPTIONS =
+    2; // a bad option or value, or a FILE that cannot be written
 
 // What the command line asks for.
 struct StartOptions {

@@ -8,7 +8,7 @@
 set -euo pipefail
 
 profile=${1:-test}
-packages=(cmake g++ make libsdl2-dev libpng-dev libgif-dev pkg-config)
+packages=(cmake g++ make libsdl2-dev libx11-dev libpng-dev libgif-dev pkg-config)
 if [[ $profile == test ]]; then
     packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps g++-mingw-w64-i686 wine
                wine32:i386 time libx11-dev libxi-dev)

@@ -28,7 +28,8 @@ extern HBRUSH black_brush;            // solid colour 0
 extern BITMAPINFOHEADER frame_header; // 256 x 200, 24 bits, top row first: the Frame layout
 
 // Runs the program: start-up, message loop, shut-down. Returns the quit code (0), or
-// STARTUP_FAILED at once when the window, the contexts or the frame surface cannot be made.
+// STARTUP_FAILED at once when the window, the contexts, the frame surface or the brush cannot be
+// made.
 int WINAPI WinMain(HINSTANCE module_instance, HINSTANCE previous_instance, LPSTR command_tail,
                    int show_command);
 

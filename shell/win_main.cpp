@@ -32,7 +32,12 @@ int WINAPI WinMain(HINSTANCE module_instance, HINSTANCE, LPSTR, int) {
     if (main_window == nullptr) {
         return STARTUP_FAILED;
     }
+    // Without the window's context or the black brush every drawing call would do nothing: the
+    // program would run on a screen it never draws. That is a failed start-up like the others.
     window_dc = GetDC(main_window);
+    if (window_dc == nullptr) {
+        return STARTUP_FAILED;
+    }
 
     memory_dc = CreateCompatibleDC(nullptr);
     if (memory_dc == nullptr) {
@@ -49,6 +54,9 @@ int WINAPI WinMain(HINSTANCE module_instance, HINSTANCE, LPSTR, int) {
         return STARTUP_FAILED;
     }
     black_brush = CreateSolidBrush(0);
+    if (black_brush == nullptr) {
+        return STARTUP_FAILED;
+    }
 
     // The pointer's return home produces one move to CURSOR_HOME, which the window ignores.
     SetCursorPos(CURSOR_HOME.x, CURSOR_HOME.y);

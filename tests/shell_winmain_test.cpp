@@ -23,9 +23,15 @@ struct StartupFailure {
     const char* name;
     Win32Fault fault;
     const char* open_failure; // the display cannot be opened, with this reason
+    int failed_opens;         // how many opens fail: HEADLESS_EVERY_OPEN, or only the first ones
+    int display_opens;        // times the layer asks the display to open
     Win32LiveObjects left;    // what was made before the failure and is not released
     const char* message;      // the failure line
 };
+
+void PrintTo(const StartupFailure& c, std::ostream* out) {
+    *out << c.name;
+}
 
 class WinMainStartupFailure : public testing::TestWithParam<StartupFailure> {};
 
@@ -33,7 +39,7 @@ TEST_P(WinMainStartupFailure, ReturnsOneAndDoesNothingElse) {
     const StartupFailure& c = GetParam();
     reset_shell_run(640, 480);
     win32_inject_fault(c.fault);
-    headless_fail_open(c.open_failure);
+    headless_fail_open(c.open_failure, c.failed_opens);
     headless_push_batch({motion_event(210, 195)});
 
     // 1, not the 0 of a normal end, so that whoever started the program can tell.
@@ -43,6 +49,7 @@ TEST_P(WinMainStartupFailure, ReturnsOneAndDoesNothingElse) {
     EXPECT_EQ(record.fills, 0u);
     EXPECT_EQ(record.copies, 0u);
     EXPECT_EQ(record.warps, 0u) << "the pointer was moved";
+    EXPECT_EQ(record.open_calls, c.display_opens);
     EXPECT_EQ(world_state.palette[PALETTE_SIZE - 1], 0u) << "the world was built";
     EXPECT_EQ(world_state.camera_x, CAMERA_START);
     const Win32LiveObjects live = win32_live_objects();
@@ -55,36 +62,73 @@ TEST_P(WinMainStartupFailure, ReturnsOneAndDoesNothingElse) {
 
 INSTANTIATE_TEST_SUITE_P(
     EachFailurePoint, WinMainStartupFailure,
-    testing::Values(StartupFailure{"RegisterClassA",
-                                   Win32Fault::register_class,
-                                   nullptr,
-                                   {0, 0, 0, 0},
-                                   "cannot register the window class: injected fault"},
-                    StartupFailure{"CreateWindowExA",
-                                   Win32Fault::create_window,
-                                   nullptr,
-                                   {0, 0, 0, 0},
-                                   "cannot create the window: injected fault"},
-                    StartupFailure{"NoDisplay",
-                                   Win32Fault::none,
-                                   "no screen here",
-                                   {0, 0, 0, 0},
-                                   "cannot open a display: no screen here"},
-                    StartupFailure{"CreateCompatibleDC",
-                                   Win32Fault::create_compatible_dc,
-                                   nullptr,
-                                   {1, 1, 0, 0},
-                                   "cannot create a memory device context: injected fault"},
-                    StartupFailure{"CreateDIBSection",
-                                   Win32Fault::create_dib_section,
-                                   nullptr,
-                                   {1, 2, 0, 0},
-                                   "cannot create a bitmap section: injected fault"},
-                    StartupFailure{"SelectObject",
-                                   Win32Fault::select_object,
-                                   nullptr,
-                                   {1, 2, 1, 0},
-                                   "cannot select a drawing object: injected fault"}),
+    testing::Values(
+        StartupFailure{"RegisterClassA",
+                       Win32Fault::register_class,
+                       nullptr,
+                       0,
+                       0,
+                       {0, 0, 0, 0},
+                       "cannot register the window class: injected fault"},
+        StartupFailure{"CreateWindowExA",
+                       Win32Fault::create_window,
+                       nullptr,
+                       0,
+                       1,
+                       {0, 0, 0, 0},
+                       "cannot create the window: injected fault"},
+        StartupFailure{"NoDisplay",
+                       Win32Fault::none,
+                       "no screen here",
+                       HEADLESS_EVERY_OPEN,
+                       1,
+                       {0, 0, 0, 0},
+                       "cannot open a display: no screen here"},
+        // The display fails to open once and would open on the next try (an X server that reset
+        // in between): the screen width was read as 0 by then, so start-up must stop here rather
+        // than go on with a window whose every drawing is clipped to nothing.
+        StartupFailure{"DisplayOpensOnlyOnTheSecondTry",
+                       Win32Fault::none,
+                       "connection dropped",
+                       1,
+                       1,
+                       {0, 0, 0, 0},
+                       "cannot open a display: connection dropped"},
+        StartupFailure{"GetDC",
+                       Win32Fault::get_dc,
+                       nullptr,
+                       0,
+                       1,
+                       {1, 0, 0, 0},
+                       "cannot get the window's device context: injected fault"},
+        StartupFailure{"CreateCompatibleDC",
+                       Win32Fault::create_compatible_dc,
+                       nullptr,
+                       0,
+                       1,
+                       {1, 1, 0, 0},
+                       "cannot create a memory device context: injected fault"},
+        StartupFailure{"CreateDIBSection",
+                       Win32Fault::create_dib_section,
+                       nullptr,
+                       0,
+                       1,
+                       {1, 2, 0, 0},
+                       "cannot create a bitmap section: injected fault"},
+        StartupFailure{"SelectObject",
+                       Win32Fault::select_object,
+                       nullptr,
+                       0,
+                       1,
+                       {1, 2, 1, 0},
+                       "cannot select a drawing object: injected fault"},
+        StartupFailure{"CreateSolidBrush",
+                       Win32Fault::create_solid_brush,
+                       nullptr,
+                       0,
+                       1,
+                       {1, 2, 1, 0},
+                       "cannot create a brush: injected fault"}),
     [](const testing::TestParamInfo<StartupFailure>& info) { return info.param.name; });
 
 // ---- Start-up ----------------------------------------------------------------------------

@@ -15,6 +15,7 @@ int screen_h = 0;
 std::vector<std::uint8_t> screen;
 HeadlessRecord record;
 const char* open_failure = nullptr;
+int open_failures_left = 0; // HEADLESS_EVERY_OPEN: no end
 char error_text[128] = "";
 
 // The current batch and how far the layer has read it.
@@ -81,6 +82,7 @@ void headless_reset(int width, int height) {
     put_pixels(screen.data(), screen.size() / 3, HEADLESS_UNTOUCHED);
     record = HeadlessRecord{};
     open_failure = nullptr;
+    open_failures_left = 0;
     error_text[0] = '\0';
     batch_count = 0;
     batch_read = 0;
@@ -91,8 +93,9 @@ void headless_reset(int width, int height) {
     source_context = nullptr;
 }
 
-void headless_fail_open(const char* reason) {
+void headless_fail_open(const char* reason, int count) {
     open_failure = reason;
+    open_failures_left = count;
 }
 
 void headless_push_batch(const DisplayEvent* events, int count) {
@@ -123,7 +126,11 @@ std::uint32_t headless_pixel(int x, int y) {
 }
 
 bool display_open(int* width, int* height) {
-    if (open_failure != nullptr) {
+    ++record.open_calls;
+    if (open_failure != nullptr && open_failures_left != 0) {
+        if (open_failures_left > 0) {
+            --open_failures_left;
+        }
         std::snprintf(error_text, sizeof error_text, "%s", open_failure);
         return false;
     }

@@ -40,7 +40,8 @@ struct HeadlessRecord {
     HeadlessDraw first[HEADLESS_KEPT_DRAWS]; // the first draws, in order
     HeadlessDraw last_fill;
     HeadlessDraw last_copy;
-    bool open;           // display_open called and not closed since
+    int open_calls;      // display_open calls, failed ones included
+    bool open;           // display_open succeeded and the display is not closed since
     bool window_shown;   // the full-screen window is up
     bool cursor_visible; // the pointer shows over the window
     std::uint64_t warps; // display_warp_pointer calls
@@ -54,8 +55,11 @@ using HeadlessSource = int (*)(DisplayEvent* batch, int capacity, void* context)
 // The display as new: a width x height screen of untouched pixels, no script, an empty record.
 void headless_reset(int width, int height);
 
-// Makes display_open fail with `reason` (null: opens as usual), until headless_reset.
-void headless_fail_open(const char* reason);
+inline constexpr int HEADLESS_EVERY_OPEN = -1; // headless_fail_open: every open fails
+
+// Makes display_open fail with `reason` (null: opens as usual) the first `count` times it is
+// called, or every time with HEADLESS_EVERY_OPEN, until headless_reset.
+void headless_fail_open(const char* reason, int count = HEADLESS_EVERY_OPEN);
 
 // Appends a batch of `count` events to the pushed script.
 void headless_push_batch(const DisplayEvent* events, int count);

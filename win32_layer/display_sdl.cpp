@@ -3,13 +3,23 @@
 // frame is visible as soon as BitBlt returns. The view's pixels reach the surface through the
 // layer's own conversion for the formats of sdl_surface_layout.h, through SDL's for any other.
 // This file and sdl_surface_layout.h are the only ones that include SDL.
+//
+// Waiting for input on X11 never goes through SDL_WaitEvent. While SDL 2.26 waits there, every
+// event that arrives makes it wake itself by sending a message to its own window over a second X
+// connection; when the program ends right after such an event (a key that quits), the window can
+// be gone before the server handles that message, and Xlib's default error handler then ends the
+// process with exit code 1 ("BadWindow ... X_SendEvent"). Here the driver takes what SDL has
+// already read and otherwise blocks on the X connection itself, so SDL never sends anything.
 #include "win32_layer/display.h"
 #include "win32_layer/sdl_surface_layout.h"
 
 #include <SDL.h>
+#include <SDL_syswm.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <poll.h>
 
 static_assert(KEY_BACKSPACE == SDLK_BACKSPACE && KEY_TAB == SDLK_TAB && KEY_RETURN == SDLK_RETURN &&
               KEY_ESCAPE == SDLK_ESCAPE && KEY_DELETE == SDLK_DELETE);
@@ -33,6 +43,8 @@ int screen_h = 0;
 // the crossing, which is where the pointer was when the window appeared, possibly before the
 // pointer was put home: not a move, so it is dropped.
 bool after_enter = false;
+// The window's X connection, on X11; null on other video drivers, which wait through SDL.
+Display* x_display = nullptr;
 char error_text[256] = "";
 
 void keep_error(const char* what) {
@@ -214,6 +226,12 @@ bool display_create_window() {
     // between the keyboard and the window.
     SDL_StopTextInput();
     after_enter = false;
+    SDL_SysWMinfo system{};
+    SDL_VERSION(&system.version);
+    x_display =
+        SDL_GetWindowWMInfo(window, &system) == SDL_TRUE && system.subsystem == SDL_SYSWM_X11
+            ? system.info.x11.display
+            : nullptr;
     return true;
 }
 
@@ -222,6 +240,7 @@ void display_destroy_window() {
         SDL_DestroyWindow(window);
     }
     window = nullptr;
+    x_display = nullptr;
 }
 
 void display_show_cursor(bool visible) {
@@ -282,19 +301,62 @@ bool display_poll(DisplayEvent* event) {
     return false;
 }
 
+namespace {
+
+// Blocks until the X connection has something to read; false when the connection is broken.
+bool wait_for_x_connection() {
+    // Nothing is read or queued by Xlib between this check and the poll, so no event can sit
+    // unseen in Xlib's queue while the poll waits for the socket.
+    if (XEventsQueued(x_display, QueuedAfterFlush) > 0) {
+        return true;
+    }
+    pollfd watch{ConnectionNumber(x_display), POLLIN, 0};
+    for (;;) {
+        const int ready = poll(&watch, 1, -1);
+        if (ready > 0) {
+            if ((watch.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+                std::snprintf(error_text, sizeof error_text,
+                              "lost the display: the X connection was closed");
+                return false;
+            }
+            return true;
+        }
+        if (ready < 0 && errno != EINTR) {
+            std::snprintf(error_text, sizeof error_text, "lost the display: poll failed");
+            return false;
+        }
+    }
+}
+
+} // namespace
+
 bool display_wait(DisplayEvent* event) {
     if (!video_started) {
         std::snprintf(error_text, sizeof error_text, "the display is not open");
         return false;
     }
     SDL_Event sdl;
-    for (;;) {
-        if (SDL_WaitEvent(&sdl) == 0) {
-            keep_error("lost the display: ");
-            return false;
+    if (x_display == nullptr) {
+        for (;;) {
+            if (SDL_WaitEvent(&sdl) == 0) {
+                keep_error("lost the display: ");
+                return false;
+            }
+            if (translate(sdl, event)) {
+                return true;
+            }
         }
-        if (translate(sdl, event)) {
-            return true;
+    }
+    for (;;) {
+        // Everything the connection holds becomes SDL events, without SDL's own waiting.
+        SDL_PumpEvents();
+        while (SDL_PeepEvents(&sdl, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+            if (translate(sdl, event)) {
+                return true;
+            }
+        }
+        if (!wait_for_x_connection()) {
+            return false;
         }
     }
 }

@@ -314,9 +314,14 @@ HBITMAP WINAPI CreateDIBSection(HDC, const BITMAPINFO* info, UINT usage, void** 
 }
 
 HBRUSH WINAPI CreateSolidBrush(COLORREF colour) {
+    const char* const what = "cannot create a brush";
+    if (layer_fault_injected(Win32Fault::create_solid_brush)) {
+        fail(what, "injected fault");
+        return nullptr;
+    }
     GdiObject* brush = free_object();
     if (brush == nullptr) {
-        fail("cannot create a brush", "every object slot is in use");
+        fail(what, "every object slot is in use");
         return nullptr;
     }
     *brush = GdiObject{};

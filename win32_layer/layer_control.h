@@ -26,9 +26,11 @@ enum class Win32Fault : std::uint8_t {
     none,
     register_class,       // RegisterClassA returns 0
     create_window,        // CreateWindowExA returns null
+    get_dc,               // GetDC returns null
     create_compatible_dc, // CreateCompatibleDC returns null
     create_dib_section,   // CreateDIBSection returns null
     select_object,        // SelectObject returns null
+    create_solid_brush,   // CreateSolidBrush returns null
 };
 
 // Objects the program holds right now.

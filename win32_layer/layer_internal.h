@@ -12,12 +12,13 @@
 #include <windows.h>
 
 // Opens the display on first use; false when it cannot be opened (the reason in
-// layer_display_error). At a scale above 1 a display whose screen would be smaller than the
-// least size given to win32_set_screen_scale is refused and closed, for good. The screen size is
-// known from then on.
+// layer_display_error). A failed open is not tried again until the layer is reset. At a scale
+// above 1 a display whose screen would be smaller than the least size given to
+// win32_set_screen_scale is refused and closed, for good. The screen size is known from then on.
 bool layer_display_ready();
 
-// Why the display could not be opened: the driver's reason, or the refusal of the scale.
+// Why the display could not be opened: the driver's reason, kept from the failed open, or the
+// refusal of the scale.
 const char* layer_display_error();
 
 // Screen size in screen pixels (the display's size divided by the scale, rounded down); 0 x 0

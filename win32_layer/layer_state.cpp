@@ -16,6 +16,11 @@ int scale = 1;
 int least_scaled_width = 0;
 int least_scaled_height = 0;
 char scale_refusal[192] = ""; // set once a display was refused at the chosen scale
+// A failed open stays failed until the layer is reset: were a later call to open the display
+// after all (an X server that reset in between), start-up would read a width of 0 and a real
+// height and go on to draw every frame clipped to nothing.
+bool display_open_failed = false;
+char display_failure[256] = ""; // the driver's reason, kept from the failed open
 Win32Fault injected_fault = Win32Fault::none;
 char failure_text[256] = "";
 
@@ -33,11 +38,13 @@ int largest_fitting_scale() {
 } // namespace
 
 bool layer_display_ready() {
-    if (display_is_open || scale_refusal[0] != '\0') {
+    if (display_is_open || display_open_failed || scale_refusal[0] != '\0') {
         return display_is_open;
     }
     display_is_open = display_open(&display_width_px, &display_height_px);
     if (!display_is_open) {
+        display_open_failed = true;
+        std::snprintf(display_failure, sizeof display_failure, "%s", display_error());
         return false;
     }
     screen_width_px = display_width_px / scale;
@@ -56,7 +63,7 @@ bool layer_display_ready() {
 }
 
 const char* layer_display_error() {
-    return scale_refusal[0] != '\0' ? scale_refusal : display_error();
+    return scale_refusal[0] != '\0' ? scale_refusal : display_failure;
 }
 
 int layer_screen_scale() {
@@ -141,6 +148,8 @@ void layer_reset_common() {
     least_scaled_width = 0;
     least_scaled_height = 0;
     scale_refusal[0] = '\0';
+    display_open_failed = false;
+    display_failure[0] = '\0';
     screen_scale_reset();
     flight_recorder_reset();
     kernel32_reset();

@@ -223,10 +223,21 @@ BOOL WINAPI EndPaint(HWND window, const PAINTSTRUCT* paint) {
 }
 
 HDC WINAPI GetDC(HWND window) {
+    const char* const what = "cannot get the window's device context";
+    if (layer_fault_injected(Win32Fault::get_dc)) {
+        layer_record_failure(what, "injected fault");
+        return nullptr;
+    }
     if (window == nullptr) {
         layer_display_ready();
     }
-    return gdi32_open_window_context(window, false);
+    HDC context = gdi32_open_window_context(window, false);
+    if (context == nullptr) {
+        RECT unused;
+        layer_record_failure(what, user32_window_rect(window, &unused) ? "every context is in use"
+                                                                       : "no such window");
+    }
+    return context;
 }
 
 int WINAPI ReleaseDC(HWND window, HDC context) {

@@ -1,26 +1,28 @@
-# End-to-end suite: the screenshot reader and its converter, the driver that runs a real program on
-# a virtual X screen (the Linux program, and the Windows program under Wine), and the checks of the
-# Windows executable's format.
+# End-to-end suite: the driver that runs a real program on a virtual X screen (the Linux program,
+# and the Windows program under Wine), its own parts, and the checks of the Windows executable's
+# format.
 
-set(MIRN_WINDOWS_EXE "" CACHE FILEPATH
-    "The Windows program (build/windows/mirn.exe) to check and run under Wine; empty: skip")
+# The Windows program is checked in the optimised build. Its tests are always there: when the
+# file is missing they fail and say how to build it.
+set(MIRN_WINDOWS_EXE "${PROJECT_SOURCE_DIR}/build/windows/mirn.exe" CACHE FILEPATH
+    "The Windows program to check and run under Wine (built by the windows preset)")
 find_program(MIRN_MINGW_OBJDUMP i686-w64-mingw32-objdump)
+find_package(X11 REQUIRED)
+if(NOT TARGET X11::Xfixes)
+  message(FATAL_ERROR "The end-to-end driver needs XFixes: install libxfixes-dev "
+                      "(scripts/deps.sh test)")
+endif()
 set(e2e_dir ${CMAKE_CURRENT_LIST_DIR}/e2e)
 
-add_library(mirn_xwd STATIC ${e2e_dir}/xwd_image.cpp)
-target_include_directories(mirn_xwd PUBLIC ${PROJECT_SOURCE_DIR})
-
-add_executable(xwd_image_test ${e2e_dir}/xwd_image_test.cpp)
-target_link_libraries(xwd_image_test PRIVATE mirn_xwd GTest::gtest_main)
-gtest_discover_tests(xwd_image_test DISCOVERY_TIMEOUT 60)
-
-add_executable(mirn-xwd2png ${e2e_dir}/xwd2png.cpp)
-target_link_libraries(mirn-xwd2png PRIVATE mirn_xwd mirn_image)
+add_executable(screen_report_test ${e2e_dir}/screen_report_test.cpp ${e2e_dir}/screen_report.cpp)
+target_include_directories(screen_report_test PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(screen_report_test PRIVATE GTest::gtest_main)
+gtest_discover_tests(screen_report_test DISCOVERY_TIMEOUT 60)
 
 # The driver identifies the world on the screen by rendering up to 32,768 worlds. Under the
 # sanitizers that search would take minutes, so in the sanitizer build the driver and its own
 # copies of the libraries it uses are built without them; the program under test keeps them.
-set(e2e_libraries mirn_render mirn_image)
+set(e2e_libraries mirn_render mirn_common mirn_image mirn_xwd mirn_child_process)
 if(MIRN_SANITIZE)
   function(mirn_e2e_unsanitized_copy original)
     get_target_property(sources ${original} SOURCES)
@@ -38,20 +40,21 @@ if(MIRN_SANITIZE)
       endif()
     endforeach()
   endfunction()
-  foreach(original IN ITEMS mirn_world mirn_render mirn_common mirn_image)
+  set(e2e_libraries "")
+  foreach(original IN ITEMS mirn_world mirn_render mirn_common mirn_image mirn_xwd
+                            mirn_child_process)
     mirn_e2e_unsanitized_copy(${original})
+    list(APPEND e2e_libraries ${original}_unsanitized)
   endforeach()
-  set(e2e_libraries mirn_render_unsanitized mirn_image_unsanitized)
 endif()
 
 add_executable(mirn-e2e
   ${e2e_dir}/e2e_driver.cpp
-  ${e2e_dir}/child_process.cpp
+  ${e2e_dir}/screen_report.cpp
   ${e2e_dir}/world_search.cpp
-  ${e2e_dir}/x_display.cpp
-  ${e2e_dir}/xwd_image.cpp)
+  ${e2e_dir}/x_display.cpp)
 target_include_directories(mirn-e2e PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(mirn-e2e PRIVATE ${e2e_libraries})
+target_link_libraries(mirn-e2e PRIVATE ${e2e_libraries} X11::X11 X11::Xfixes)
 if(MIRN_SANITIZE)
   foreach(property IN ITEMS COMPILE_OPTIONS LINK_OPTIONS)
     get_target_property(value mirn-e2e ${property})
@@ -62,31 +65,37 @@ if(MIRN_SANITIZE)
   endforeach()
 endif()
 
+# The driver's own promises (its output folder, a missing Windows program), on the real driver.
+add_executable(e2e_driver_test ${e2e_dir}/e2e_driver_test.cpp)
+target_include_directories(e2e_driver_test PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(e2e_driver_test PRIVATE mirn_child_process GTest::gtest_main)
+target_compile_definitions(e2e_driver_test PRIVATE MIRN_E2E_PROGRAM="$<TARGET_FILE:mirn-e2e>")
+add_dependencies(e2e_driver_test mirn-e2e)
+gtest_discover_tests(e2e_driver_test DISCOVERY_TIMEOUT 60)
+
 # The Linux program, in both builds. Under the sanitizers, the leaks reported at exit come from the
 # system libraries behind SDL (D-Bus, X client libraries unloaded by then), so leak checking is
 # off for the program alone; every other check stays on.
-if(TARGET mirn)
-  set(e2e_program_env "")
-  if(MIRN_SANITIZE)
-    set(e2e_program_env --env ASAN_OPTIONS=detect_leaks=0)
-  endif()
-  add_test(NAME e2e_linux
-           COMMAND mirn-e2e --out ${CMAKE_BINARY_DIR}/Testing/e2e-linux ${e2e_program_env}
-                   -- $<TARGET_FILE:mirn>)
-  set_tests_properties(e2e_linux PROPERTIES TIMEOUT 600 LABELS e2e)
+set(e2e_program_env "")
+if(MIRN_SANITIZE)
+  set(e2e_program_env --env ASAN_OPTIONS=detect_leaks=0)
 endif()
+add_test(NAME e2e_linux
+         COMMAND mirn-e2e --out ${CMAKE_BINARY_DIR}/Testing/e2e-linux ${e2e_program_env}
+                 -- $<TARGET_FILE:mirn>)
+set_tests_properties(e2e_linux PROPERTIES TIMEOUT 600 LABELS e2e)
 
 # Checks of the Windows executable's format; the checker itself is tried on bad headers first.
 add_test(NAME windows_exe_checker_rejects_faults
          COMMAND ${CMAKE_COMMAND} -DCHECKER=${e2e_dir}/check_windows_exe.cmake
                  -DSAMPLE=${e2e_dir}/windows_exe_sample.txt
                  -P ${e2e_dir}/check_windows_exe_selftest.cmake)
-if(MIRN_WINDOWS_EXE)
+if(NOT MIRN_SANITIZE)
   add_test(NAME windows_exe_format
            COMMAND ${CMAKE_COMMAND} -DEXE=${MIRN_WINDOWS_EXE} -DOBJDUMP=${MIRN_MINGW_OBJDUMP}
                    -P ${e2e_dir}/check_windows_exe.cmake)
   add_test(NAME e2e_wine
-           COMMAND mirn-e2e --out ${CMAKE_BINARY_DIR}/Testing/e2e-wine --wine-prefix
-                   --start-timeout 180 --step-timeout 60 -- wine ${MIRN_WINDOWS_EXE})
+           COMMAND mirn-e2e --out ${CMAKE_BINARY_DIR}/Testing/e2e-wine --start-timeout 180
+                   --step-timeout 60 --windows-exe ${MIRN_WINDOWS_EXE})
   set_tests_properties(e2e_wine PROPERTIES TIMEOUT 900 LABELS e2e)
 endif()

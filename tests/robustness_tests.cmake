@@ -2,7 +2,7 @@
 # run; the full sweep carries the label full-sweep and runs only when asked for:
 #   ctest --preset sanitize -L full-sweep
 add_executable(world_sweep world_sweep.cpp)
-target_link_libraries(world_sweep PRIVATE mirn_render)
+target_link_libraries(world_sweep PRIVATE mirn_render mirn_common)
 target_include_directories(world_sweep PRIVATE ${PROJECT_SOURCE_DIR})
 
 # Shards keep ctest -j busy on every core.
@@ -19,12 +19,10 @@ foreach(shard RANGE ${mirn_last_shard})
 endforeach()
 
 # Long and random runs of the real WinMain over the headless display.
-if(TARGET mirn_shell AND TARGET mirn_display_headless)
-  add_executable(shell_robustness_test
-    ${CMAKE_CURRENT_LIST_DIR}/shell_soak_test.cpp
-    ${CMAKE_CURRENT_LIST_DIR}/shell_random_messages_test.cpp)
-  target_link_libraries(shell_robustness_test PRIVATE mirn_shell mirn_win32 mirn_display_headless
-                                                      GTest::gtest_main)
-  target_include_directories(shell_robustness_test PRIVATE ${PROJECT_SOURCE_DIR})
-  gtest_discover_tests(shell_robustness_test DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 1800)
-endif()
+add_executable(shell_robustness_test
+  ${CMAKE_CURRENT_LIST_DIR}/shell_soak_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shell_random_messages_test.cpp)
+target_link_libraries(shell_robustness_test PRIVATE mirn_shell mirn_win32 mirn_display_headless
+                                                    GTest::gtest_main)
+target_include_directories(shell_robustness_test PRIVATE ${PROJECT_SOURCE_DIR})
+gtest_discover_tests(shell_robustness_test DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 1800)

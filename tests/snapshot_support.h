@@ -4,6 +4,7 @@
 // tests/test_files.h.
 #pragma once
 
+#include "common/strict_decimal.h"
 #include "render/render.h"
 #include "tests/test_files.h"
 #include "tests/world_fixture.h"
@@ -44,24 +45,31 @@ inline bool decode_png(const std::string& bytes, DecodedImage* decoded) {
 // Decodes exactly the binary PPM/PGM layout the writer produces: "P6\nW H\n255\n" (or P5), then
 // the samples and nothing more.
 inline bool decode_pnm(const std::string& bytes, DecodedImage* decoded) {
-    int width = 0;
-    int height = 0;
-    int consumed = 0;
-    char magic = 0;
-    if (std::sscanf(bytes.c_str(), "P%c\n%d %d\n255\n%n", &magic, &width, &height, &consumed) !=
-            3 ||
-        consumed == 0 || (magic != '5' && magic != '6')) {
+    if (bytes.size() < 3 || bytes[0] != 'P' || (bytes[1] != '5' && bytes[1] != '6') ||
+        bytes[2] != '\n') {
         return false;
     }
-    const int channels = magic == '5' ? 1 : 3;
-    const std::string header = std::string("P") + magic + "\n" + std::to_string(width) + " " +
+    const std::size_t space = bytes.find(' ', 3);
+    const std::size_t line_end = bytes.find('\n', 3);
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    if (space == std::string::npos || line_end == std::string::npos || space > line_end ||
+        parse_decimal(std::string_view(bytes).substr(3, space - 3), 1, 65535, &width) !=
+            DecimalResult::ok ||
+        parse_decimal(std::string_view(bytes).substr(space + 1, line_end - space - 1), 1, 65535,
+                      &height) != DecimalResult::ok) {
+        return false;
+    }
+    const int channels = bytes[1] == '5' ? 1 : 3;
+    // Rebuilt and compared, so that only the writer's own spelling passes (no leading zeros).
+    const std::string header = std::string("P") + bytes[1] + "\n" + std::to_string(width) + " " +
                                std::to_string(height) + "\n255\n";
     if (bytes.compare(0, header.size(), header) != 0 ||
-        bytes.size() != header.size() + static_cast<std::size_t>(width) * height * channels) {
+        bytes.size() != header.size() + static_cast<std::size_t>(width * height * channels)) {
         return false;
     }
-    decoded->width = width;
-    decoded->height = height;
+    decoded->width = static_cast<int>(width);
+    decoded->height = static_cast<int>(height);
     decoded->channels = channels;
     decoded->pixels.assign(bytes.begin() + static_cast<std::ptrdiff_t>(header.size()), bytes.end());
     return true;

@@ -2,8 +2,8 @@
 // run a real program with its output captured.
 #pragma once
 
-#include <fcntl.h>
-#include <spawn.h>
+#include "tests/child_process.h"
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,46 +58,39 @@ struct ToolRun {
     std::string err;    // everything written to standard error
 };
 
-// Runs program with arguments, standard output and error captured in files under capture_folder;
-// standard output goes to stdout_path instead when one is given (and run.out stays empty). The
-// program gets the test's own environment, or exactly *environment (NAME=VALUE each) when given.
+// How long one run of a program may take, even on a busy machine.
+inline constexpr auto TOOL_RUN_DEADLINE = std::chrono::seconds(120);
+
+// Runs program with arguments, standard error captured in a file under capture_folder and
+// standard output in run.out, or in stdout_path instead when one is given (run.out stays empty).
+// The program gets the test's own environment, or exactly *environment (NAME=VALUE each) when
+// given.
 inline ToolRun run_program(const std::string& program, const std::vector<std::string>& arguments,
                            const std::string& capture_folder, const std::string& stdout_path = "",
                            const std::vector<std::string>* environment = nullptr) {
-    const std::string out_path = stdout_path.empty() ? capture_folder + "/stdout" : stdout_path;
-    const std::string err_path = capture_folder + "/stderr";
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    posix_spawn_file_actions_addopen(&actions, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                     0644);
-    std::vector<std::string> words{program};
-    words.insert(words.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (std::string& word : words) {
-        argv.push_back(word.data());
+    ChildCommand command;
+    command.argv = {program};
+    command.argv.insert(command.argv.end(), arguments.begin(), arguments.end());
+    if (environment != nullptr) {
+        command.environment = *environment;
+        command.environment_only = true;
     }
-    argv.push_back(nullptr);
-    std::vector<std::string> variables =
-        environment != nullptr ? *environment : std::vector<std::string>{};
-    std::vector<char*> envp;
-    for (std::string& variable : variables) {
-        envp.push_back(variable.data());
-    }
-    envp.push_back(nullptr);
-
+    command.output = ChildOutput::log;
+    command.log_path = capture_folder + "/stderr";
+    command.stdout_path = stdout_path;
     ToolRun run;
-    pid_t pid = 0;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv.data(),
-                    environment != nullptr ? envp.data() : environ) == 0) {
-        int status = 0;
-        if (waitpid(pid, &status, 0) == pid && WIFEXITED(status)) {
-            run.exit_code = WEXITSTATUS(status);
-        }
+    int status = 0;
+    std::vector<char> out;
+    std::string error;
+    const bool ended = run_child(command, Clock::now() + TOOL_RUN_DEADLINE, &status,
+                                 stdout_path.empty() ? &out : nullptr, &error);
+    if (ended && WIFEXITED(status)) {
+        run.exit_code = WEXITSTATUS(status);
     }
-    posix_spawn_file_actions_destroy(&actions);
-    run.out = stdout_path.empty() ? read_file(out_path) : std::string{};
-    run.err = read_file(err_path);
+    run.out.assign(out.begin(), out.end());
+    run.err = read_file(command.log_path);
+    if (!ended) {
+        run.err += "(test: " + error + ")";
+    }
     return run;
 }

@@ -5,11 +5,11 @@
 // out-of-bounds access stops the run.
 //
 //   world_sweep FIRST_SEED LAST_SEED STEP    odd seeds FIRST_SEED, FIRST_SEED + STEP, ... <= LAST
+#include "common/strict_decimal.h"
 #include "render/render.h"
 #include "tests/world_fixture.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -23,9 +23,12 @@ struct Camera {
 };
 
 bool parse(const char* text, long* value) {
-    char* end = nullptr;
-    *value = std::strtol(text, &end, 0);
-    return end != text && *end == '\0';
+    std::int64_t number = 0;
+    if (parse_decimal(text, 0, 65535, &number) != DecimalResult::ok) {
+        return false;
+    }
+    *value = static_cast<long>(number);
+    return true;
 }
 
 // Column and row of the highest smoothed sample (the first, in index order, of equal maxima).

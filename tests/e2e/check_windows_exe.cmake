@@ -1,5 +1,6 @@
-# Checks the Windows program's file: a 32-bit x86 PE executable for the GUI subsystem, with ASLR
-# and DEP enabled, importing only from KERNEL32, USER32, GDI32 and msvcrt, at most 32768 bytes.
+# Checks the Windows program's file: a 32-bit x86 PE executable (not a DLL) for the GUI subsystem,
+# with ASLR and DEP enabled, importing only from KERNEL32, USER32, GDI32 and msvcrt, at most 32768
+# bytes.
 #   cmake -DEXE=mirn.exe -DOBJDUMP=i686-w64-mingw32-objdump -P check_windows_exe.cmake
 #   cmake -DOBJDUMP_OUTPUT=dump.txt -DSIZE=bytes -P check_windows_exe.cmake   (checks a saved dump)
 # Fails with one line naming the first fault found.
@@ -13,10 +14,13 @@ if(DEFINED OBJDUMP_OUTPUT)
   set(name "${OBJDUMP_OUTPUT}")
 else()
   if(NOT EXISTS "${EXE}")
-    message(FATAL_ERROR "windows exe: ${EXE} does not exist")
+    message(FATAL_ERROR "windows exe: ${EXE} does not exist: build the Windows program first with "
+                        "`cmake --preset windows && cmake --build --preset windows`, or run "
+                        "scripts/test.sh")
   endif()
   if(NOT OBJDUMP)
-    message(FATAL_ERROR "windows exe: i686-w64-mingw32-objdump not found")
+    message(FATAL_ERROR "windows exe: i686-w64-mingw32-objdump not found: install "
+                        "g++-mingw-w64-i686 (scripts/deps.sh test)")
   endif()
   file(SIZE "${EXE}" SIZE)
   execute_process(COMMAND "${OBJDUMP}" -p "${EXE}" OUTPUT_VARIABLE dump ERROR_VARIABLE errors
@@ -32,6 +36,20 @@ if(SIZE GREATER max_size)
 endif()
 if(NOT dump MATCHES "file format pei-i386\n")
   message(FATAL_ERROR "windows exe: ${name} is not a PE file for i386")
+endif()
+# The file header's characteristics: an executable image, not a DLL (IMAGE_FILE_DLL, 0x2000).
+if(NOT dump MATCHES "\nCharacteristics[ \t]+0x([0-9a-fA-F]+)\n")
+  message(FATAL_ERROR "windows exe: ${name}: no Characteristics field in the file header")
+endif()
+set(characteristics "0x${CMAKE_MATCH_1}")
+math(EXPR executable_image "${characteristics} & 0x2")
+math(EXPR dll "${characteristics} & 0x2000")
+if(NOT dll EQUAL 0)
+  message(FATAL_ERROR "windows exe: ${name} is a DLL (Characteristics ${characteristics})")
+endif()
+if(executable_image EQUAL 0)
+  message(FATAL_ERROR "windows exe: ${name} is not marked executable "
+                      "(Characteristics ${characteristics})")
 endif()
 if(NOT dump MATCHES "\nMagic[ \t]+010b[ \t]")
   message(FATAL_ERROR "windows exe: ${name} is not PE32 (optional header magic 010b)")

@@ -7,12 +7,17 @@
 //      both camera coordinates below zero) the pointer is back at (200, 200) and the screen shows
 //      exactly the expected frame: camera_x += x - 200, camera_y -= y - 200, both modulo 65536;
 //   3. after another window has covered the whole screen and gone, the screen is repainted exactly;
-//   4. keys without a character leave the program running and the screen unchanged;
+//   4. keys without a character leave the program running and change nothing: the move sent
+//      after them gives exactly its frame;
 //   5. the character key q ends it with exit code 0.
-// The same scenario serves the Linux program and the Windows program under Wine (--wine-prefix).
+// Throughout, the pointer must be hidden: the server's current cursor image has no visible pixel.
+// The same scenario serves the Linux program and the Windows program under Wine (--windows-exe).
 // On failure it prints one line naming what differed and keeps the screenshots as PNG files in
-// the output folder; every child process is ended on every path.
-#include "tests/e2e/child_process.h"
+// the output folder, where it replaces only files of its own; every child process is ended on
+// every path.
+#include "common/strict_decimal.h"
+#include "tests/child_process.h"
+#include "tests/e2e/screen_report.h"
 #include "tests/e2e/world_search.h"
 #include "tests/e2e/x_display.h"
 #include "tools/image_file.h"
@@ -28,20 +33,21 @@
 
 namespace {
 
-constexpr int VIEW_LEFT = (SCREEN_WIDTH - FRAME_WIDTH) / 2;  // 192
-constexpr int VIEW_TOP = (SCREEN_HEIGHT - FRAME_HEIGHT) / 2; // 140
-constexpr int HOME_X = 200;                                  // where the program keeps the pointer
+constexpr int HOME_X = 200; // where the program keeps the pointer
 constexpr int HOME_Y = 200;
 constexpr auto POLL_INTERVAL = std::chrono::milliseconds(50);
-constexpr auto QUIET_WINDOW = std::chrono::milliseconds(2000); // after keys that must do nothing
 constexpr auto XVFB_START = std::chrono::seconds(30);
 constexpr auto WINE_PREFIX_START = std::chrono::seconds(300);
 constexpr auto TOOL_RUN = std::chrono::seconds(20); // one xwd or xdotool run
 constexpr auto STOP_GRACE = std::chrono::milliseconds(3000);
 
+// The files a run writes into its output folder; nothing else there is touched.
+const char* const LOG_FILES[] = {"xvfb.log", "program.log", "wine.log"};
+
 struct Options {
     std::string out_dir = "e2e-out";
     bool wine_prefix = false;
+    std::string windows_exe;                 // run under Wine in a fresh prefix; must exist
     std::chrono::seconds start_timeout{120}; // until the first view
     std::chrono::seconds step_timeout{30};   // until each later expected screen or the exit
     int workers = 0;                         // world search processes; 0: one per core
@@ -62,6 +68,9 @@ struct Run {
     pid_t program = -1;
     std::string wine_prefix_dir;
     std::vector<Shot> shots;
+    std::uint32_t seed = 0; // the world on the screen, once found
+    std::uint32_t camera_x = CAMERA_START;
+    std::uint32_t camera_y = CAMERA_START;
 };
 
 Run run;
@@ -122,6 +131,45 @@ std::string png_name(std::size_t index, const std::string& label) {
     return name + ".png";
 }
 
+// True for the names png_name gives: two or more digits, a dash, anything, ".png".
+bool is_shot_name(const std::string& name) {
+    std::size_t digits = 0;
+    while (digits < name.size() && std::isdigit(static_cast<unsigned char>(name[digits])) != 0) {
+        ++digits;
+    }
+    return digits >= 2 && digits < name.size() && name[digits] == '-' && name.size() > 4 &&
+           name.compare(name.size() - 4, 4, ".png") == 0;
+}
+
+// Makes the output folder if needed and removes what an earlier run left in it: its screenshots
+// and logs, and nothing else.
+bool prepare_out_dir(const std::string& dir, std::string* error) {
+    std::error_code failure;
+    std::filesystem::create_directories(dir, failure);
+    if (failure) {
+        *error = "cannot make the output folder " + dir + ": " + failure.message();
+        return false;
+    }
+    for (const auto& entry : std::filesystem::directory_iterator(dir, failure)) {
+        const std::string name = entry.path().filename().string();
+        bool own = is_shot_name(name);
+        for (const char* log : LOG_FILES) {
+            own = own || name == log;
+        }
+        if (own && entry.is_regular_file()) {
+            std::filesystem::remove(entry.path(), failure);
+        }
+        if (failure) {
+            break;
+        }
+    }
+    if (failure) {
+        *error = "cannot clear the earlier run's files in " + dir + ": " + failure.message();
+        return false;
+    }
+    return true;
+}
+
 // Ends the run: one line naming the fault, the screenshots (and the expected screen) saved.
 [[noreturn]] void fail(const std::string& what, const RgbImage* expected = nullptr) {
     if (expected != nullptr) {
@@ -160,12 +208,6 @@ void keep(const std::string& label, const RgbImage& image) {
 std::string hex_colour(const std::uint8_t* rgb) {
     char text[8];
     std::snprintf(text, sizeof text, "#%02X%02X%02X", rgb[0], rgb[1], rgb[2]);
-    return text;
-}
-
-std::string position(int x, int y) {
-    char text[32];
-    std::snprintf(text, sizeof text, "(%d, %d)", x, y);
     return text;
 }
 
@@ -262,19 +304,27 @@ RgbImage screenshot(Clock::time_point deadline) {
 RgbImage wait_for_first_view() {
     const Clock::time_point deadline = Clock::now() + run.options.start_timeout;
     RgbImage previous;
+    RgbImage before_previous;
     while (Clock::now() < deadline) {
         require_running("before showing a stable view");
         RgbImage shot = screenshot(deadline + TOOL_RUN);
         if (shot.rgb == previous.rgb && view_shows_something(shot)) {
             return shot;
         }
+        before_previous = std::move(previous);
         previous = std::move(shot);
         std::this_thread::sleep_for(POLL_INTERVAL);
     }
+    std::string seen = "no screenshot was taken";
     if (!previous.rgb.empty()) {
         keep("last", previous);
+        seen = "the screen showed " + describe_screen(previous);
+        if (previous.rgb != before_previous.rgb) {
+            seen += ", and it was still changing";
+        }
     }
-    fail("no stable view within " + std::to_string(run.options.start_timeout.count()) + " s");
+    fail("no stable view at " + position(VIEW_LEFT, VIEW_TOP) + " within " +
+         std::to_string(run.options.start_timeout.count()) + " s: " + seen);
 }
 
 // Polls until the screen equals expected; at the deadline reports the last difference.
@@ -303,22 +353,30 @@ void wait_for_screen(const std::string& label, const RgbImage& expected) {
     fail(label + ": " + difference(expected, again), &expected);
 }
 
-// Polls until the program has put the pointer back at (200, 200).
+// Polls until the program has put the pointer back at (200, 200), hidden.
 void wait_for_pointer_home(const std::string& when) {
     const Clock::time_point deadline = Clock::now() + run.options.step_timeout;
-    int x = -1;
-    int y = -1;
+    PointerState pointer{};
     std::string error;
     for (;;) {
-        if (!pointer_position(run.server, Clock::now() + TOOL_RUN, &x, &y, &error)) {
+        require_running(when);
+        if (!query_pointer(run.server, Clock::now() + TOOL_RUN, &pointer, &error)) {
             fail(error);
         }
-        if (x == HOME_X && y == HOME_Y) {
+        const bool home = pointer.x == HOME_X && pointer.y == HOME_Y;
+        const bool hidden = pointer.visible_pixels == 0;
+        if (home && hidden) {
             return;
         }
         if (Clock::now() >= deadline) {
-            fail("pointer at " + position(x, y) + " " + when + ", expected it put back at " +
-                 position(HOME_X, HOME_Y));
+            if (!home) {
+                fail("pointer at " + position(pointer.x, pointer.y) + " " + when +
+                     ", expected it put back at " + position(HOME_X, HOME_Y));
+            }
+            fail("the pointer shows " + when + ": its cursor image (" +
+                 std::to_string(pointer.cursor_width) + " x " +
+                 std::to_string(pointer.cursor_height) + ") has " +
+                 std::to_string(pointer.visible_pixels) + " visible pixels, expected none");
         }
         std::this_thread::sleep_for(POLL_INTERVAL);
     }
@@ -347,39 +405,41 @@ std::vector<Move> moves() {
     return list;
 }
 
-void check_moves(std::uint32_t seed) {
-    std::uint32_t camera_x = CAMERA_START;
-    std::uint32_t camera_y = CAMERA_START;
+// Moves the pointer to move's target and expects the frame of the camera moved by its offset
+// from home, wrapping at 65536.
+void move_and_check(const Move& move, const std::string& label) {
+    wait_for_pointer_home("before " + label);
+    run_xdotool({"mousemove", std::to_string(move.x), std::to_string(move.y)});
+    run.camera_x = (run.camera_x + static_cast<std::uint32_t>(move.x - HOME_X)) &
+                   static_cast<std::uint32_t>(CAMERA_MASK);
+    run.camera_y = (run.camera_y - static_cast<std::uint32_t>(move.y - HOME_Y)) &
+                   static_cast<std::uint32_t>(CAMERA_MASK);
+    static Frame frame;
+    render_view(run.seed, static_cast<std::int32_t>(run.camera_x),
+                static_cast<std::int32_t>(run.camera_y), &frame);
+    wait_for_screen(label + ", camera " +
+                        position(static_cast<int>(run.camera_x), static_cast<int>(run.camera_y)),
+                    expected_screen(frame));
+}
+
+void check_moves() {
     bool wrapped_x = false;
     bool wrapped_y = false;
     int step = 0;
     for (const Move& move : moves()) {
         ++step;
-        const std::string label =
-            "move " + std::to_string(step) + " to " + position(move.x, move.y);
-        wait_for_pointer_home("before " + label);
-        run_xdotool({"mousemove", std::to_string(move.x), std::to_string(move.y)});
-        const std::uint32_t next_x = (camera_x + static_cast<std::uint32_t>(move.x - HOME_X)) &
-                                     static_cast<std::uint32_t>(CAMERA_MASK);
-        const std::uint32_t next_y = (camera_y - static_cast<std::uint32_t>(move.y - HOME_Y)) &
-                                     static_cast<std::uint32_t>(CAMERA_MASK);
-        wrapped_x = wrapped_x || (move.x < HOME_X && next_x > camera_x);
-        wrapped_y = wrapped_y || (move.y > HOME_Y && next_y > camera_y);
-        camera_x = next_x;
-        camera_y = next_y;
-        static Frame frame;
-        render_view(seed, static_cast<std::int32_t>(camera_x), static_cast<std::int32_t>(camera_y),
-                    &frame);
-        wait_for_screen(label + ", camera " +
-                            position(static_cast<int>(camera_x), static_cast<int>(camera_y)),
-                        expected_screen(frame));
+        const std::uint32_t before_x = run.camera_x;
+        const std::uint32_t before_y = run.camera_y;
+        move_and_check(move, "move " + std::to_string(step) + " to " + position(move.x, move.y));
+        wrapped_x = wrapped_x || (move.x < HOME_X && run.camera_x > before_x);
+        wrapped_y = wrapped_y || (move.y > HOME_Y && run.camera_y > before_y);
     }
     wait_for_pointer_home("after the last move");
     if (!wrapped_x || !wrapped_y) {
         fail("the move list no longer takes both camera coordinates across zero");
     }
     say("views after " + std::to_string(step) + " pointer moves match, camera now " +
-        position(static_cast<int>(camera_x), static_cast<int>(camera_y)));
+        position(static_cast<int>(run.camera_x), static_cast<int>(run.camera_y)));
 }
 
 // Covers the whole screen with another window, removes it, and expects the program to repaint
@@ -409,23 +469,17 @@ void check_repaint(const RgbImage& last_screen) {
     say("after a covering window goes away the screen is repainted exactly");
 }
 
-void check_keys_without_character(const RgbImage& last_screen) {
+// Keys without a character, then a move: the move's frame can only come once every key before
+// it has been handled, and it is exactly the frame of the move alone when no key quit the
+// program or changed the camera.
+void check_keys_without_character() {
     const std::vector<std::string> keys = {"Right", "F5", "Shift_L"};
+    wait_for_pointer_home("before the keys without a character");
     for (const std::string& key : keys) {
         run_xdotool({"key", key});
     }
-    const Clock::time_point quiet_end = Clock::now() + QUIET_WINDOW;
-    while (Clock::now() < quiet_end) {
-        require_running("after keys without a character (Right, F5, Shift_L)");
-        std::this_thread::sleep_for(POLL_INTERVAL);
-    }
-    const RgbImage shot = screenshot(Clock::now() + TOOL_RUN);
-    keep("after-keys", shot);
-    const std::string changed = difference(last_screen, shot);
-    if (!changed.empty()) {
-        fail("keys without a character changed the screen: " + changed, &last_screen);
-    }
-    say("keys without a character leave the program running and the screen unchanged");
+    move_and_check({230, 180}, "move after the keys Right, F5 and Shift_L");
+    say("keys without a character leave the program running and change nothing");
 }
 
 void check_quit() {
@@ -468,18 +522,17 @@ void prepare_wine_prefix() {
 [[noreturn]] void usage(const std::string& problem) {
     std::fprintf(stderr,
                  "mirn-e2e: %s\n"
-                 "usage: mirn-e2e [--out DIR] [--wine-prefix] [--start-timeout S]\n"
-                 "                [--step-timeout S] [--workers N] [--env NAME=VALUE]...\n"
-                 "                -- PROGRAM [ARGS...]\n",
+                 "usage: mirn-e2e [--out DIR] [--start-timeout S] [--step-timeout S]\n"
+                 "                [--workers N] [--env NAME=VALUE]...\n"
+                 "                {--windows-exe EXE | [--wine-prefix] -- PROGRAM [ARGS...]}\n",
                  problem.c_str());
     std::exit(2);
 }
 
 int number_argument(const std::string& option, const char* text) {
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || value < 0 || value > 100000) {
-        usage(option + " needs a whole number, got '" + text + "'");
+    std::int64_t value = 0;
+    if (parse_decimal(text, 0, 100000, &value) != DecimalResult::ok) {
+        usage(option + " needs a whole number up to 100000, got '" + text + "'");
     }
     return static_cast<int>(value);
 }
@@ -500,6 +553,9 @@ Options parse_options(int argc, char** argv) {
             usage("unknown option or missing value: " + arg);
         } else if (arg == "--out") {
             options.out_dir = argv[++i];
+        } else if (arg == "--windows-exe") {
+            options.windows_exe = argv[++i];
+            options.wine_prefix = true;
         } else if (arg == "--start-timeout") {
             options.start_timeout = std::chrono::seconds(number_argument(arg, argv[++i]));
         } else if (arg == "--step-timeout") {
@@ -513,8 +569,14 @@ Options parse_options(int argc, char** argv) {
         }
     }
     options.program.assign(argv + i, argv + argc);
+    if (!options.windows_exe.empty()) {
+        if (!options.program.empty()) {
+            usage("--windows-exe takes no program after --");
+        }
+        options.program = {"wine", options.windows_exe};
+    }
     if (options.program.empty()) {
-        usage("no program given after --");
+        usage("no program given after --, nor --windows-exe");
     }
     if (options.workers == 0) {
         // One per core this process may run on, which under taskset or a container can be fewer
@@ -537,14 +599,16 @@ int main(int argc, char** argv) {
     }
     std::signal(SIGPIPE, SIG_IGN);
 
-    std::error_code dir_error;
-    std::filesystem::remove_all(run.options.out_dir, dir_error);
-    std::filesystem::create_directories(run.options.out_dir, dir_error);
-    if (dir_error) {
-        usage("cannot make the output folder " + run.options.out_dir + ": " + dir_error.message());
+    std::string error;
+    if (!prepare_out_dir(run.options.out_dir, &error)) {
+        usage(error);
+    }
+    if (!run.options.windows_exe.empty() && !std::filesystem::exists(run.options.windows_exe)) {
+        fail(run.options.windows_exe +
+             " does not exist: build the Windows program first with `cmake --preset windows && "
+             "cmake --build --preset windows`, or run scripts/test.sh");
     }
 
-    std::string error;
     if (!start_xvfb(run.options.out_dir + "/xvfb.log", Clock::now() + XVFB_START, &run.server,
                     &error)) {
         fail(error);
@@ -573,12 +637,15 @@ int main(int argc, char** argv) {
     const RgbImage first = wait_for_first_view();
     keep("first-view", first);
     const Clock::time_point search_start = Clock::now();
-    const std::uint32_t seed = find_world_seed(view_of(first), run.options.workers);
+    std::uint32_t seed = 0;
+    if (!find_world_seed(view_of(first), run.options.workers, &seed, &error)) {
+        fail(error);
+    }
     const auto search_ms =
         std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - search_start);
     if (seed == 0) {
         fail("the first view is no world seen from the start camera " +
-             position(CAMERA_START, CAMERA_START));
+             position(CAMERA_START, CAMERA_START) + "; the screen shows " + describe_screen(first));
     }
     say("first view is world " + std::to_string(seed) + " (searched in " +
         std::to_string(search_ms.count()) + " ms by " + std::to_string(run.options.workers) +
@@ -591,13 +658,14 @@ int main(int argc, char** argv) {
         fail("first screen: " + start_difference, &start_screen);
     }
     wait_for_pointer_home("after start-up");
-    say("first screen: black with the view at " + position(VIEW_LEFT, VIEW_TOP) + ", pointer at " +
-        position(HOME_X, HOME_Y));
+    say("first screen: black with the view at " + position(VIEW_LEFT, VIEW_TOP) +
+        ", pointer hidden at " + position(HOME_X, HOME_Y));
 
-    check_moves(seed);
+    run.seed = seed;
+    check_moves();
     const RgbImage last_screen = run.shots.back().image;
     check_repaint(last_screen);
-    check_keys_without_character(last_screen);
+    check_keys_without_character();
     check_quit();
     clean_up();
     say("passed");

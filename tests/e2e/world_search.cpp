@@ -3,12 +3,13 @@
 #include "tests/e2e/world_search.h"
 
 #include "render/render.h"
+#include "tests/child_process.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
-#include <sys/prctl.h>
+#include <fcntl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -81,56 +82,80 @@ std::uint32_t search_slice(const Frame& target, int worker, int workers) {
     return 0;
 }
 
-bool write_all(int fd, const void* data, std::size_t size) {
-    return write(fd, data, size) == static_cast<ssize_t>(size);
+// What one worker searches and where it reports.
+struct WorkerTask {
+    const Frame* target;
+    int worker;
+    int workers;
+    int report_fd;
+};
+
+// A worker's body: reports the seed it finds, 4 bytes written at once so a read never sees half
+// of one. Exit code 0 whether it found one or not; anything else means it failed.
+int search_worker(void* context) {
+    const auto* task = static_cast<const WorkerTask*>(context);
+    const std::uint32_t seed = search_slice(*task->target, task->worker, task->workers);
+    if (seed != 0 && write(task->report_fd, &seed, sizeof seed) != sizeof seed) {
+        return 1;
+    }
+    return 0;
 }
 
 } // namespace
 
-std::uint32_t find_world_seed(const Frame& target, int workers) {
+bool find_world_seed(const Frame& target, int workers, std::uint32_t* seed, std::string* error) {
     workers = std::clamp(workers, 1, MAX_WORKERS);
+    *seed = 0;
     saved_state = world_state;
     find_sky_only_pixels(target);
     int results[2];
-    if (pipe(results) != 0) {
-        const std::uint32_t seed = search_slice(target, 0, 1);
-        world_state = saved_state;
-        return seed;
+    if (pipe2(results, O_CLOEXEC) != 0) {
+        *error = std::string("world search: cannot make a pipe: ") + std::strerror(errno);
+        return false;
     }
     std::vector<pid_t> children;
-    for (int worker = 0; worker < workers; ++worker) {
-        const pid_t pid = fork();
-        if (pid == 0) {
-            prctl(PR_SET_PDEATHSIG, SIGKILL);
-            close(results[0]);
-            const std::uint32_t seed = search_slice(target, worker, workers);
-            if (seed != 0) {
-                (void)write_all(results[1], &seed, sizeof seed);
-            }
-            _exit(0);
-        }
-        if (pid > 0) {
+    bool started = true;
+    for (int worker = 0; worker < workers && started; ++worker) {
+        WorkerTask task = {&target, worker, workers, results[1]};
+        const pid_t pid = start_worker(search_worker, &task, error);
+        started = pid > 0;
+        if (started) {
             children.push_back(pid);
+        } else {
+            *error = "world search: worker " + std::to_string(worker) + " of " +
+                     std::to_string(workers) + ": " + *error;
         }
     }
     close(results[1]);
-    std::uint32_t seed = 0;
-    if (children.empty()) {
-        seed = search_slice(target, 0, 1);
-    } else {
-        // Each report is 4 bytes, written at once, so a read never sees half of one. End of
-        // file means every worker finished without a match.
-        while (read(results[0], &seed, sizeof seed) < 0 && errno == EINTR) {
-        }
+    bool found = false;
+    if (started) {
+        // End of file: every worker has ended without a report.
+        ssize_t got;
+        do {
+            got = read(results[0], seed, sizeof *seed);
+        } while (got < 0 && errno == EINTR);
+        found = got == sizeof *seed;
     }
     close(results[0]);
+    bool complete = started;
     for (pid_t pid : children) {
-        kill(pid, SIGKILL);
+        if (found || !started) {
+            kill(-pid, SIGKILL);
+        }
         int status = 0;
-        waitpid(pid, &status, 0);
+        wait_child(pid, Clock::time_point::max(), &status);
+        // Without a match every worker must have searched its whole share.
+        if (started && !found && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
+            complete = false;
+            *error = "world search: a worker ended with " + describe_status(status) +
+                     " before searching all of its worlds";
+        }
+    }
+    if (!complete) {
+        *seed = 0;
     }
     world_state = saved_state;
-    return seed;
+    return complete;
 }
 
 void render_view(std::uint32_t seed, std::int32_t camera_x, std::int32_t camera_y, Frame* frame) {

@@ -12,10 +12,13 @@
 #include "world/world_state.h"
 
 #include <cstdint>
+#include <string>
 
-// The odd seed whose world, seen from (CAMERA_START, CAMERA_START), gives exactly target; 0 when
-// no world does. Uses up to workers processes (at least 1). Leaves world_state untouched.
-std::uint32_t find_world_seed(const Frame& target, int workers);
+// Sets *seed to the odd seed whose world, seen from (CAMERA_START, CAMERA_START), gives exactly
+// target, or to 0 when no world does. Uses up to workers processes (at least 1). False with
+// *error set when the search could not cover every world (a worker could not start or died).
+// Leaves world_state untouched.
+bool find_world_seed(const Frame& target, int workers, std::uint32_t* seed, std::string* error);
 
 // Renders world seed from camera (camera_x, camera_y) into *frame with the reference renderer.
 // Rebuilds the world only when seed differs from the last call's.

@@ -1,10 +1,15 @@
-// Xvfb, xwd and xdotool as child processes.
+// Xvfb, xwd and xdotool as child processes; pointer queries in a forked worker, so that a
+// server that stops answering cannot hold the driver past a deadline.
 #include "tests/e2e/x_display.h"
+
+#include <X11/Xlib.h>
+#include <X11/extensions/Xfixes.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -25,6 +30,10 @@ bool start_xvfb(const std::string& log_path, Clock::time_point deadline, XServer
     // -noreset: without it the server resets whenever its last client disconnects (an xwd, say),
     // and drops a client whose connection is half made at that moment.
     ChildCommand command;
+    // -noreset: by default Xvfb resets when its last client disconnects, and a client whose
+    // connection is half made at that moment is dropped. Between two screenshots the server often
+    // has no client at all, so without it the program's first connection could fail at random
+    // while a later one would succeed.
     command.argv = {"Xvfb",      "-displayfd", std::to_string(report[1]),
                     "-screen",   "0",          "640x480x24",
                     "-nolisten", "tcp",        "-noreset"};
@@ -90,20 +99,106 @@ bool xdotool(const XServer& server, const std::vector<std::string>& args,
     return run_command(command, deadline, error);
 }
 
-bool pointer_position(const XServer& server, Clock::time_point deadline, int* x, int* y,
-                      std::string* error) {
-    ChildCommand command;
-    command.argv = {"xdotool", "getmouselocation"};
-    command.environment = display_environment(server);
-    command.output = ChildOutput::discard;
-    std::vector<char> output;
-    if (!run_capture(command, deadline, &output, error)) {
+namespace {
+
+// What a pointer query worker reports.
+struct PointerReport {
+    int ok;
+    PointerState state;
+    char error[160];
+};
+
+struct PointerQuery {
+    const char* display;
+    int report_fd;
+};
+
+// An X error during the query ends the worker, which the parent reports; Xlib's default would
+// print and exit just the same, but without saying which query failed.
+int refuse_x_error(Display*, XErrorEvent*) {
+    _exit(3);
+}
+
+int pointer_worker(void* context) {
+    const auto* query = static_cast<const PointerQuery*>(context);
+    PointerReport report{};
+    XSetErrorHandler(refuse_x_error);
+    Display* display = XOpenDisplay(query->display);
+    int event_base = 0;
+    int error_base = 0;
+    int major = 2;
+    int minor = 0;
+    if (display == nullptr) {
+        std::snprintf(report.error, sizeof report.error, "cannot connect to %s", query->display);
+    } else if (!XFixesQueryExtension(display, &event_base, &error_base) ||
+               XFixesQueryVersion(display, &major, &minor) == 0 || major < 1) {
+        std::snprintf(report.error, sizeof report.error, "the X server has no XFixes 1 or later");
+    } else {
+        Window root_return = 0;
+        Window child = 0;
+        int window_x = 0;
+        int window_y = 0;
+        unsigned int buttons = 0;
+        XQueryPointer(display, DefaultRootWindow(display), &root_return, &child, &report.state.x,
+                      &report.state.y, &window_x, &window_y, &buttons);
+        XFixesCursorImage* image = XFixesGetCursorImage(display);
+        if (image == nullptr) {
+            std::snprintf(report.error, sizeof report.error, "no current cursor image");
+        } else {
+            report.ok = 1;
+            report.state.cursor_width = image->width;
+            report.state.cursor_height = image->height;
+            // Pixels are ARGB, one to an unsigned long; alpha 0 is fully transparent.
+            const int pixels = image->width * image->height;
+            for (int i = 0; i < pixels; ++i) {
+                report.state.visible_pixels += (image->pixels[i] >> 24 & 0xFF) != 0;
+            }
+            XFree(image);
+        }
+    }
+    if (display != nullptr) {
+        XCloseDisplay(display);
+    }
+    return write(query->report_fd, &report, sizeof report) == sizeof report ? 0 : 1;
+}
+
+} // namespace
+
+bool query_pointer(const XServer& server, Clock::time_point deadline, PointerState* state,
+                   std::string* error) {
+    int report_pipe[2];
+    if (pipe2(report_pipe, O_CLOEXEC) != 0) {
+        *error = std::string("cannot make a pipe: ") + std::strerror(errno);
         return false;
     }
-    const std::string text(output.begin(), output.end());
-    if (std::sscanf(text.c_str(), "x:%d y:%d", x, y) != 2) {
-        *error = "xdotool getmouselocation gave \"" + text.substr(0, text.find('\n')) + "\"";
+    PointerQuery query = {server.display.c_str(), report_pipe[1]};
+    const pid_t pid = start_worker(pointer_worker, &query, error);
+    close(report_pipe[1]);
+    if (pid < 0) {
+        close(report_pipe[0]);
         return false;
     }
+    PointerReport report{};
+    ssize_t got = 0;
+    if (wait_readable(report_pipe[0], deadline)) {
+        got = read(report_pipe[0], &report, sizeof report);
+    }
+    close(report_pipe[0]);
+    int status = 0;
+    if (!wait_child(pid, deadline, &status)) {
+        stop_child(pid, std::chrono::milliseconds(500));
+        *error = "pointer query on " + server.display + ": no answer before its deadline";
+        return false;
+    }
+    if (got != sizeof report) {
+        *error = "pointer query on " + server.display + ": ended with " + describe_status(status) +
+                 (WIFEXITED(status) && WEXITSTATUS(status) == 3 ? " (an X error)" : "");
+        return false;
+    }
+    if (report.ok == 0) {
+        *error = "pointer query on " + server.display + ": " + report.error;
+        return false;
+    }
+    *state = report.state;
     return true;
 }

@@ -1,13 +1,14 @@
-// The X side of an end-to-end run: a private virtual screen, screenshots of it and synthetic
-// input, all through the standard X utilities (Xvfb, xwd, xdotool) run as child processes.
+// The X side of an end-to-end run: a private virtual screen, screenshots of it, synthetic input
+// and the pointer's state, through the standard X utilities (Xvfb, xwd, xdotool) and short-lived
+// queries of the server (Xlib and XFixes), each in a child process with a deadline.
 //
 // The screen is 640 x 480 at 24 bits, with no TCP listener, on the first free display number
 // (Xvfb chooses it and reports it back). Every call takes a deadline and fails instead of waiting
 // past it; errors are one line of text.
 #pragma once
 
-#include "tests/e2e/child_process.h"
-#include "tests/e2e/xwd_image.h"
+#include "tests/child_process.h"
+#include "tools/xwd_image.h"
 
 #include <string>
 #include <vector>
@@ -34,6 +35,15 @@ bool take_screenshot(const XServer& server, Clock::time_point deadline, RgbImage
 bool xdotool(const XServer& server, const std::vector<std::string>& args,
              Clock::time_point deadline, std::string* error);
 
-// The pointer's screen position.
-bool pointer_position(const XServer& server, Clock::time_point deadline, int* x, int* y,
-                      std::string* error);
+// Where the pointer is and what the server shows for it.
+struct PointerState {
+    int x; // screen position
+    int y;
+    int cursor_width; // the current cursor image, as the server draws it
+    int cursor_height;
+    int visible_pixels; // pixels of that image that are not fully transparent: 0 when hidden
+};
+
+// The pointer's position and its current cursor image (XFixes).
+bool query_pointer(const XServer& server, Clock::time_point deadline, PointerState* state,
+                   std::string* error);

@@ -1,6 +1,6 @@
 // X window dump decoding: a 100-byte header of big-endian 32-bit fields, the window name, a colour
 // table of 12-byte entries, then the pixel rows.
-#include "tests/e2e/xwd_image.h"
+#include "tools/xwd_image.h"
 
 #include <bit>
 #include <fstream>

@@ -1,4 +1,4 @@
-#include "tests/e2e/xwd_image.h"
+#include "tools/xwd_image.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
-// Child processes with deadlines. Everything a child needs after fork (argument and environment
-// arrays, descriptors) is prepared before fork, so the child only calls async-signal-safe
-// functions until exec.
-#include "tests/e2e/child_process.h"
+// Child processes with deadlines. Everything a program's child needs after fork (argument and
+// environment arrays, descriptors) is prepared before fork, so the child only calls
+// async-signal-safe functions until exec.
+#include "tests/child_process.h"
 
 #include <cerrno>
 #include <csignal>
@@ -79,6 +79,34 @@ int open_output(const ChildCommand& command, std::string* error) {
     return fd;
 }
 
+// Forks; the child is in a group of its own and dies with this process. Returns as fork does;
+// the parent remembers the child.
+pid_t fork_remembered(std::string* error) {
+    const pid_t parent = getpid();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setpgid(0, 0);
+        prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (getppid() != parent) {
+            _exit(127); // the parent is gone already
+        }
+        return 0;
+    }
+    if (pid < 0) {
+        *error = std::string("fork failed: ") + std::strerror(errno);
+        return -1;
+    }
+    setpgid(pid, pid); // also here, so the group exists before anyone signals it
+    remember(pid);
+    return pid;
+}
+
+void close_if_open(int fd) {
+    if (fd >= 0) {
+        close(fd);
+    }
+}
+
 // Starts the child; stdout_fd replaces its standard output when >= 0.
 pid_t start_with_stdout(const ChildCommand& command, int stdout_fd, std::string* error) {
     if (command.argv.empty()) {
@@ -86,38 +114,54 @@ pid_t start_with_stdout(const ChildCommand& command, int stdout_fd, std::string*
         return -1;
     }
     std::vector<std::string> argv_strings = command.argv;
-    std::vector<std::string> env_strings = merged_environment(command.environment);
+    std::vector<std::string> env_strings =
+        command.environment_only ? command.environment : merged_environment(command.environment);
     const std::vector<char*> argv = pointers(argv_strings);
     const std::vector<char*> envp = pointers(env_strings);
     const int output_fd = open_output(command, error);
     if (command.output != ChildOutput::inherit && output_fd < 0) {
         return -1;
     }
+    int stdout_file_fd = -1;
+    if (!command.stdout_path.empty()) {
+        stdout_file_fd =
+            open(command.stdout_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (stdout_file_fd < 0) {
+            *error = "cannot open " + command.stdout_path + ": " + std::strerror(errno);
+            close_if_open(output_fd);
+            return -1;
+        }
+    }
     const int null_fd = open("/dev/null", O_RDONLY | O_CLOEXEC);
     int report[2]; // the child writes errno here when exec fails
     if (null_fd < 0 || pipe2(report, O_CLOEXEC) != 0) {
         *error = std::string("cannot prepare a child: ") + std::strerror(errno);
+        close_if_open(null_fd);
+        close_if_open(output_fd);
+        close_if_open(stdout_file_fd);
         return -1;
     }
-    const pid_t parent = getpid();
-    const pid_t pid = fork();
+    const pid_t pid = fork_remembered(error);
     if (pid == 0) {
-        setpgid(0, 0);
-        prctl(PR_SET_PDEATHSIG, SIGKILL);
-        if (getppid() != parent) {
-            _exit(127);
-        }
         signal(SIGPIPE, SIG_DFL);
         dup2(null_fd, STDIN_FILENO);
         if (output_fd >= 0) {
             dup2(output_fd, STDOUT_FILENO);
             dup2(output_fd, STDERR_FILENO);
         }
+        if (stdout_file_fd >= 0) {
+            dup2(stdout_file_fd, STDOUT_FILENO);
+        }
         if (stdout_fd >= 0) {
             dup2(stdout_fd, STDOUT_FILENO);
         }
         if (command.keep_fd >= 0) {
             fcntl(command.keep_fd, F_SETFD, 0);
+        }
+        if (!command.directory.empty() && chdir(command.directory.c_str()) != 0) {
+            const int code = errno;
+            (void)!write(report[1], &code, sizeof code);
+            _exit(127);
         }
         execvpe(argv[0], argv.data(), envp.data());
         const int code = errno;
@@ -126,16 +170,12 @@ pid_t start_with_stdout(const ChildCommand& command, int stdout_fd, std::string*
     }
     close(report[1]);
     close(null_fd);
-    if (output_fd >= 0) {
-        close(output_fd);
-    }
+    close_if_open(output_fd);
+    close_if_open(stdout_file_fd);
     if (pid < 0) {
-        *error = std::string("fork failed: ") + std::strerror(errno);
         close(report[0]);
         return -1;
     }
-    setpgid(pid, pid); // also here, so the group exists before anyone signals it
-    remember(pid);
     int code = 0;
     ssize_t got;
     do {
@@ -152,10 +192,34 @@ pid_t start_with_stdout(const ChildCommand& command, int stdout_fd, std::string*
     return pid;
 }
 
+// Reads the pipe into *output until its writer closes it or the deadline passes; true at the
+// writer's end.
+bool read_until_closed(int fd, Clock::time_point deadline, std::vector<char>* output) {
+    output->clear();
+    char buffer[65536];
+    while (wait_readable(fd, deadline)) {
+        const ssize_t got = read(fd, buffer, sizeof buffer);
+        if (got > 0) {
+            output->insert(output->end(), buffer, buffer + got);
+        } else if (got == 0 || errno != EINTR) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 pid_t start_child(const ChildCommand& command, std::string* error) {
     return start_with_stdout(command, -1, error);
+}
+
+pid_t start_worker(int (*body)(void* context), void* context, std::string* error) {
+    const pid_t pid = fork_remembered(error);
+    if (pid == 0) {
+        _exit(body(context));
+    }
+    return pid;
 }
 
 bool child_running(pid_t pid, int* status) {
@@ -192,35 +256,36 @@ void stop_child(pid_t pid, std::chrono::milliseconds grace) {
     }
 }
 
-bool run_capture(const ChildCommand& command, Clock::time_point deadline, std::vector<char>* output,
-                 std::string* error) {
-    int out[2];
-    if (pipe2(out, O_CLOEXEC) != 0) {
+bool run_child(const ChildCommand& command, Clock::time_point deadline, int* status,
+               std::vector<char>* output, std::string* error) {
+    int out[2] = {-1, -1};
+    if (output != nullptr && pipe2(out, O_CLOEXEC) != 0) {
         *error = std::string("cannot make a pipe: ") + std::strerror(errno);
         return false;
     }
     const pid_t pid = start_with_stdout(command, out[1], error);
-    close(out[1]);
+    close_if_open(out[1]);
     if (pid < 0) {
-        close(out[0]);
+        close_if_open(out[0]);
         return false;
     }
-    output->clear();
-    char buffer[65536];
-    bool open_pipe = true;
-    while (open_pipe && wait_readable(out[0], deadline)) {
-        const ssize_t got = read(out[0], buffer, sizeof buffer);
-        if (got > 0) {
-            output->insert(output->end(), buffer, buffer + got);
-        } else if (got == 0 || errno != EINTR) {
-            open_pipe = false;
-        }
+    bool in_time = true;
+    if (output != nullptr) {
+        in_time = read_until_closed(out[0], deadline, output);
+        close(out[0]);
     }
-    close(out[0]);
-    int status = 0;
-    if (open_pipe || !wait_child(pid, deadline, &status)) {
+    if (!in_time || !wait_child(pid, deadline, status)) {
         stop_child(pid, std::chrono::milliseconds(500));
         *error = join_command(command.argv) + ": still running at its deadline";
+        return false;
+    }
+    return true;
+}
+
+bool run_capture(const ChildCommand& command, Clock::time_point deadline, std::vector<char>* output,
+                 std::string* error) {
+    int status = 0;
+    if (!run_child(command, deadline, &status, output, error)) {
         return false;
     }
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -228,6 +293,10 @@ bool run_capture(const ChildCommand& command, Clock::time_point deadline, std::v
         return false;
     }
     return true;
+}
+
+bool run_command(const ChildCommand& command, Clock::time_point deadline, std::string* error) {
+    return run_capture(command, deadline, nullptr, error);
 }
 
 bool wait_readable(int fd, Clock::time_point deadline) {
@@ -246,24 +315,6 @@ bool wait_readable(int fd, Clock::time_point deadline) {
             return false;
         }
     }
-}
-
-bool run_command(const ChildCommand& command, Clock::time_point deadline, std::string* error) {
-    const pid_t pid = start_child(command, error);
-    if (pid < 0) {
-        return false;
-    }
-    int status = 0;
-    if (!wait_child(pid, deadline, &status)) {
-        stop_child(pid, std::chrono::milliseconds(500));
-        *error = join_command(command.argv) + ": still running at its deadline";
-        return false;
-    }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        *error = join_command(command.argv) + ": " + describe_status(status);
-        return false;
-    }
-    return true;
 }
 
 void kill_all_children() {

@@ -1,8 +1,8 @@
 // mirn-xwd2png IN.xwd OUT.png: turns an X window dump (for instance a screenshot kept by a failed
 // end-to-end test) into an image file that ordinary viewers open. The output kind follows OUT's
 // extension (.png, .ppm); "-" writes PNG to standard output.
-#include "tests/e2e/xwd_image.h"
 #include "tools/image_file.h"
+#include "tools/xwd_image.h"
 
 #include <cstdio>
 #include <string>

@@ -11,7 +11,7 @@
 // PROGRAM must be the viewer itself, not a script that starts it: its process is the one read.
 // The world differs from run to run (the viewer grows it from the clock), and the machine may be
 // busy, so take the median of a few runs. Not a test: nothing here passes or fails on a figure.
-#include "tests/e2e/child_process.h"
+#include "tests/child_process.h"
 #include "tests/e2e/x_display.h"
 
 #include <X11/Xlib.h>

@@ -3,15 +3,16 @@
 #   scripts/deps.sh run    what building and starting the viewer needs
 #   scripts/deps.sh test   what building and running every test needs (adds Xvfb, xdotool, xwd,
 #                          GoogleTest, Google Benchmark, MinGW-w64, Wine, GNU time for
-#                          measuring peak memory, and the X client headers of the move-cost
-#                          measurement)
+#                          measuring peak memory, the X client headers of the move-cost
+#                          measurement, and XFixes, through which the end-to-end tests see
+#                          whether the pointer is hidden)
 set -euo pipefail
 
 profile=${1:-test}
 packages=(cmake g++ make libsdl2-dev libx11-dev libpng-dev libgif-dev pkg-config)
 if [[ $profile == test ]]; then
     packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps g++-mingw-w64-i686 wine
-               wine32:i386 time libx11-dev libxi-dev)
+               wine32:i386 time libx11-dev libxi-dev libxfixes-dev)
 elif [[ $profile != run ]]; then
     echo "deps.sh: unknown profile '$profile' (use: run or test)" >&2
     exit 2

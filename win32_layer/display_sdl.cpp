@@ -44,7 +44,7 @@ int screen_h = 0;
 // pointer was put home: not a move, so it is dropped.
 bool after_enter = false;
 // The window's X connection, on X11; null on other video drivers, which wait through SDL.
-Display* x_display = nullptr;
+Display* window_connection = nullptr;
 char error_text[256] = "";
 
 void keep_error(const char* what) {
@@ -228,7 +228,7 @@ bool display_create_window() {
     after_enter = false;
     SDL_SysWMinfo system{};
     SDL_VERSION(&system.version);
-    x_display =
+    window_connection =
         SDL_GetWindowWMInfo(window, &system) == SDL_TRUE && system.subsystem == SDL_SYSWM_X11
             ? system.info.x11.display
             : nullptr;
@@ -240,7 +240,7 @@ void display_destroy_window() {
         SDL_DestroyWindow(window);
     }
     window = nullptr;
-    x_display = nullptr;
+    window_connection = nullptr;
 }
 
 void display_show_cursor(bool visible) {
@@ -307,10 +307,10 @@ namespace {
 bool wait_for_x_connection() {
     // Nothing is read or queued by Xlib between this check and the poll, so no event can sit
     // unseen in Xlib's queue while the poll waits for the socket.
-    if (XEventsQueued(x_display, QueuedAfterFlush) > 0) {
+    if (XEventsQueued(window_connection, QueuedAfterFlush) > 0) {
         return true;
     }
-    pollfd watch{ConnectionNumber(x_display), POLLIN, 0};
+    pollfd watch{ConnectionNumber(window_connection), POLLIN, 0};
     for (;;) {
         const int ready = poll(&watch, 1, -1);
         if (ready > 0) {
@@ -336,7 +336,7 @@ bool display_wait(DisplayEvent* event) {
         return false;
     }
     SDL_Event sdl;
-    if (x_display == nullptr) {
+    if (window_connection == nullptr) {
         for (;;) {
             if (SDL_WaitEvent(&sdl) == 0) {
                 keep_error("lost the display: ");

@@ -27,8 +27,6 @@ bool start_xvfb(const std::string& log_path, Clock::time_point deadline, XServer
         *error = std::string("cannot make a pipe: ") + std::strerror(errno);
         return false;
     }
-    // -noreset: without it the server resets whenever its last client disconnects (an xwd, say),
-    // and drops a client whose connection is half made at that moment.
     ChildCommand command;
     // -noreset: by default Xvfb resets when its last client disconnects, and a client whose
     // connection is half made at that moment is dropped. Between two screenshots the server often

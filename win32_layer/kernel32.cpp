@@ -1,6 +1,7 @@
 // The clocks: GetTickCount, milliseconds since the system started, counting time spent suspended
 // as well, so that every run seeds a different world; and the layer's own steady clock, which
-// times a recorded flight.
+// times a recorded flight. A web page sees no clock since the system started; there the count is
+// the wall clock's milliseconds, which differ from load to load just as well.
 #include "win32_layer/layer_internal.h"
 
 #include <time.h>
@@ -26,7 +27,11 @@ DWORD WINAPI GetTickCount() {
         return fixed_tick;
     }
     // The count keeps its low 32 bits and so wraps after about 49.7 days.
+#if defined(__EMSCRIPTEN__)
+    return static_cast<DWORD>(milliseconds_of(CLOCK_REALTIME));
+#else
     return static_cast<DWORD>(milliseconds_of(CLOCK_BOOTTIME));
+#endif
 }
 
 std::uint64_t layer_clock_ms() {

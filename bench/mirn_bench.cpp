@@ -5,6 +5,7 @@
 // One iteration of a frame or pass benchmark renders the whole camera path (CAMERA_PATH_FRAMES
 // frames); the "frame" counter is the time per frame. One iteration of build_world is one build.
 // The summary at the end gives the fastest repetition of each, per frame.
+#include "bench/camera_path.h"
 #include "bench/fastest_repetition.h"
 #include "render/render.h"
 #include "world/world_state.h"
@@ -19,38 +20,11 @@
 
 namespace {
 
-constexpr std::uint32_t BENCH_TICK = 0x2A17; // the one world every benchmark looks at
-constexpr int CAMERA_PATH_FRAMES = 64;       // frames per pass over the camera path
-constexpr std::int32_t PATH_STEP_X = 53;     // 1/16 cell sideways per frame
-constexpr std::int32_t PATH_STEP_Y = 181;    // 1/16 cell forwards per frame, about 11 cells
-
 Frame bench_frame;
-
-struct CameraPoint {
-    std::int32_t x;
-    std::int32_t y;
-    std::int32_t height; // eye height there, for the benchmarks of single passes
-};
-
 CameraPoint camera_path[CAMERA_PATH_FRAMES];
 
-// A glide forwards and slightly sideways: over hills and valleys, about 700 cells in all.
 void prepare_world() {
-    world_state = WorldState{};
-    world_state.frame = &bench_frame;
-    build_world(BENCH_TICK);
-    for (int i = 0; i < CAMERA_PATH_FRAMES; ++i) {
-        world_state.camera_x = (CAMERA_START + i * PATH_STEP_X) & CAMERA_MASK;
-        world_state.camera_y = (CAMERA_START + i * PATH_STEP_Y) & CAMERA_MASK;
-        update_eye_height();
-        camera_path[i] = {world_state.camera_x, world_state.camera_y, world_state.camera_height};
-    }
-}
-
-void place_camera(const CameraPoint& point) {
-    world_state.camera_x = point.x;
-    world_state.camera_y = point.y;
-    world_state.camera_height = point.height;
+    prepare_camera_path(&bench_frame, camera_path);
 }
 
 void count_frames(benchmark::State& state) {

@@ -1,11 +1,10 @@
 // The shipped renderer against the reference one, in the manner of a SIMD kernel checker: for many
 // (world, camera) pairs both must give the same frame, the same eye height and the same column
 // state, byte for byte. Both run on every machine, so neither can drift unseen; where SSE2 is
-// missing the shipped renderer is the reference one and the checks hold trivially.
-//
-// Frames are poisoned differently before each render, so a pixel either side fails to write shows
-// up as a difference too.
+// missing the shipped renderer is the reference one and the checks hold trivially. The comparison
+// and the random and edge cases are shared with the web build's runner (render_compare.h).
 #include "render/render.h"
+#include "tests/render_compare.h"
 #include "tests/world_fixture.h"
 
 #include <gtest/gtest.h>
@@ -13,153 +12,29 @@
 #include <cstdint>
 #include <cstring>
 #include <random>
-#include <sstream>
 #include <string>
 
 namespace {
 
-Frame reference_frame;
-std::int32_t reference_top[FRAME_WIDTH];
-std::int32_t reference_shade[FRAME_WIDTH];
-
-struct Camera {
-    std::int32_t x;
-    std::int32_t y;
-};
-
-// Where the two frames first differ, or an empty string.
-std::string first_difference(const Frame& expected, const Frame& actual) {
-    for (int i = 0; i < FRAME_BYTES; ++i) {
-        if (expected.bytes[i] != actual.bytes[i]) {
-            const int pixel = i / 3;
-            std::ostringstream text;
-            text << "first differing pixel: row " << pixel / FRAME_WIDTH << ", column "
-                 << pixel % FRAME_WIDTH << ": reference 0x" << std::hex
-                 << pixel_at(expected, pixel / FRAME_WIDTH, pixel % FRAME_WIDTH) << ", shipped 0x"
-                 << pixel_at(actual, pixel / FRAME_WIDTH, pixel % FRAME_WIDTH);
-            return text.str();
-        }
-    }
-    return {};
-}
-
-// Where the column state left by the two terrain passes first differs, or an empty string.
-std::string column_difference() {
-    for (int k = 0; k < FRAME_WIDTH; ++k) {
-        if (world_state.column_top[k] != reference_top[k] ||
-            world_state.column_shade[k] != reference_shade[k]) {
-            std::ostringstream text;
-            text << "column " << k << ": reference top " << reference_top[k] << " shade "
-                 << reference_shade[k] << ", shipped top " << world_state.column_top[k] << " shade "
-                 << world_state.column_shade[k];
-            return text.str();
-        }
-    }
-    return {};
-}
-
-// Renders the current world from camera both ways; on any difference returns what differs, where
-// and from which camera, with `world` naming the world.
-std::string compare_frames(const std::string& world, Camera camera) {
-    world_state.camera_x = camera.x;
-    world_state.camera_y = camera.y;
-    std::memset(&test_frame, 0x00, sizeof test_frame);
-    render_frame_plain();
-    std::memcpy(&reference_frame, &test_frame, sizeof test_frame);
-    std::memcpy(reference_top, world_state.column_top, sizeof reference_top);
-    std::memcpy(reference_shade, world_state.column_shade, sizeof reference_shade);
-    const std::int32_t reference_eye = world_state.camera_height;
-
-    std::memset(&test_frame, 0xFF, sizeof test_frame);
-    render_frame();
-    std::string problem;
-    if (world_state.camera_height != reference_eye) {
-        problem = "eye height: reference " + std::to_string(reference_eye) + ", shipped " +
-                  std::to_string(world_state.camera_height);
-    } else if (problem = first_difference(reference_frame, test_frame); problem.empty()) {
-        problem = column_difference();
-    }
-    if (problem.empty()) {
-        return {};
-    }
-    return problem + "; camera (" + std::to_string(camera.x) + ", " + std::to_string(camera.y) +
-           "), " + world;
-}
-
-std::string tick_name(std::uint32_t tick) {
-    std::ostringstream text;
-    text << "tick 0x" << std::hex << tick;
-    return text.str();
-}
-
-// Index of the highest smoothed sample (the first of equal maxima).
-int highest_ground() {
-    int best = 0;
-    for (int i = 1; i < MAP_SAMPLES; ++i) {
-        if (world_state.smooth_map[i] > world_state.smooth_map[best]) {
-            best = i;
-        }
-    }
-    return best;
-}
-
-// Cameras where the arithmetic turns: both ends of the range, cell corners, last sixteenths, the
-// wrap of the map, and the cell of the highest ground with fractions 0, 8 and 15.
-std::vector<Camera> edge_cameras() {
-    std::vector<Camera> cameras = {{0, 0},         {65535, 65535}, {0, 65535},   {65535, 0},
-                                   {16, 16},       {4080, 4080},   {4095, 4095}, {15, 15},
-                                   {65520, 65520}, {1000, 1000},   {32767, 1},   {1, 32768}};
-    const int highest = highest_ground();
-    const std::int32_t cell_x = (highest & 255) * 16;
-    const std::int32_t cell_y = (highest >> 8) * 16;
-    for (std::int32_t fraction : {0, 8, 15}) {
-        cameras.push_back({cell_x + fraction, cell_y + fraction});
-        cameras.push_back({cell_x + fraction, cell_y});
-    }
-    return cameras;
-}
-
-// A few thousand random (world, camera) pairs, reproducible: shard s of SHARDS builds
-// WORLDS_PER_SHARD worlds from its own fixed seed and looks at each from CAMERAS_PER_WORLD cameras.
-constexpr int SHARDS = 10;
-constexpr int WORLDS_PER_SHARD = 10;
-constexpr int CAMERAS_PER_WORLD = 20;
-
 class RandomWorlds : public ::testing::TestWithParam<int> {};
 
 TEST_P(RandomWorlds, ShippedMatchesReference) {
-    reset_world_state();
-    std::mt19937 random(0x6D69726Eu + static_cast<std::uint32_t>(GetParam()));
-    for (int w = 0; w < WORLDS_PER_SHARD; ++w) {
-        const std::uint32_t tick = random() & 0xFFFFu;
-        build_world(tick);
-        for (int c = 0; c < CAMERAS_PER_WORLD; ++c) {
-            const Camera camera = {static_cast<std::int32_t>(random() & 0xFFFFu),
-                                   static_cast<std::int32_t>(random() & 0xFFFFu)};
-            const std::string problem = compare_frames(tick_name(tick), camera);
-            ASSERT_TRUE(problem.empty()) << problem;
-        }
-    }
+    const std::string problem = compare_random_shard(GetParam());
+    EXPECT_TRUE(problem.empty()) << problem;
 }
 
-INSTANTIATE_TEST_SUITE_P(Shards, RandomWorlds, ::testing::Range(0, SHARDS));
+INSTANTIATE_TEST_SUITE_P(Shards, RandomWorlds, ::testing::Range(0, RANDOM_SHARDS));
 
-// Built worlds from the cameras at the edges of the arithmetic. 0x5555 grows relief whose
-// smoothed height reaches 231 or more, so the eye clamps at 65535 over its highest ground; 0xFFFF
-// is the flat world.
+// Built worlds from the cameras at the edges of the arithmetic.
 class EdgeCameras : public ::testing::TestWithParam<std::uint32_t> {};
 
 TEST_P(EdgeCameras, ShippedMatchesReference) {
-    reset_world_state();
-    build_world(GetParam());
-    for (const Camera& camera : edge_cameras()) {
-        const std::string problem = compare_frames(tick_name(GetParam()), camera);
-        EXPECT_TRUE(problem.empty()) << problem;
+    for (const std::string& problem : compare_edge_cameras(GetParam())) {
+        ADD_FAILURE() << problem;
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Ticks, EdgeCameras,
-                         ::testing::Values(0x0000u, 0x5555u, 0xFFFFu, 0x1234u, 0xBEEFu, 0x2A17u));
+INSTANTIATE_TEST_SUITE_P(Ticks, EdgeCameras, ::testing::ValuesIn(EDGE_CAMERA_TICKS));
 
 TEST(EdgeCameras, ClampWorldReallyClamps) {
     reset_world_state();

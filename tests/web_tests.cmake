@@ -1,0 +1,39 @@
+# The web program: its ?tick= reading (natively), the web build's renderer equality under node,
+# and the page in a real headless Chromium. The web build (cmake --preset web) is made before this
+# one by scripts/test.sh, which passes its folders; the tests are registered whether or not it is
+# there, and fail with a line saying how to build it when it is not.
+set(MIRN_WEB_PAGE_DIR ${PROJECT_SOURCE_DIR}/build/web CACHE PATH
+    "The web page folder (index.html, mirn.js, mirn.wasm) that the browser tests serve")
+set(MIRN_WEB_BUILD_DIR ${PROJECT_SOURCE_DIR}/build/web-build CACHE PATH
+    "The web build's folder, holding render_equality.js")
+find_program(MIRN_NODE NAMES node nodejs)
+set(web_dir ${CMAKE_CURRENT_LIST_DIR}/web)
+
+add_executable(tick_query_test tick_query_test.cpp)
+target_link_libraries(tick_query_test PRIVATE mirn_tick_query GTest::gtest_main)
+gtest_discover_tests(tick_query_test DISCOVERY_TIMEOUT 60)
+
+# The web build and the page are the same whichever native build checks them: the release build
+# does, the sanitizer build (whose world search would crawl) leaves them to it.
+if(MIRN_SANITIZE)
+  return()
+endif()
+
+add_test(NAME web_render_equality
+         COMMAND ${CMAKE_COMMAND} -DNODE=${MIRN_NODE}
+                 -DSCRIPT=${MIRN_WEB_BUILD_DIR}/render_equality.js -P ${web_dir}/run_node.cmake)
+set_tests_properties(web_render_equality PROPERTIES TIMEOUT 900 LABELS web)
+
+# The browser driver's helper: expected frames and the world search, as the desktop test has them.
+add_executable(mirn-view-oracle ${web_dir}/view_oracle.cpp ${CMAKE_CURRENT_LIST_DIR}/e2e/world_search.cpp)
+target_include_directories(mirn-view-oracle PRIVATE ${PROJECT_SOURCE_DIR})
+target_link_libraries(mirn-view-oracle PRIVATE ${e2e_libraries})
+
+# Debian's python3-selenium loads only under Debian's Python.
+foreach(case IN ITEMS page_files fixed_tick clock_odd_size bad_ticks no_webassembly)
+  add_test(NAME web_browser_${case}
+           COMMAND /usr/bin/python3 ${web_dir}/browser_test.py --page ${MIRN_WEB_PAGE_DIR}
+                   --oracle $<TARGET_FILE:mirn-view-oracle>
+                   --out ${CMAKE_BINARY_DIR}/Testing/web-${case} ${case})
+  set_tests_properties(web_browser_${case} PROPERTIES TIMEOUT 900 LABELS "web;e2e")
+endforeach()

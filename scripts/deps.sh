@@ -1,20 +1,28 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a build needs, only when some are missing.
 #   scripts/deps.sh run    what building and starting the viewer needs
+#   scripts/deps.sh web    what building the web page and serving it needs (Emscripten, Python)
 #   scripts/deps.sh test   what building and running every test needs (adds Xvfb, xdotool, xwd,
 #                          GoogleTest, Google Benchmark, MinGW-w64, Wine, GNU time for
 #                          measuring peak memory, the X client headers of the move-cost
-#                          measurement, and XFixes, through which the end-to-end tests see
-#                          whether the pointer is hidden)
+#                          measurement, XFixes, through which the end-to-end tests see whether
+#                          the pointer is hidden, Emscripten, and Chromium with its WebDriver and
+#                          selenium for the browser tests)
 set -euo pipefail
 
 profile=${1:-test}
-packages=(cmake g++ make libsdl2-dev libx11-dev libpng-dev libgif-dev pkg-config)
-if [[ $profile == test ]]; then
-    packages+=(libgtest-dev libbenchmark-dev xvfb xdotool x11-apps g++-mingw-w64-i686 wine
-               wine32:i386 time libx11-dev libxi-dev libxfixes-dev)
-elif [[ $profile != run ]]; then
-    echo "deps.sh: unknown profile '$profile' (use: run or test)" >&2
+run_packages=(cmake g++ make libsdl2-dev libx11-dev libpng-dev libgif-dev pkg-config)
+web_packages=(cmake make emscripten nodejs python3)
+if [[ $profile == run ]]; then
+    packages=("${run_packages[@]}")
+elif [[ $profile == web ]]; then
+    packages=("${web_packages[@]}")
+elif [[ $profile == test ]]; then
+    packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev xvfb xdotool x11-apps
+              g++-mingw-w64-i686 wine wine32:i386 time libx11-dev libxi-dev libxfixes-dev
+              "${web_packages[@]}" chromium chromium-driver python3-selenium)
+else
+    echo "deps.sh: unknown profile '$profile' (use: run, web or test)" >&2
     exit 2
 fi
 

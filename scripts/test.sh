@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Builds the Windows program (MinGW-w64 cross build), then builds and runs every test twice: an
-# optimised build, which also checks the Windows program and runs it under Wine, and a build under
-# AddressSanitizer and UndefinedBehaviorSanitizer that stops at the first report.
+# Builds the Windows program (MinGW-w64 cross build) and the web page (Emscripten), then builds and
+# runs every test twice: an optimised build, which also checks the Windows program and runs it
+# under Wine, and checks the web build under node and the page in headless Chromium, and a build
+# under AddressSanitizer and UndefinedBehaviorSanitizer that stops at the first report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,12 +14,19 @@ cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
 windows_exe=$PWD/build/windows/mirn.exe
 
+echo "== web build"
+cmake --preset web >/dev/null
+cmake --build --preset web -j "$jobs"
+web_page=$PWD/build/web
+web_build=$PWD/build/web-build
+
 for preset in release sanitize; do
     echo "== $preset build"
     # Tests on, even where scripts/run.sh configured this build folder without them.
     configure=(--preset "$preset" -DMIRN_BUILD_TESTS=ON)
     if [[ $preset == release ]]; then
-        configure+=(-DMIRN_WINDOWS_EXE="$windows_exe")
+        configure+=(-DMIRN_WINDOWS_EXE="$windows_exe" -DMIRN_WEB_PAGE_DIR="$web_page"
+                    -DMIRN_WEB_BUILD_DIR="$web_build")
     fi
     cmake "${configure[@]}" >/dev/null
     cmake --build --preset "$preset" -j "$jobs"

@@ -315,8 +315,10 @@ class Run:
                 if (width, height) != (self.width, self.height):
                     self.fail_with_canvas(f"{label}: canvas is {width} x {height}, expected "
                                           f"{self.width} x {self.height}")
+                line = self.browser.line()
+                said = f" (the page says {line!r})" if line else ""
                 self.fail_with_canvas(
-                    f"{label}: {first_difference(width, height, expected, rgba)}", expected)
+                    f"{label}: {first_difference(width, height, expected, rgba)}{said}", expected)
             time.sleep(POLL)
 
     def check_screen_setup(self):

@@ -24,6 +24,7 @@ Runs under Debian's Python (/usr/bin/python3), where python3-selenium is install
 
 import argparse
 import base64
+import contextlib
 import functools
 import http.server
 import os
@@ -454,9 +455,29 @@ def case_page_files(page, **_):
         f"; the page in all {total} bytes ({total / 1024:.1f} KB) before compression")
 
 
-def program_run(page, oracle, browser, width, height, scale, tick):
+@contextlib.contextmanager
+def session(page, new_browser):
+    """A browser and the page's server, both ended on every path."""
     server = PageServer(page)
     try:
+        browser = new_browser()
+        try:
+            yield browser, server
+        finally:
+            browser.close()
+    finally:
+        server.close()
+
+
+# The program's runs: screen size in CSS pixels, device pixels per CSS pixel, and the tick in the
+# address (None: the world comes from the clock and is found among all of them).
+PROGRAM_RUNS = {"fixed_tick": (800, 600, 1, FIXED_TICK),
+                "clock_odd_size": (517, 333, 2, None)}
+
+
+def case_program_run(name, page, oracle, new_browser):
+    width, height, scale, tick = PROGRAM_RUNS[name]
+    with session(page, new_browser) as (browser, server):
         browser.screen_size(width, height, scale)
         run = Run(browser, oracle, width, height)
         url = server.base + (f"?tick={tick}" if tick is not None else "")
@@ -465,24 +486,6 @@ def program_run(page, oracle, browser, width, height, scale, tick):
         run.capture_pointer((width // 2, height // 2))
         run.steer()
         run.keys_and_end()
-    finally:
-        server.close()
-
-
-def case_fixed_tick(page, oracle, new_browser, **_):
-    browser = new_browser()
-    try:
-        program_run(page, oracle, browser, 800, 600, 1, FIXED_TICK)
-    finally:
-        browser.close()
-
-
-def case_clock_odd_size(page, oracle, new_browser, **_):
-    browser = new_browser()
-    try:
-        program_run(page, oracle, browser, 517, 333, 2, None)
-    finally:
-        browser.close()
 
 
 # Raw query values, as the address carries them, that must be refused.
@@ -503,9 +506,7 @@ BAD_TICKS = [
 
 
 def case_bad_ticks(page, new_browser, **_):
-    browser = new_browser()
-    server = PageServer(page)
-    try:
+    with session(page, new_browser) as (browser, server):
         cases = [(name, "?tick=" + value,
                   "mirn cannot start: tick must be a whole number from 0 to 4294967295, not "
                   f"\"{value}\".") for name, value in BAD_TICKS]
@@ -523,15 +524,10 @@ def case_bad_ticks(page, new_browser, **_):
                 raise Failure(f"bad tick, {name}: canvas hidden / frames / query are {state}, "
                               f"expected [True, '0', {query!r}]: the program must not start")
         say(f"{len(cases)} bad tick values each refused with one line; the program never started")
-    finally:
-        server.close()
-        browser.close()
 
 
 def case_no_webassembly(page, new_browser, **_):
-    browser = new_browser()
-    server = PageServer(page)
-    try:
+    with session(page, new_browser) as (browser, server):
         # The browser as one without WebAssembly: the object is gone before the page's own script.
         browser.cdp("Page.addScriptToEvaluateOnNewDocument",
                     {"source": "delete globalThis.WebAssembly;"})
@@ -541,14 +537,11 @@ def case_no_webassembly(page, new_browser, **_):
         if browser.js("return typeof WebAssembly;") != "undefined":
             raise Failure("the browser was started without WebAssembly but still has it")
         say("a browser without WebAssembly gets one line")
-    finally:
-        server.close()
-        browser.close()
 
 
-CASES = {"page_files": case_page_files, "fixed_tick": case_fixed_tick,
-         "clock_odd_size": case_clock_odd_size, "bad_ticks": case_bad_ticks,
-         "no_webassembly": case_no_webassembly}
+CASES = {"page_files": case_page_files, "bad_ticks": case_bad_ticks,
+         "no_webassembly": case_no_webassembly,
+         **{name: functools.partial(case_program_run, name) for name in PROGRAM_RUNS}}
 
 
 def main():

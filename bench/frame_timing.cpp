@@ -48,14 +48,10 @@ int main() {
 #else
     const char* build = "native build";
 #endif
-#if defined(__SSE2__)
-    const char* renderer = "SSE2";
-#else
-    const char* renderer = "plain";
-#endif
     std::printf("%s, fastest of %d repetitions of %d frames, per frame:\n", build, REPETITIONS,
                 ROUNDS * CAMERA_PATH_FRAMES);
-    std::printf("  render_frame        %8.1f us (shipped renderer: %s)\n", shipped, renderer);
+    std::printf("  render_frame        %8.1f us (shipped renderer: %s)\n", shipped,
+                shipped_renderer_name());
     std::printf("  render_frame_plain  %8.1f us\n", plain);
     std::printf("render_frame_plain / render_frame = %.2f\n", plain / shipped);
     std::printf("checksum %u\n", static_cast<unsigned>(timing_frame.bytes[FRAME_BYTES / 2]));

@@ -27,6 +27,7 @@ import base64
 import contextlib
 import functools
 import http.server
+import importlib
 import os
 import shutil
 import subprocess
@@ -34,7 +35,6 @@ import sys
 import tempfile
 import threading
 import time
-import urllib.parse
 
 CAMERA_START = 1000
 CURSOR_HOME = (200, 200)
@@ -79,9 +79,9 @@ def find_tool(setting, names, what):
 
 def import_selenium():
     try:
-        from selenium import webdriver  # noqa: F401
-        from selenium.webdriver.chrome.options import Options  # noqa: F401
-        from selenium.webdriver.chrome.service import Service  # noqa: F401
+        for module in ("selenium.webdriver.chrome.options", "selenium.webdriver.chrome.service",
+                       "selenium.webdriver.common.action_chains"):
+            importlib.import_module(module)
     except ImportError as error:
         raise Failure(f"python3-selenium is missing under {sys.executable} ({error}): {INSTALL}")
 

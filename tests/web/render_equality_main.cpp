@@ -2,6 +2,7 @@
 // node (GoogleTest is not built for WebAssembly): the random (world, camera) shards of the native
 // suite and more, and every edge camera of its edge worlds, byte for byte. Prints every
 // difference with its camera and world, then one summary line; exit code 1 on any difference.
+#include "render/render.h"
 #include "tests/render_compare.h"
 
 #include <cstdio>
@@ -33,14 +34,9 @@ int main() {
         const std::vector<std::string> problems = compare_edge_cameras(tick);
         record(name.c_str(), problems.empty() ? std::string() : problems.front());
     }
-#if defined(__SSE2__)
-    const char* renderer = "SSE2 (WebAssembly SIMD)";
-#else
-    const char* renderer = "plain";
-#endif
     std::printf("shipped renderer: %s; %d random cameras over %d worlds and the edge cameras of %d "
                 "worlds\n",
-                renderer, WEB_RANDOM_SHARDS * WORLDS_PER_SHARD * CAMERAS_PER_WORLD,
+                shipped_renderer_name(), WEB_RANDOM_SHARDS * WORLDS_PER_SHARD * CAMERAS_PER_WORLD,
                 WEB_RANDOM_SHARDS * WORLDS_PER_SHARD,
                 static_cast<int>(std::size(EDGE_CAMERA_TICKS)));
     std::printf("%d passed, %d failed\n", passed, failed);

@@ -9,6 +9,7 @@
 // seed prints the odd seed, or exits 1 with one line when no world gives the view. frame writes to
 // standard output and builds the world as the program does (build_world keeps the low 16 bits).
 // png keeps a canvas dump (red, green, blue, alpha) as a PNG for a failure report.
+#include "common/strict_decimal.h"
 #include "tests/e2e/world_search.h"
 #include "tools/image_file.h"
 
@@ -34,11 +35,10 @@ namespace {
 }
 
 // A decimal whole number within 0..limit, or usage().
-unsigned long long number(const char* text, unsigned long long limit) {
-    char* end = nullptr;
-    const unsigned long long value = std::strtoull(text, &end, 10);
-    if (end == text || *end != '\0' || text[0] < '0' || text[0] > '9' || value > limit) {
-        usage((std::string("not a number in range: ") + text).c_str());
+std::int64_t number(const char* text, std::int64_t limit) {
+    std::int64_t value = 0;
+    if (parse_decimal(text, 0, limit, &value) != DecimalResult::ok) {
+        usage((std::string("not a number in 0..") + std::to_string(limit) + ": " + text).c_str());
     }
     return value;
 }
@@ -66,7 +66,12 @@ int find_seed(const char* path) {
     }
     static Frame view;
     std::copy(bytes.begin(), bytes.end(), view.bytes);
-    const std::uint32_t seed = find_world_seed(view, workers());
+    std::uint32_t seed = 0;
+    std::string error;
+    if (!find_world_seed(view, workers(), &seed, &error)) {
+        std::printf("the world search did not cover every world: %s\n", error.c_str());
+        return 1;
+    }
     if (seed == 0) {
         std::printf("no world gives this view from the start camera\n");
         return 1;
@@ -77,7 +82,7 @@ int find_seed(const char* path) {
 
 int write_frame(const char* tick, const char* x, const char* y) {
     static Frame frame;
-    const auto seed = static_cast<std::uint32_t>(number(tick, 0xFFFFFFFFu));
+    const auto seed = static_cast<std::uint32_t>(number(tick, 0xFFFFFFFF));
     render_view((seed & 0xFFFFu) | 1u, static_cast<std::int32_t>(number(x, 65535)),
                 static_cast<std::int32_t>(number(y, 65535)), &frame);
     return std::fwrite(frame.bytes, 1, sizeof frame.bytes, stdout) == sizeof frame.bytes ? 0 : 1;

@@ -21,7 +21,8 @@ endforeach()
 # Long and random runs of the real WinMain over the headless display.
 add_executable(shell_robustness_test
   ${CMAKE_CURRENT_LIST_DIR}/shell_soak_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/shell_random_messages_test.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/shell_random_messages_test.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shell_clock_guard.cpp)
 target_link_libraries(shell_robustness_test PRIVATE mirn_shell mirn_win32 mirn_display_headless
                                                     GTest::gtest_main)
 target_include_directories(shell_robustness_test PRIVATE ${PROJECT_SOURCE_DIR})

@@ -18,12 +18,23 @@ inline constexpr std::uint32_t BLACK = 0x000000;
 // Allocations through operator new so far in this test program (tests/shell_allocations.cpp).
 std::uint64_t allocations_made();
 
-// Start state for one run: world record, layer and a width x height screen, all as new.
-inline void reset_shell_run(int width, int height) {
-    reset_world_state();
+// The clock source every test program over the layer installs first (tests/shell_clock_guard.cpp):
+// any reading of the system's clocks fails the test that made it.
+Win32ClockReading refuse_system_clock(Win32Clock clock);
+
+// The layer and a width x height screen as new, with both clocks fixed (TEST_TICK, 0 ms), so
+// nothing the test does reads the system's clocks.
+inline void reset_layer(int width, int height) {
     win32_layer_reset();
     headless_reset(width, height);
     win32_fix_tick_count(TEST_TICK);
+    win32_fix_clock(0);
+}
+
+// Start state for one run: world record, layer and a width x height screen, all as new.
+inline void reset_shell_run(int width, int height) {
+    reset_world_state();
+    reset_layer(width, height);
 }
 
 // Runs the program to its end, as the start-up code does.

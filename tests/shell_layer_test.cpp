@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <climits>
-#include <time.h>
 #include <vector>
 
 namespace {
@@ -17,8 +16,7 @@ LRESULT CALLBACK default_procedure(HWND window, UINT message, WPARAM wParam, LPA
 
 // A screen with a full-screen window on it, as the shell makes one.
 HWND open_window(int width, int height) {
-    win32_layer_reset();
-    headless_reset(width, height);
+    reset_layer(width, height);
     static int module;
     WNDCLASSA window_class{};
     window_class.lpfnWndProc = default_procedure;
@@ -46,8 +44,7 @@ class LayerTranslateMessage : public testing::TestWithParam<KeyCharacter> {};
 // next message is the end of input.
 TEST_P(LayerTranslateMessage, PostsTheKeysCharacterOrNothing) {
     const KeyCharacter& c = GetParam();
-    win32_layer_reset();
-    headless_reset(64, 48);
+    reset_layer(64, 48);
     MSG key{};
     key.message = WM_KEYDOWN;
     key.wParam = c.key;
@@ -397,27 +394,90 @@ TEST(LayerMessages, CloseRequestDestroysTheWindowThroughDefaultHandling) {
     EXPECT_FALSE(headless_record().window_shown);
 }
 
-// ---- Clock -------------------------------------------------------------------------------
+// ---- Clock ------------------------------------------------------------------------------
 
-std::uint32_t boot_milliseconds() {
-    timespec now{};
-    clock_gettime(CLOCK_BOOTTIME, &now);
-    return static_cast<std::uint32_t>(static_cast<std::uint64_t>(now.tv_sec) * 1000u +
-                                      static_cast<std::uint64_t>(now.tv_nsec) / 1000000u);
+// A clock source that gives one reading of the clock since boot, and counts how often it was asked.
+Win32ClockReading next_reading;
+int readings_taken = 0;
+
+Win32ClockReading scripted_clock(Win32Clock clock) {
+    EXPECT_EQ(clock, Win32Clock::since_boot);
+    ++readings_taken;
+    return next_reading;
 }
 
-TEST(LayerClock, CountsMillisecondsSinceStartWrappingAt32Bits) {
-    win32_layer_reset();
-    const std::uint32_t before = boot_milliseconds();
-    const std::uint32_t tick = GetTickCount();
-    const std::uint32_t after = boot_milliseconds();
-    // Differences in unsigned arithmetic, so the test holds across the wrap too.
-    EXPECT_LE(tick - before, after - before);
+// Puts the test program's own source back, whatever the test did.
+struct ScriptedClock {
+    ScriptedClock() { win32_set_clock_source(scripted_clock); }
+    ~ScriptedClock() { win32_set_clock_source(refuse_system_clock); }
+};
 
+struct TickCase {
+    const char* name;
+    std::uint64_t seconds;
+    std::uint32_t nanoseconds;
+    std::uint32_t tick; // worked out by hand: whole milliseconds, low 32 bits
+};
+
+void PrintTo(const TickCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class LayerClock : public testing::TestWithParam<TickCase> {};
+
+TEST_P(LayerClock, CountsWholeMillisecondsSinceBootInThirtyTwoBits) {
+    const TickCase& c = GetParam();
+    win32_layer_reset();
+    ScriptedClock scripted;
+    next_reading = {c.seconds, c.nanoseconds};
+    readings_taken = 0;
+    EXPECT_EQ(GetTickCount(), c.tick);
+    EXPECT_EQ(readings_taken, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Readings, LayerClock,
+    testing::Values(TickCase{"Boot", 0, 0, 0},
+                    // Truncated, not rounded: 0.999999 ms is still 0.
+                    TickCase{"JustBelowOneMillisecond", 0, 999999, 0},
+                    TickCase{"OneMillisecond", 0, 1000000, 1},
+                    TickCase{"OneSecondAndAHalf", 1, 500000000, 1500},
+                    // 2^32 - 1 ms is 4294967 s and 295 ms: the last count before the wrap.
+                    TickCase{"LastCountBeforeTheWrap", 4294967, 295999999, 0xFFFFFFFFu},
+                    TickCase{"WrapsToZero", 4294967, 296000000, 0},
+                    TickCase{"OneSecondPastTheWrap", 4294968, 0, 704},
+                    TickCase{"FortyNineDaysAndSeventeenSeconds", 49 * 86400 + 17, 0, 4233617000u},
+                    TickCase{"SecondWrap", 8589934, 592000000, 0},
+                    TickCase{"CenturyOfUptime", 3155760000u, 123456789, 3254004859u}),
+    [](const testing::TestParamInfo<TickCase>& info) { return std::string(info.param.name); });
+
+// Elapsed time taken as a difference of counts, in unsigned arithmetic, holds across the wrap.
+TEST(LayerClockRun, DifferencesHoldAcrossTheWrap) {
+    win32_layer_reset();
+    ScriptedClock scripted;
+    const Win32ClockReading run[] = {
+        {4294967, 290000000}, {4294967, 295500000}, {4294967, 296000000}, {4294967, 300250000}};
+    const std::uint32_t counts[] = {0xFFFFFFFAu, 0xFFFFFFFFu, 0, 4};
+    const std::uint32_t elapsed[] = {0, 5, 6, 10}; // since the first reading
+    for (int at = 0; at < 4; ++at) {
+        next_reading = run[at];
+        const std::uint32_t count = GetTickCount();
+        EXPECT_EQ(count, counts[at]) << "reading " << at;
+        EXPECT_EQ(count - counts[0], elapsed[at]) << "reading " << at;
+    }
+}
+
+TEST(LayerClockRun, AFixedTickIsNotAReading) {
+    win32_layer_reset();
+    ScriptedClock scripted;
+    next_reading = {4294968, 0};
+    readings_taken = 0;
     win32_fix_tick_count(0xFFFFFFFFu);
     EXPECT_EQ(GetTickCount(), 0xFFFFFFFFu);
-    win32_layer_reset();
-    EXPECT_LE(GetTickCount() - before, boot_milliseconds() - before);
+    EXPECT_EQ(readings_taken, 0);
+    win32_layer_reset(); // the fixed tick goes, the source stays
+    EXPECT_EQ(GetTickCount(), 704u);
+    EXPECT_EQ(readings_taken, 1);
 }
 
 } // namespace

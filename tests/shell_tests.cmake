@@ -7,7 +7,8 @@ add_executable(shell_test
   ${CMAKE_CURRENT_LIST_DIR}/shell_scale_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/shell_flight_test.cpp
   ${CMAKE_CURRENT_LIST_DIR}/start_options_test.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/shell_allocations.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/shell_allocations.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/shell_clock_guard.cpp)
 target_link_libraries(shell_test PRIVATE mirn_shell mirn_win32 mirn_display_headless
                                          mirn_child_process GTest::gtest_main)
 target_include_directories(shell_test PRIVATE ${PROJECT_SOURCE_DIR})

@@ -60,6 +60,23 @@ void win32_fix_tick_count(std::uint32_t tick);
 // From now on the layer's steady millisecond clock (the times of a recorded flight) reads `ms`.
 void win32_fix_clock(std::uint64_t ms);
 
+// The system's clocks the layer reads: since boot, suspended time included (GetTickCount), and
+// a steady one (the layer's own clock).
+enum class Win32Clock : std::uint8_t { since_boot, steady };
+
+// One reading of a clock, as the system gives it: whole seconds and the nanoseconds past them.
+struct Win32ClockReading {
+    std::uint64_t seconds;
+    std::uint32_t nanoseconds; // 0..999,999,999
+};
+
+using Win32ClockSource = Win32ClockReading (*)(Win32Clock clock);
+
+// From now on every reading of the system's clocks comes from `source` (null: the system). Unlike
+// the fixed values above it stays through win32_layer_reset: a test program sets it once, so no
+// test reads the real clocks.
+void win32_set_clock_source(Win32ClockSource source);
+
 inline constexpr int WIN32_MAX_SCREEN_SCALE = 8;
 
 // Before the display opens: present it to the program as a screen of (display size / scale)

@@ -88,32 +88,79 @@ TEST(SnapshotTool, ViewIsTheRenderedFrameForTheGivenTickAndCamera) {
     }
 }
 
-TEST(SnapshotTool, MapsAreTheWorldsOwnSamplesForTheGivenTick) {
-    const std::uint32_t tick = 0xBEEF;
-    reset_world_state();
-    seed_generator(tick);
-    build_palette();
-    grow_relief();
-    const std::vector<std::uint8_t> height(world_state.height_map,
-                                           world_state.height_map + MAP_SAMPLES);
-    derive_maps();
-    const struct {
-        const char* name;
-        std::vector<std::uint8_t> samples;
-    } maps[] = {
-        {"height", height},
-        {"smooth", {world_state.smooth_map, world_state.smooth_map + MAP_SAMPLES}},
-        {"shade", {world_state.shade_map, world_state.shade_map + MAP_SAMPLES}},
-        {"cloud", {world_state.cloud_map, world_state.cloud_map + MAP_SAMPLES}},
-    };
-    for (const auto& map : maps) {
-        ScratchFolder folder;
-        const ToolRun run =
-            run_snapshot({"--map", map.name, "--tick", "0xbeef", "-o", "@/map.pgm"}, folder);
-        ASSERT_EQ(run.exit_code, 0) << run.err;
-        EXPECT_EQ(read_pnm_file(folder / "map.pgm").pixels, map.samples) << map.name;
+struct MapSample {
+    int x;
+    int y;
+    std::uint8_t value;
+};
+
+struct KnownMap {
+    const char* name;
+    std::uint64_t sum;              // of all 65,536 samples
+    std::vector<MapSample> samples; // pairs mirrored across the diagonal, so a transposed map shows
+};
+
+void PrintTo(const KnownMap& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// The maps of tick 0xBEEF (seed 0xBEEF). The raw relief's first samples are worked out by hand:
+// the corner is 0; the first draw, 48879 * 16807 mod 65535 = 28128, displaces (128, 0) by
+// 28128 & 511 = 480 upward (bit 9 clear), clamped to 255; the next two draws (43341, 10662) do
+// the same for (0, 128) and (128, 128). The rest are the figures of the maps as first written.
+const KnownMap known_maps[] = {
+    {"height",
+     12333040,
+     {{0, 0, 0},
+      {128, 0, 255},
+      {0, 128, 255},
+      {128, 128, 255},
+      {17, 200, 115},
+      {200, 17, 255},
+      {255, 1, 9},
+      {1, 255, 0}}},
+    {"smooth",
+     12304348,
+     {{0, 0, 5},
+      {128, 0, 248},
+      {0, 128, 249},
+      {17, 200, 120},
+      {200, 17, 251},
+      {255, 1, 11},
+      {1, 255, 4}}},
+    {"shade",
+     2097518,
+     {{0, 0, 32},
+      {128, 0, 35},
+      {0, 128, 47},
+      {17, 200, 13},
+      {200, 17, 34},
+      {255, 1, 32},
+      {1, 255, 31}}},
+    {"cloud",
+     3298036,
+     {{0, 0, 16}, {128, 0, 62}, {17, 200, 37}, {200, 17, 62}, {255, 1, 17}, {1, 255, 16}}},
+};
+
+class SnapshotMapOfTick : public testing::TestWithParam<KnownMap> {};
+
+TEST_P(SnapshotMapOfTick, MapsAreTheWorldsOwnSamplesForTheGivenTick) {
+    const KnownMap& c = GetParam();
+    ScratchFolder folder;
+    const ToolRun run =
+        run_snapshot({"--map", c.name, "--tick", "0xbeef", "-o", "@/map.pgm"}, folder);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const DecodedImage map = read_pnm_file(folder / "map.pgm");
+    ASSERT_EQ(map.pixels.size(), std::size_t{MAP_SAMPLES});
+    EXPECT_EQ(byte_sum(map.pixels), c.sum);
+    for (const MapSample& sample : c.samples) {
+        EXPECT_EQ(map.pixels[sample.y * 256 + sample.x], sample.value)
+            << "sample (" << sample.x << ", " << sample.y << ")";
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Tick0xBEEF, SnapshotMapOfTick, testing::ValuesIn(known_maps),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 struct PngCase {
     const char* name;
@@ -216,14 +263,34 @@ TEST(SnapshotTool, HelpAndVersionSucceedOnStandardOutput) {
     EXPECT_TRUE(folder.entries().empty());
 }
 
-TEST(SnapshotTool, StandardOutputThatCannotTakeTheImageIsAFailure) {
-    ScratchFolder capture;
-    const ToolRun run = run_program(MIRN_SNAPSHOT_PROGRAM, {"--map", "height", "-o", "-"},
-                                    capture.path, "/dev/full");
-    EXPECT_EQ(run.exit_code, 2);
-    EXPECT_EQ(run.err, "mirn-snapshot: cannot write PNG to standard output: " +
-                           std::string(std::strerror(ENOSPC)) + "\n");
+// Whatever goes to standard output, a full one is a failed write: exit code 2 and one line.
+struct FullOutputCase {
+    const char* name;
+    Arguments arguments;
+    const char* what; // what could not be written
+};
+
+void PrintTo(const FullOutputCase& c, std::ostream* os) {
+    *os << c.name;
 }
+
+class SnapshotFullOutput : public testing::TestWithParam<FullOutputCase> {};
+
+TEST_P(SnapshotFullOutput, IsAFailure) {
+    const FullOutputCase& c = GetParam();
+    ScratchFolder capture;
+    const ToolRun run = run_program(MIRN_SNAPSHOT_PROGRAM, c.arguments, capture.path, "/dev/full");
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.err, std::string("mirn-snapshot: cannot write ") + c.what +
+                           " to standard output: " + std::strerror(ENOSPC) + "\n");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SnapshotFullOutput,
+    testing::Values(FullOutputCase{"Image", {"--map", "height", "-o", "-"}, "PNG"},
+                    FullOutputCase{"Help", {"--help"}, "the usage text"},
+                    FullOutputCase{"Version", {"--version"}, "the version"}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 struct BadRun {
     const char* name;

@@ -10,6 +10,10 @@ struct PaletteEntry {
     std::uint32_t colour;
 };
 
+void PrintTo(const PaletteEntry& entry, std::ostream* out) {
+    *out << entry.name;
+}
+
 class PaletteReference : public ::testing::TestWithParam<PaletteEntry> {};
 
 TEST_P(PaletteReference, EntryHasReferenceValue) {
@@ -35,6 +39,25 @@ INSTANTIATE_TEST_SUITE_P(Runs, PaletteReference,
                                            PaletteEntry{"last_grey", 255, 0x00FEFEFE}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Inside every run, worked out by hand a channel at a time: the second entry (start plus one
+// step) and one further on (start plus several steps), so a wrong step or a run that starts at the
+// wrong entry shows. Run 3 steps each byte down by 2 through the carries, which pile up in the
+// fourth byte: entry 50 is 0x02DCDCFB, entry 56 0x08D0D0EF.
+INSTANTIATE_TEST_SUITE_P(RunsStepEachEntryFromTheirStart, PaletteReference,
+                         ::testing::Values(PaletteEntry{"horizon_second", 1, 0x00242464},
+                                           PaletteEntry{"horizon_ninth", 8, 0x00404080},
+                                           PaletteEntry{"cloud_second", 17, 0x00A2A2E1},
+                                           PaletteEntry{"cloud_sixteenth", 31, 0x00BEBEEF},
+                                           PaletteEntry{"run3_third", 50, 0x02DCDCFB},
+                                           PaletteEntry{"run3_ninth", 56, 0x08D0D0EF},
+                                           PaletteEntry{"green_second", 65, 0x00014201},
+                                           PaletteEntry{"green_33rd", 96, 0x00208020},
+                                           PaletteEntry{"brown_second", 129, 0x00420201},
+                                           PaletteEntry{"brown_33rd", 160, 0x00804020},
+                                           PaletteEntry{"grey_second", 193, 0x00828282},
+                                           PaletteEntry{"grey_33rd", 224, 0x00C0C0C0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 TEST(Palette, IsTheSameForEveryTick) {
     reset_world_state();
     build_world(0);
@@ -44,18 +67,6 @@ TEST(Palette, IsTheSameForEveryTick) {
         build_world(tick);
         EXPECT_TRUE(std::equal(first, first + PALETTE_SIZE, world_state.palette)) << tick;
     }
-}
-
-TEST(Palette, RunsStepEachEntryFromTheirStart) {
-    reset_world_state();
-    build_palette();
-    int index = 0;
-    for (const GradientRun* run = gradient_table; run->count != 0; ++run) {
-        for (std::uint32_t j = 0; j < run->count; ++j, ++index) {
-            ASSERT_EQ(world_state.palette[index], run->start + j * run->step) << index;
-        }
-    }
-    EXPECT_EQ(index, PALETTE_SIZE) << "the runs must fill the palette exactly";
 }
 
 } // namespace

@@ -39,24 +39,21 @@ void put32(std::vector<std::uint8_t>& bytes, std::uint32_t value) {
     }
 }
 
-// Places an 8-bit channel value into the field of mask, keeping its top bits when narrower.
-std::uint32_t place(std::uint8_t value, std::uint32_t mask) {
-    const int bits = std::popcount(mask);
-    return (std::uint32_t{value} >> (8 - std::min(bits, 8))) << std::countr_zero(mask);
+// Places a raw channel value into the field of mask.
+std::uint32_t place(std::uint32_t raw, std::uint32_t mask) {
+    return raw << std::countr_zero(mask) & mask;
 }
 
-// What the reader must give for a channel stored through mask.
-std::uint8_t expected_channel(std::uint8_t value, std::uint32_t mask) {
-    const int bits = std::popcount(mask);
-    if (bits >= 8) {
-        return value;
-    }
-    const std::uint32_t max = (1u << bits) - 1;
-    const std::uint32_t raw = value >> (8 - bits);
-    return static_cast<std::uint8_t>((raw * 255 + max / 2) / max);
+// The masked bits of pixel (x, y): an 8-bit value of source_channel in each 8-bit channel.
+std::uint32_t source_pixel(const Layout& layout, int x, int y) {
+    return place(source_channel(x, y, 0), layout.red_mask) |
+           place(source_channel(x, y, 1), layout.green_mask) |
+           place(source_channel(x, y, 2), layout.blue_mask);
 }
 
-std::vector<std::uint8_t> make_dump(const Layout& layout) {
+// A dump of the layout whose pixel (x, y) holds channel_bits(x, y) within the three masks.
+template <typename ChannelBits>
+std::vector<std::uint8_t> make_dump(const Layout& layout, ChannelBits channel_bits) {
     const int bytes_per_pixel = layout.bits_per_pixel / 8;
     const int bytes_per_line = (layout.x_offset + WIDTH) * bytes_per_pixel + layout.row_padding;
     const std::string window_name = "synthetic";
@@ -99,9 +96,7 @@ std::vector<std::uint8_t> make_dump(const Layout& layout) {
             // Bits outside the three masks are set, so a reader that ignores the masks fails.
             const std::uint32_t used = layout.red_mask | layout.green_mask | layout.blue_mask;
             const std::uint32_t spare = (layout.bits_per_pixel == 32 ? ~0u : 0xFFFFFFu) & ~used;
-            const std::uint32_t pixel = spare | place(source_channel(x, y, 0), layout.red_mask) |
-                                        place(source_channel(x, y, 1), layout.green_mask) |
-                                        place(source_channel(x, y, 2), layout.blue_mask);
+            const std::uint32_t pixel = spare | channel_bits(x, y);
             for (int i = 0; i < bytes_per_pixel; ++i) {
                 const int byte = layout.msb_first ? bytes_per_pixel - 1 - i : i;
                 bytes.push_back(static_cast<std::uint8_t>(pixel >> (8 * byte)));
@@ -112,6 +107,10 @@ std::vector<std::uint8_t> make_dump(const Layout& layout) {
         }
     }
     return bytes;
+}
+
+std::vector<std::uint8_t> make_dump(const Layout& layout) {
+    return make_dump(layout, [&](int x, int y) { return source_pixel(layout, x, y); });
 }
 
 void PrintTo(const Layout& layout, std::ostream* out) {
@@ -129,12 +128,11 @@ TEST_P(XwdLayouts, DecodesEveryPixel) {
     ASSERT_EQ(image.width, WIDTH);
     ASSERT_EQ(image.height, HEIGHT);
     ASSERT_EQ(image.rgb.size(), std::size_t{WIDTH * HEIGHT * 3});
-    const std::uint32_t masks[3] = {layout.red_mask, layout.green_mask, layout.blue_mask};
+    // Every channel is 8 bits wide: the value stored is the value read.
     for (int y = 0; y < HEIGHT; ++y) {
         for (int x = 0; x < WIDTH; ++x) {
             for (int c = 0; c < 3; ++c) {
-                EXPECT_EQ(image.rgb[(y * WIDTH + x) * 3 + c],
-                          expected_channel(source_channel(x, y, c), masks[c]))
+                EXPECT_EQ(image.rgb[(y * WIDTH + x) * 3 + c], source_channel(x, y, c))
                     << "pixel (" << x << ", " << y << ") channel " << c;
             }
         }
@@ -152,9 +150,44 @@ INSTANTIATE_TEST_SUITE_P(
         Layout{"Bpp24LastRowUnpadded", 24, false, 9, 0xFF0000, 0xFF00, 0xFF, 0, 0, true},
         Layout{"Bpp32RedInLowByte", 32, false, 4, 0xFF, 0xFF00, 0xFF0000, 0, 0, false},
         Layout{"Bpp32ChannelsInTopBytes", 32, true, 0, 0xFF000000, 0xFF0000, 0xFF00, 0, 0, false},
-        Layout{"Bpp32RowOffset", 32, false, 0, 0xFF0000, 0xFF00, 0xFF, 2, 0, false},
-        Layout{"Bpp24FiveSixFive", 24, false, 3, 0xF800, 0x07E0, 0x001F, 0, 0, false}),
+        Layout{"Bpp32RowOffset", 32, false, 0, 0xFF0000, 0xFF00, 0xFF, 2, 0, false}),
     [](const testing::TestParamInfo<Layout>& info) { return std::string(info.param.name); });
+
+// Channels narrower than 8 bits (5, 6 and 5 here) are scaled to 0..255, rounded to the nearest:
+// raw * 255 / (2^bits - 1), worked out by hand.
+struct NarrowPixel {
+    std::uint32_t red5, green6, blue5; // raw values
+    std::uint8_t red, green, blue;     // as read
+};
+
+constexpr NarrowPixel narrow_pixels[] = {
+    {0, 0, 0, 0, 0, 0},          {1, 1, 1, 8, 4, 8},        {15, 31, 16, 123, 125, 132},
+    {16, 32, 15, 132, 130, 123}, {30, 62, 2, 247, 251, 16}, {31, 63, 31, 255, 255, 255},
+};
+constexpr int NARROW_COUNT = sizeof narrow_pixels / sizeof narrow_pixels[0];
+
+TEST(XwdNarrowChannels, AreScaledToTheFullRange) {
+    const Layout layout{"FiveSixFive", 24, false, 3, 0xF800, 0x07E0, 0x001F, 0, 0, false};
+    const auto pixel_at = [](int x, int y) {
+        return narrow_pixels[(y * WIDTH + x) % NARROW_COUNT];
+    };
+    const std::vector<std::uint8_t> dump = make_dump(layout, [&](int x, int y) {
+        const NarrowPixel p = pixel_at(x, y);
+        return p.red5 << 11 | p.green6 << 5 | p.blue5;
+    });
+    RgbImage image;
+    std::string error;
+    ASSERT_TRUE(read_xwd(dump.data(), dump.size(), &image, &error)) << error;
+    for (int y = 0; y < HEIGHT; ++y) {
+        for (int x = 0; x < WIDTH; ++x) {
+            const NarrowPixel p = pixel_at(x, y);
+            const std::uint8_t* got = image.rgb.data() + (y * WIDTH + x) * 3;
+            EXPECT_EQ(got[0], p.red) << "pixel (" << x << ", " << y << ") red " << p.red5;
+            EXPECT_EQ(got[1], p.green) << "pixel (" << x << ", " << y << ") green " << p.green6;
+            EXPECT_EQ(got[2], p.blue) << "pixel (" << x << ", " << y << ") blue " << p.blue5;
+        }
+    }
+}
 
 // A damaged header or a short file, made from a good 32-bit dump.
 struct Damage {

@@ -6,7 +6,9 @@
 #include "tools/snapshot_capture.h"
 #include "tools/snapshot_options.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,6 +21,16 @@ int refuse(const std::string& problem) {
     return EXIT_BAD_INPUT;
 }
 
+// Writes what was asked for to standard output; a write that fails (a full disk, a closed pipe)
+// is refused like any other failed write, so the caller never takes a lost text for success.
+int answer(const std::string& text, const char* what) {
+    if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+        return refuse(std::string("cannot write ") + what +
+                      " to standard output: " + std::strerror(errno));
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -27,11 +39,9 @@ int main(int argc, char** argv) {
     std::string error;
     switch (parse_snapshot_options(arguments, &options, &error)) {
     case SnapshotRequest::help:
-        std::fputs(snapshot_usage(), stdout);
-        return 0;
+        return answer(snapshot_usage(), "the usage text");
     case SnapshotRequest::version:
-        std::printf("mirn-snapshot %s\n", MIRN_VERSION);
-        return 0;
+        return answer(std::string("mirn-snapshot ") + MIRN_VERSION + "\n", "the version");
     case SnapshotRequest::error:
         return refuse(error);
     case SnapshotRequest::run:

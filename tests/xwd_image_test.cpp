@@ -1,3 +1,4 @@
+#include "tests/test_files.h"
 #include "tools/xwd_image.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,8 @@
 #include <unistd.h>
 
 namespace {
+
+using Arguments = std::vector<std::string>;
 
 // How a synthetic dump is laid out.
 struct Layout {
@@ -261,5 +264,84 @@ TEST(XwdFile, ReadsFromDiskAndNamesMissingFiles) {
     EXPECT_FALSE(read_xwd_file(path.string(), &image, &error));
     EXPECT_NE(error.find(path.string()), std::string::npos) << error;
 }
+
+// ---- mirn-xwd2png, the real binary -------------------------------------------------------
+
+struct ConverterCase {
+    const char* name;
+    Arguments arguments; // "@/" names a file in the scratch folder, which holds good.xwd, short.xwd
+    int exit_code;
+    const char* err;    // standard error exactly, or the part after "mirn-xwd2png: "
+    const char* output; // a file the run writes, checked as a PPM of the dump; or nullptr
+    bool png_on_stdout;
+};
+
+void PrintTo(const ConverterCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class Xwd2Png : public testing::TestWithParam<ConverterCase> {};
+
+TEST_P(Xwd2Png, ConvertsOrSaysWhyNot) {
+    const ConverterCase& c = GetParam();
+    ScratchFolder folder;
+    const std::vector<std::uint8_t> dump =
+        make_dump(Layout{"tool", 32, false, 0, 0xFF0000, 0xFF00, 0xFF, 0, 4, false});
+    write_file(folder / "good.xwd", std::string(dump.begin(), dump.end()));
+    write_file(folder / "short.xwd", std::string(dump.begin(), dump.begin() + 150));
+    Arguments arguments;
+    for (const std::string& argument : c.arguments) {
+        arguments.push_back(argument.rfind("@/", 0) == 0 ? folder / argument.substr(2) : argument);
+    }
+    ScratchFolder capture;
+    const ToolRun run = run_program(MIRN_XWD2PNG_PROGRAM, arguments, capture.path);
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
+    const std::string err = c.err;
+    if (err.rfind("usage", 0) == 0 || err.empty()) {
+        EXPECT_EQ(run.err, err);
+    } else {
+        EXPECT_EQ(run.err.rfind("mirn-xwd2png: ", 0), 0u) << run.err;
+        EXPECT_NE(run.err.find(err), std::string::npos) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
+    }
+    if (c.output != nullptr) {
+        std::string expected =
+            "P6\n" + std::to_string(WIDTH) + " " + std::to_string(HEIGHT) + "\n255\n";
+        for (int y = 0; y < HEIGHT; ++y) {
+            for (int x = 0; x < WIDTH; ++x) {
+                for (int channel = 0; channel < 3; ++channel) {
+                    expected += static_cast<char>(source_channel(x, y, channel));
+                }
+            }
+        }
+        EXPECT_EQ(read_file(folder / c.output), expected);
+    }
+    EXPECT_EQ(run.out.rfind("\x89PNG\r\n", 0) == 0, c.png_on_stdout);
+    if (!c.png_on_stdout) {
+        EXPECT_EQ(run.out, "");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Runs, Xwd2Png,
+    testing::Values(
+        ConverterCase{"ToPpm", {"@/good.xwd", "@/out.ppm"}, 0, "", "out.ppm", false},
+        ConverterCase{"PngToStandardOutput", {"@/good.xwd", "-"}, 0, "", nullptr, true},
+        ConverterCase{"NoArguments", {}, 2, "usage: mirn-xwd2png IN.xwd OUT.png\n", nullptr, false},
+        ConverterCase{"OneArgument",
+                      {"@/good.xwd"},
+                      2,
+                      "usage: mirn-xwd2png IN.xwd OUT.png\n",
+                      nullptr,
+                      false},
+        ConverterCase{"GreyOutputRefused",
+                      {"@/good.xwd", "@/out.pgm"},
+                      2,
+                      "output must end in .png or .ppm",
+                      nullptr,
+                      false},
+        ConverterCase{"MissingInput", {"@/none.xwd", "@/out.png"}, 1, "none.xwd", nullptr, false},
+        ConverterCase{"ShortInput", {"@/short.xwd", "@/out.png"}, 1, "announces", nullptr, false}),
+    [](const testing::TestParamInfo<ConverterCase>& info) { return std::string(info.param.name); });
 
 } // namespace

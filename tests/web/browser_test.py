@@ -365,8 +365,11 @@ class Run:
         self.browser.mouse("mouseMoved", *at)
         self.browser.mouse("mousePressed", *at, button="left", clicks=1)
         self.browser.mouse("mouseReleased", *at, button="left", clicks=1)
-        wait_for("the pointer lock after a click", STEP_DEADLINE, lambda: self.browser.js(
-            "return document.pointerLockElement === document.getElementById('screen');"))
+        try:
+            wait_for("the pointer lock after a click", STEP_DEADLINE, lambda: self.browser.js(
+                "return document.pointerLockElement === document.getElementById('screen');"))
+        except Failure as failure:
+            raise Failure(f"{failure} (the page says {self.browser.line()!r})")
         wait_for("the line to go once the pointer is captured", STEP_DEADLINE,
                  lambda: self.browser.line() == "")
         self.dispatch = list(at)
@@ -425,10 +428,13 @@ class Run:
         self.browser.js("document.exitPointerLock();")
         wait_for("the line asking for a click once the pointer is let go", STEP_DEADLINE,
                  lambda: self.browser.line() == CLICK_LINE)
+        # Escape is the browser's key for letting the pointer go: it never ends the program.
+        self.browser.key(Keys.ESCAPE)
         self.browser.mouse("mouseMoved", self.dispatch[0] + 50, self.dispatch[1] + 50)
         self.capture_pointer((self.width // 2, self.height // 2))
-        self.move("after the pointer was captured again", -4, 9)
-        say("a released pointer brings the line back; a click captures it again")
+        self.move("after Escape and a new capture of the pointer", -4, 9)
+        say("a released pointer brings the line back; Escape does not end the program; a click "
+            "captures the pointer again")
 
         last = self.last_screen
         self.browser.key("q")

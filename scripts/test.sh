@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# Builds the Windows program (MinGW-w64 cross build) and the web page (Emscripten), then builds and
-# runs every test twice: an optimised build, which also checks the Windows program and runs it
-# under Wine, and checks the web build under node and the page in headless Chromium, and a build
-# under AddressSanitizer and UndefinedBehaviorSanitizer that stops at the first report.
+# Builds the Windows programs (MinGW-w64 cross build: mirn.exe and the world sweep) and the web
+# page (Emscripten), then builds and runs every test twice: an optimised build, which also checks
+# the Windows program and runs it and the sweep under Wine, and checks the web build under node
+# and the page in headless Chromium, and a build under AddressSanitizer and
+# UndefinedBehaviorSanitizer that stops at the first report.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -13,6 +14,7 @@ echo "== windows build"
 cmake --preset windows >/dev/null
 cmake --build --preset windows -j "$jobs"
 windows_exe=$PWD/build/windows/mirn.exe
+windows_sweep=$PWD/build/windows/world_sweep.exe
 
 echo "== web build"
 cmake --preset web >/dev/null
@@ -25,8 +27,8 @@ for preset in release sanitize; do
     # Tests on, even where scripts/run.sh configured this build folder without them.
     configure=(--preset "$preset" -DMIRN_BUILD_TESTS=ON)
     if [[ $preset == release ]]; then
-        configure+=(-DMIRN_WINDOWS_EXE="$windows_exe" -DMIRN_WEB_PAGE_DIR="$web_page"
-                    -DMIRN_WEB_BUILD_DIR="$web_build")
+        configure+=(-DMIRN_WINDOWS_EXE="$windows_exe" -DMIRN_WINDOWS_WORLD_SWEEP="$windows_sweep"
+                    -DMIRN_WEB_PAGE_DIR="$web_page" -DMIRN_WEB_BUILD_DIR="$web_build")
     fi
     cmake "${configure[@]}" >/dev/null
     cmake --build --preset "$preset" -j "$jobs"

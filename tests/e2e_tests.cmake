@@ -22,7 +22,7 @@ gtest_discover_tests(screen_report_test DISCOVERY_TIMEOUT 60)
 # The driver identifies the world on the screen by rendering up to 32,768 worlds. Under the
 # sanitizers that search would take minutes, so in the sanitizer build the driver and its own
 # copies of the libraries it uses are built without them; the program under test keeps them.
-set(e2e_libraries mirn_render mirn_common mirn_image mirn_xwd mirn_child_process)
+set(e2e_libraries mirn_render mirn_common mirn_flight mirn_image mirn_xwd mirn_child_process)
 if(MIRN_SANITIZE)
   function(mirn_e2e_unsanitized_copy original)
     get_target_property(sources ${original} SOURCES)
@@ -41,7 +41,7 @@ if(MIRN_SANITIZE)
     endforeach()
   endfunction()
   set(e2e_libraries "")
-  foreach(original IN ITEMS mirn_world mirn_render mirn_common mirn_image mirn_xwd
+  foreach(original IN ITEMS mirn_world mirn_render mirn_common mirn_flight mirn_image mirn_xwd
                             mirn_child_process)
     mirn_e2e_unsanitized_copy(${original})
     list(APPEND e2e_libraries ${original}_unsanitized)
@@ -50,11 +50,13 @@ endif()
 
 add_executable(mirn-e2e
   ${e2e_dir}/e2e_driver.cpp
+  ${e2e_dir}/flight_scenarios.cpp
   ${e2e_dir}/screen_report.cpp
   ${e2e_dir}/world_search.cpp
   ${e2e_dir}/x_display.cpp)
 target_include_directories(mirn-e2e PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(mirn-e2e PRIVATE ${e2e_libraries} X11::X11 X11::Xfixes)
+find_package(GIF REQUIRED)
+target_link_libraries(mirn-e2e PRIVATE ${e2e_libraries} X11::X11 X11::Xfixes GIF::GIF)
 if(MIRN_SANITIZE)
   foreach(property IN ITEMS COMPILE_OPTIONS LINK_OPTIONS)
     get_target_property(value mirn-e2e ${property})
@@ -84,6 +86,21 @@ add_test(NAME e2e_linux
          COMMAND mirn-e2e --out ${CMAKE_BINARY_DIR}/Testing/e2e-linux ${e2e_program_env}
                  -- $<TARGET_FILE:mirn>)
 set_tests_properties(e2e_linux PROPERTIES TIMEOUT 600 LABELS e2e)
+
+# The Linux program's options: a recorded flight against the picture made of it, and enlarged
+# screens, one scale with display pixels left over on both axes and one with a column left over.
+add_test(NAME e2e_linux_flight
+         COMMAND mirn-e2e --out ${CMAKE_BINARY_DIR}/Testing/e2e-linux-flight ${e2e_program_env}
+                 --scenario flight --snapshot $<TARGET_FILE:mirn-snapshot>
+                 -- $<TARGET_FILE:mirn>)
+add_test(NAME e2e_linux_scale_2
+         COMMAND mirn-e2e --out ${CMAKE_BINARY_DIR}/Testing/e2e-linux-scale-2 ${e2e_program_env}
+                 --scenario scale --scale 2 --screen 645x483 -- $<TARGET_FILE:mirn>)
+add_test(NAME e2e_linux_scale_3
+         COMMAND mirn-e2e --out ${CMAKE_BINARY_DIR}/Testing/e2e-linux-scale-3 ${e2e_program_env}
+                 --scenario scale --scale 3 --screen 1024x768 -- $<TARGET_FILE:mirn>)
+set_tests_properties(e2e_linux_flight e2e_linux_scale_2 e2e_linux_scale_3
+                     PROPERTIES TIMEOUT 600 LABELS e2e)
 
 # Checks of the Windows executable's format; the checker itself is tried on bad headers first.
 add_test(NAME windows_exe_checker_rejects_faults

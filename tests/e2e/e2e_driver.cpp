@@ -12,11 +12,14 @@
 //   5. the character key q ends it with exit code 0.
 // Throughout, the pointer must be hidden: the server's current cursor image has no visible pixel.
 // The same scenario serves the Linux program and the Windows program under Wine (--windows-exe).
+// --scenario picks others, for the Linux program's options (flight_scenarios.cpp): flight (a
+// recorded flight against the animated picture made of it) and scale (an enlarged screen).
 // On failure it prints one line naming what differed and keeps the screenshots as PNG files in
 // the output folder, where it replaces only files of its own; every child process is ended on
 // every path.
 #include "common/strict_decimal.h"
 #include "tests/child_process.h"
+#include "tests/e2e/e2e_run.h"
 #include "tests/e2e/screen_report.h"
 #include "tests/e2e/world_search.h"
 #include "tests/e2e/x_display.h"
@@ -33,8 +36,6 @@
 
 namespace {
 
-constexpr int HOME_X = 200; // where the program keeps the pointer
-constexpr int HOME_Y = 200;
 constexpr auto POLL_INTERVAL = std::chrono::milliseconds(50);
 constexpr auto XVFB_START = std::chrono::seconds(30);
 constexpr auto WINE_PREFIX_START = std::chrono::seconds(300);
@@ -42,36 +43,10 @@ constexpr auto TOOL_RUN = std::chrono::seconds(20); // one xwd or xdotool run
 constexpr auto STOP_GRACE = std::chrono::milliseconds(3000);
 
 // The files a run writes into its output folder; nothing else there is touched.
-const char* const LOG_FILES[] = {"xvfb.log", "program.log", "wine.log"};
+const char* const LOG_FILES[] = {"xvfb.log", "program.log", "wine.log", "refused.log",
+                                 "interrupted.log"};
 
-struct Options {
-    std::string out_dir = "e2e-out";
-    bool wine_prefix = false;
-    std::string windows_exe;                 // run under Wine in a fresh prefix; must exist
-    std::chrono::seconds start_timeout{120}; // until the first view
-    std::chrono::seconds step_timeout{30};   // until each later expected screen or the exit
-    int workers = 0;                         // world search processes; 0: one per core
-    std::vector<std::string> program_environment;
-    std::vector<std::string> program;
-};
-
-// A screenshot kept for the failure report.
-struct Shot {
-    std::string label;
-    RgbImage image;
-};
-
-// The run's state, in one place so that every exit path can clean it up.
-struct Run {
-    Options options;
-    XServer server;
-    pid_t program = -1;
-    std::string wine_prefix_dir;
-    std::vector<Shot> shots;
-    std::uint32_t seed = 0; // the world on the screen, once found
-    std::uint32_t camera_x = CAMERA_START;
-    std::uint32_t camera_y = CAMERA_START;
-};
+} // namespace
 
 Run run;
 
@@ -79,6 +54,8 @@ void say(const std::string& line) {
     std::printf("mirn-e2e: %s\n", line.c_str());
     std::fflush(stdout);
 }
+
+namespace {
 
 std::vector<std::string> wine_environment() {
     return {"WINEPREFIX=" + run.wine_prefix_dir, "WINEDEBUG=-all",
@@ -170,8 +147,9 @@ bool prepare_out_dir(const std::string& dir, std::string* error) {
     return true;
 }
 
-// Ends the run: one line naming the fault, the screenshots (and the expected screen) saved.
-[[noreturn]] void fail(const std::string& what, const RgbImage* expected = nullptr) {
+} // namespace
+
+[[noreturn]] void fail(const std::string& what, const RgbImage* expected) {
     if (expected != nullptr) {
         run.shots.push_back({"expected", *expected});
     }
@@ -196,14 +174,20 @@ bool prepare_out_dir(const std::string& dir, std::string* error) {
     std::exit(1);
 }
 
+namespace {
+
 void on_signal(int) {
     kill_all_children();
     _exit(2);
 }
 
+} // namespace
+
 void keep(const std::string& label, const RgbImage& image) {
     run.shots.push_back({label, image});
 }
+
+namespace {
 
 std::string hex_colour(const std::uint8_t* rgb) {
     char text[8];
@@ -211,32 +195,19 @@ std::string hex_colour(const std::uint8_t* rgb) {
     return text;
 }
 
-// The whole screen as the program must show it: black, with frame at the view's place.
-RgbImage expected_screen(const Frame& frame) {
-    RgbImage screen;
-    screen.width = SCREEN_WIDTH;
-    screen.height = SCREEN_HEIGHT;
-    screen.rgb.assign(std::size_t{SCREEN_WIDTH} * SCREEN_HEIGHT * 3, 0);
-    for (int y = 0; y < FRAME_HEIGHT; ++y) {
-        for (int x = 0; x < FRAME_WIDTH; ++x) {
-            const std::uint8_t* in = frame.bytes + y * FRAME_STRIDE + x * 3; // blue, green, red
-            std::uint8_t* out =
-                screen.rgb.data() + ((VIEW_TOP + y) * SCREEN_WIDTH + VIEW_LEFT + x) * 3;
-            out[0] = in[2];
-            out[1] = in[1];
-            out[2] = in[0];
-        }
-    }
-    return screen;
-}
-
-// The view's part of a screenshot in frame layout (blue, green, red).
+// The view's part of a screenshot in frame layout (blue, green, red): the top-left display pixel
+// of each of its blocks.
 Frame view_of(const RgbImage& screen) {
+    const ScreenLayout& layout = run.layout;
     Frame frame;
     for (int y = 0; y < FRAME_HEIGHT; ++y) {
         for (int x = 0; x < FRAME_WIDTH; ++x) {
+            const std::size_t row = static_cast<std::size_t>(layout.view_top + y * layout.scale);
             const std::uint8_t* in =
-                screen.rgb.data() + ((VIEW_TOP + y) * SCREEN_WIDTH + VIEW_LEFT + x) * 3;
+                screen.rgb.data() +
+                (row * static_cast<std::size_t>(screen.width) + layout.view_left +
+                 static_cast<std::size_t>(x * layout.scale)) *
+                    3;
             std::uint8_t* out = frame.bytes + y * FRAME_STRIDE + x * 3;
             out[0] = in[2];
             out[1] = in[1];
@@ -256,11 +227,41 @@ bool view_shows_something(const RgbImage& screen) {
     return false;
 }
 
-// The first pixel where got differs from expected, and how many differ; "" when equal.
+} // namespace
+
+RgbImage expected_screen(const Frame& frame) {
+    const ScreenLayout& layout = run.layout;
+    RgbImage screen;
+    screen.width = layout.width;
+    screen.height = layout.height;
+    screen.rgb.assign(static_cast<std::size_t>(layout.width) * layout.height * 3, 0);
+    for (int y = 0; y < FRAME_HEIGHT * layout.scale; ++y) {
+        for (int x = 0; x < FRAME_WIDTH * layout.scale; ++x) {
+            // blue, green, red
+            const std::uint8_t* in =
+                frame.bytes + (y / layout.scale) * FRAME_STRIDE + (x / layout.scale) * 3;
+            std::uint8_t* out =
+                screen.rgb.data() + (static_cast<std::size_t>(layout.view_top + y) * layout.width +
+                                     layout.view_left + x) *
+                                        3;
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = in[0];
+        }
+    }
+    return screen;
+}
+
 std::string difference(const RgbImage& expected, const RgbImage& got) {
+    const ScreenLayout& layout = run.layout;
+    if (got.width != expected.width || got.height != expected.height) {
+        return "the screen is " + std::to_string(got.width) + " x " + std::to_string(got.height) +
+               ", expected " + std::to_string(expected.width) + " x " +
+               std::to_string(expected.height);
+    }
     int first = -1;
     int count = 0;
-    for (int i = 0; i < SCREEN_WIDTH * SCREEN_HEIGHT; ++i) {
+    for (int i = 0; i < expected.width * expected.height; ++i) {
         const std::uint8_t* e = expected.rgb.data() + i * 3;
         const std::uint8_t* g = got.rgb.data() + i * 3;
         if (e[0] != g[0] || e[1] != g[1] || e[2] != g[2]) {
@@ -271,11 +272,14 @@ std::string difference(const RgbImage& expected, const RgbImage& got) {
     if (first < 0) {
         return "";
     }
-    const int x = first % SCREEN_WIDTH;
-    const int y = first / SCREEN_WIDTH;
-    const bool in_view = x >= VIEW_LEFT && x < VIEW_LEFT + FRAME_WIDTH && y >= VIEW_TOP &&
-                         y < VIEW_TOP + FRAME_HEIGHT;
-    const std::string where = in_view ? "view pixel " + position(x - VIEW_LEFT, y - VIEW_TOP) +
+    const int x = first % expected.width;
+    const int y = first / expected.width;
+    const int view_x = x - layout.view_left;
+    const int view_y = y - layout.view_top;
+    const bool in_view = view_x >= 0 && view_x < FRAME_WIDTH * layout.scale && view_y >= 0 &&
+                         view_y < FRAME_HEIGHT * layout.scale;
+    const std::string where = in_view ? "view pixel " +
+                                            position(view_x / layout.scale, view_y / layout.scale) +
                                             " at screen " + position(x, y)
                                       : "screen pixel " + position(x, y) + " outside the view";
     return where + " expected " + hex_colour(expected.rgb.data() + first * 3) + ", got " +
@@ -318,12 +322,12 @@ RgbImage wait_for_first_view() {
     std::string seen = "no screenshot was taken";
     if (!previous.rgb.empty()) {
         keep("last", previous);
-        seen = "the screen showed " + describe_screen(previous);
+        seen = "the screen showed " + describe_screen(previous, run.layout);
         if (previous.rgb != before_previous.rgb) {
             seen += ", and it was still changing";
         }
     }
-    fail("no stable view at " + position(VIEW_LEFT, VIEW_TOP) + " within " +
+    fail("no stable view at " + position(run.layout.view_left, run.layout.view_top) + " within " +
          std::to_string(run.options.start_timeout.count()) + " s: " + seen);
 }
 
@@ -353,8 +357,9 @@ void wait_for_screen(const std::string& label, const RgbImage& expected) {
     fail(label + ": " + difference(expected, again), &expected);
 }
 
-// Polls until the program has put the pointer back at (200, 200), hidden.
 void wait_for_pointer_home(const std::string& when) {
+    const int home_x = run.layout.home_x;
+    const int home_y = run.layout.home_y;
     const Clock::time_point deadline = Clock::now() + run.options.step_timeout;
     PointerState pointer{};
     std::string error;
@@ -363,7 +368,7 @@ void wait_for_pointer_home(const std::string& when) {
         if (!query_pointer(run.server, Clock::now() + TOOL_RUN, &pointer, &error)) {
             fail(error);
         }
-        const bool home = pointer.x == HOME_X && pointer.y == HOME_Y;
+        const bool home = pointer.x == home_x && pointer.y == home_y;
         const bool hidden = pointer.visible_pixels == 0;
         if (home && hidden) {
             return;
@@ -371,7 +376,7 @@ void wait_for_pointer_home(const std::string& when) {
         if (Clock::now() >= deadline) {
             if (!home) {
                 fail("pointer at " + position(pointer.x, pointer.y) + " " + when +
-                     ", expected it put back at " + position(HOME_X, HOME_Y));
+                     ", expected it put back at " + position(home_x, home_y));
             }
             fail("the pointer shows " + when + ": its cursor image (" +
                  std::to_string(pointer.cursor_width) + " x " +
@@ -391,10 +396,7 @@ void run_xdotool(const std::vector<std::string>& args) {
 
 // Pointer targets: small moves each way, large ones, the four corners, then enough moves to the
 // lower left corner to take both coordinates below zero, where they must wrap.
-struct Move {
-    int x;
-    int y;
-};
+namespace {
 
 std::vector<Move> moves() {
     std::vector<Move> list = {{210, 195}, {190, 205}, {201, 200}, {200, 199}, {520, 60},
@@ -405,15 +407,19 @@ std::vector<Move> moves() {
     return list;
 }
 
-// Moves the pointer to move's target and expects the frame of the camera moved by its offset
-// from home, wrapping at 65536.
+} // namespace
+
 void move_and_check(const Move& move, const std::string& label) {
+    const ScreenLayout& layout = run.layout;
     wait_for_pointer_home("before " + label);
     run_xdotool({"mousemove", std::to_string(move.x), std::to_string(move.y)});
-    run.camera_x = (run.camera_x + static_cast<std::uint32_t>(move.x - HOME_X)) &
-                   static_cast<std::uint32_t>(CAMERA_MASK);
-    run.camera_y = (run.camera_y - static_cast<std::uint32_t>(move.y - HOME_Y)) &
-                   static_cast<std::uint32_t>(CAMERA_MASK);
+    // The offset in the program's own pixels from its home, (200, 200).
+    const int dx = program_pixel(move.x, layout.width, layout.scale) - 200;
+    const int dy = program_pixel(move.y, layout.height, layout.scale) - 200;
+    run.camera_x =
+        (run.camera_x + static_cast<std::uint32_t>(dx)) & static_cast<std::uint32_t>(CAMERA_MASK);
+    run.camera_y =
+        (run.camera_y - static_cast<std::uint32_t>(dy)) & static_cast<std::uint32_t>(CAMERA_MASK);
     static Frame frame;
     render_view(run.seed, static_cast<std::int32_t>(run.camera_x),
                 static_cast<std::int32_t>(run.camera_y), &frame);
@@ -421,6 +427,8 @@ void move_and_check(const Move& move, const std::string& label) {
                         position(static_cast<int>(run.camera_x), static_cast<int>(run.camera_y)),
                     expected_screen(frame));
 }
+
+namespace {
 
 void check_moves() {
     bool wrapped_x = false;
@@ -431,8 +439,8 @@ void check_moves() {
         const std::uint32_t before_x = run.camera_x;
         const std::uint32_t before_y = run.camera_y;
         move_and_check(move, "move " + std::to_string(step) + " to " + position(move.x, move.y));
-        wrapped_x = wrapped_x || (move.x < HOME_X && run.camera_x > before_x);
-        wrapped_y = wrapped_y || (move.y > HOME_Y && run.camera_y > before_y);
+        wrapped_x = wrapped_x || (move.x < run.layout.home_x && run.camera_x > before_x);
+        wrapped_y = wrapped_y || (move.y > run.layout.home_y && run.camera_y > before_y);
     }
     wait_for_pointer_home("after the last move");
     if (!wrapped_x || !wrapped_y) {
@@ -442,11 +450,13 @@ void check_moves() {
         position(static_cast<int>(run.camera_x), static_cast<int>(run.camera_y)));
 }
 
-// Covers the whole screen with another window, removes it, and expects the program to repaint
-// what was covered: the black screen and the last frame, exactly as before.
+} // namespace
+
 void check_repaint(const RgbImage& last_screen) {
     ChildCommand cover;
-    cover.argv = {"xlogo", "-geometry", "640x480+0+0"};
+    cover.argv = {"xlogo", "-geometry",
+                  std::to_string(run.layout.width) + "x" + std::to_string(run.layout.height) +
+                      "+0+0"};
     cover.environment = {"DISPLAY=" + run.server.display};
     cover.output = ChildOutput::discard;
     std::string error;
@@ -469,6 +479,8 @@ void check_repaint(const RgbImage& last_screen) {
     say("after a covering window goes away the screen is repainted exactly");
 }
 
+namespace {
+
 // Keys without a character, then a move: the move's frame can only come once every key before
 // it has been handled, and it is exactly the frame of the move alone when no key quit the
 // program or changed the camera.
@@ -482,20 +494,59 @@ void check_keys_without_character() {
     say("keys without a character leave the program running and change nothing");
 }
 
-void check_quit() {
-    run_xdotool({"key", "q"});
+} // namespace
+
+void start_screen() {
+    std::string error;
+    if (!start_xvfb(run.options.out_dir + "/xvfb.log", Clock::now() + XVFB_START, &run.server,
+                    &error, run.options.screen_width, run.options.screen_height)) {
+        fail(error);
+    }
+    run.layout = screen_layout(run.server.width, run.server.height, 1);
+    say("virtual screen " + run.server.display + " (" + std::to_string(run.server.width) + " x " +
+        std::to_string(run.server.height) + " x 24)");
+}
+
+void start_program(const std::vector<std::string>& extra_arguments, const std::string& log_name) {
+    ChildCommand program;
+    program.argv = run.options.program;
+    program.argv.insert(program.argv.end(), extra_arguments.begin(), extra_arguments.end());
+    program.environment = {"DISPLAY=" + run.server.display};
+    if (run.options.wine_prefix) {
+        const std::vector<std::string> wine = wine_environment();
+        program.environment.insert(program.environment.end(), wine.begin(), wine.end());
+    }
+    program.environment.insert(program.environment.end(), run.options.program_environment.begin(),
+                               run.options.program_environment.end());
+    program.log_path = run.options.out_dir + "/" + log_name;
+    std::string error;
+    run.program = start_child(program, &error);
+    if (run.program < 0) {
+        fail(error);
+    }
+    say("started " + join_command(program.argv));
+}
+
+int wait_for_exit(const std::string& what) {
     int status = 0;
     if (!wait_child(run.program, Clock::now() + run.options.step_timeout, &status)) {
-        fail("still running " + std::to_string(run.options.step_timeout.count()) +
-             " s after the key q");
+        fail("still running " + std::to_string(run.options.step_timeout.count()) + " s " + what);
     }
     run.program = -1;
+    return status;
+}
+
+void check_quit() {
+    run_xdotool({"key", "q"});
+    const int status = wait_for_exit("after the key q");
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         fail("after the key q the program ended with " + describe_status(status) +
              ", expected exit code 0");
     }
     say("the key q ends the program with exit code 0");
 }
+
+namespace {
 
 void prepare_wine_prefix() {
     std::string dir = (std::filesystem::temp_directory_path() / "mirn-wine-XXXXXX").string();
@@ -524,6 +575,8 @@ void prepare_wine_prefix() {
                  "mirn-e2e: %s\n"
                  "usage: mirn-e2e [--out DIR] [--start-timeout S] [--step-timeout S]\n"
                  "                [--workers N] [--env NAME=VALUE]...\n"
+                 "                [--scenario steering|flight|scale] [--screen WxH] [--scale N]\n"
+                 "                [--snapshot MIRN-SNAPSHOT]\n"
                  "                {--windows-exe EXE | [--wine-prefix] -- PROGRAM [ARGS...]}\n",
                  problem.c_str());
     std::exit(2);
@@ -564,6 +617,24 @@ Options parse_options(int argc, char** argv) {
             options.workers = number_argument(arg, argv[++i]);
         } else if (arg == "--env") {
             options.program_environment.push_back(argv[++i]);
+        } else if (arg == "--scenario") {
+            options.scenario = argv[++i];
+        } else if (arg == "--screen") {
+            const std::string size = argv[++i];
+            const std::size_t cross = size.find('x');
+            std::int64_t width = 0;
+            std::int64_t height = 0;
+            if (cross == std::string::npos ||
+                parse_decimal(size.substr(0, cross), 1, 8192, &width) != DecimalResult::ok ||
+                parse_decimal(size.substr(cross + 1), 1, 8192, &height) != DecimalResult::ok) {
+                usage("--screen needs WxH, each 1..8192, got '" + size + "'");
+            }
+            options.screen_width = static_cast<int>(width);
+            options.screen_height = static_cast<int>(height);
+        } else if (arg == "--scale") {
+            options.scale = number_argument(arg, argv[++i]);
+        } else if (arg == "--snapshot") {
+            options.snapshot_tool = argv[++i];
         } else {
             usage("unknown option " + arg);
         }
@@ -590,6 +661,59 @@ Options parse_options(int argc, char** argv) {
     return options;
 }
 
+// The designed program's checks, for the Linux and the Windows program alike.
+void check_steering() {
+    start_screen();
+    if (run.options.wine_prefix) {
+        prepare_wine_prefix();
+    }
+    start_program({});
+    std::string error;
+    const RgbImage first = wait_for_first_view();
+    keep("first-view", first);
+    const Clock::time_point search_start = Clock::now();
+    std::uint32_t seed = 0;
+    if (!find_world_seed(view_of(first), run.options.workers, &seed, &error)) {
+        fail(error);
+    }
+    const auto search_ms =
+        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - search_start);
+    if (seed == 0) {
+        fail("the first view is no world seen from the start camera " +
+             position(CAMERA_START, CAMERA_START) + "; the screen shows " +
+             describe_screen(first, run.layout));
+    }
+    say("first view is world " + std::to_string(seed) + " (searched in " +
+        std::to_string(search_ms.count()) + " ms by " + std::to_string(run.options.workers) +
+        " processes)");
+    static Frame frame;
+    render_view(seed, CAMERA_START, CAMERA_START, &frame);
+    const RgbImage start_view = expected_screen(frame);
+    const std::string start_difference = difference(start_view, first);
+    if (!start_difference.empty()) {
+        fail("first screen: " + start_difference, &start_view);
+    }
+    wait_for_pointer_home("after start-up");
+    say("first screen: black with the view at " +
+        position(run.layout.view_left, run.layout.view_top) + ", pointer hidden at " +
+        position(run.layout.home_x, run.layout.home_y));
+
+    run.seed = seed;
+    check_moves();
+    const RgbImage last_screen = run.shots.back().image;
+    check_repaint(last_screen);
+    check_keys_without_character();
+    check_quit();
+}
+
+// The scenarios --scenario chooses from.
+const struct Scenario {
+    const char* name;
+    void (*check)();
+} SCENARIOS[] = {{"steering", check_steering},
+                 {"flight", check_flight_round_trip},
+                 {"scale", check_scaled_screen}};
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -609,65 +733,13 @@ int main(int argc, char** argv) {
              "cmake --build --preset windows`, or run scripts/test.sh");
     }
 
-    if (!start_xvfb(run.options.out_dir + "/xvfb.log", Clock::now() + XVFB_START, &run.server,
-                    &error)) {
-        fail(error);
+    for (const Scenario& scenario : SCENARIOS) {
+        if (run.options.scenario == scenario.name) {
+            scenario.check();
+            clean_up();
+            say("passed");
+            return 0;
+        }
     }
-    say("virtual screen " + run.server.display + " (640 x 480 x 24)");
-    if (run.options.wine_prefix) {
-        prepare_wine_prefix();
-    }
-
-    ChildCommand program;
-    program.argv = run.options.program;
-    program.environment = {"DISPLAY=" + run.server.display};
-    if (run.options.wine_prefix) {
-        const std::vector<std::string> wine = wine_environment();
-        program.environment.insert(program.environment.end(), wine.begin(), wine.end());
-    }
-    program.environment.insert(program.environment.end(), run.options.program_environment.begin(),
-                               run.options.program_environment.end());
-    program.log_path = run.options.out_dir + "/program.log";
-    run.program = start_child(program, &error);
-    if (run.program < 0) {
-        fail(error);
-    }
-    say("started " + join_command(run.options.program));
-
-    const RgbImage first = wait_for_first_view();
-    keep("first-view", first);
-    const Clock::time_point search_start = Clock::now();
-    std::uint32_t seed = 0;
-    if (!find_world_seed(view_of(first), run.options.workers, &seed, &error)) {
-        fail(error);
-    }
-    const auto search_ms =
-        std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - search_start);
-    if (seed == 0) {
-        fail("the first view is no world seen from the start camera " +
-             position(CAMERA_START, CAMERA_START) + "; the screen shows " + describe_screen(first));
-    }
-    say("first view is world " + std::to_string(seed) + " (searched in " +
-        std::to_string(search_ms.count()) + " ms by " + std::to_string(run.options.workers) +
-        " processes)");
-    static Frame frame;
-    render_view(seed, CAMERA_START, CAMERA_START, &frame);
-    const RgbImage start_screen = expected_screen(frame);
-    const std::string start_difference = difference(start_screen, first);
-    if (!start_difference.empty()) {
-        fail("first screen: " + start_difference, &start_screen);
-    }
-    wait_for_pointer_home("after start-up");
-    say("first screen: black with the view at " + position(VIEW_LEFT, VIEW_TOP) +
-        ", pointer hidden at " + position(HOME_X, HOME_Y));
-
-    run.seed = seed;
-    check_moves();
-    const RgbImage last_screen = run.shots.back().image;
-    check_repaint(last_screen);
-    check_keys_without_character();
-    check_quit();
-    clean_up();
-    say("passed");
-    return 0;
+    usage("unknown scenario '" + run.options.scenario + "'");
 }

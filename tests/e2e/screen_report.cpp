@@ -10,15 +10,31 @@ std::string position(int x, int y) {
     return text;
 }
 
-std::string describe_screen(const RgbImage& screen) {
-    int left = SCREEN_WIDTH;
-    int top = SCREEN_HEIGHT;
+ScreenLayout screen_layout(int width, int height, int scale) {
+    ScreenLayout layout;
+    layout.width = width;
+    layout.height = height;
+    layout.scale = scale;
+    layout.view_left = (width / scale - FRAME_WIDTH) / 2 * scale;
+    layout.view_top = (height / scale - FRAME_HEIGHT) / 2 * scale;
+    layout.home_x = 200 * scale;
+    layout.home_y = 200 * scale;
+    return layout;
+}
+
+int program_pixel(int display, int display_size, int scale) {
+    return std::min(display / scale, display_size / scale - 1);
+}
+
+std::string describe_screen(const RgbImage& screen, const ScreenLayout& layout) {
+    int left = screen.width;
+    int top = screen.height;
     int right = -1; // inclusive
     int bottom = -1;
     int lit = 0;
-    for (int y = 0; y < SCREEN_HEIGHT; ++y) {
-        for (int x = 0; x < SCREEN_WIDTH; ++x) {
-            const std::uint8_t* pixel = screen.rgb.data() + (y * SCREEN_WIDTH + x) * 3;
+    for (int y = 0; y < screen.height; ++y) {
+        for (int x = 0; x < screen.width; ++x) {
+            const std::uint8_t* pixel = screen.rgb.data() + (y * screen.width + x) * 3;
             if (pixel[0] != 0 || pixel[1] != 0 || pixel[2] != 0) {
                 left = std::min(left, x);
                 right = std::max(right, x);
@@ -34,9 +50,10 @@ std::string describe_screen(const RgbImage& screen) {
     const int width = right - left + 1;
     const int height = bottom - top + 1;
     const std::string size = std::to_string(width) + " x " + std::to_string(height);
-    const std::string view_place = "the view's place " + position(VIEW_LEFT, VIEW_TOP);
-    if (width == FRAME_WIDTH && height == FRAME_HEIGHT) {
-        if (left == VIEW_LEFT && top == VIEW_TOP) {
+    const std::string view_place =
+        "the view's place " + position(layout.view_left, layout.view_top);
+    if (width == FRAME_WIDTH * layout.scale && height == FRAME_HEIGHT * layout.scale) {
+        if (left == layout.view_left && top == layout.view_top) {
             return "a " + size + " picture at " + view_place;
         }
         return "a " + size + " picture at " + position(left, top) + ", not at " + view_place;

@@ -21,7 +21,7 @@ std::vector<std::string> display_environment(const XServer& server) {
 } // namespace
 
 bool start_xvfb(const std::string& log_path, Clock::time_point deadline, XServer* server,
-                std::string* error) {
+                std::string* error, int width, int height) {
     int report[2]; // Xvfb writes its display number and a newline here once it is ready
     if (pipe2(report, O_CLOEXEC) != 0) {
         *error = std::string("cannot make a pipe: ") + std::strerror(errno);
@@ -32,9 +32,10 @@ bool start_xvfb(const std::string& log_path, Clock::time_point deadline, XServer
     // connection is half made at that moment is dropped. Between two screenshots the server often
     // has no client at all, so without it the program's first connection could fail at random
     // while a later one would succeed.
-    command.argv = {"Xvfb",      "-displayfd", std::to_string(report[1]),
-                    "-screen",   "0",          "640x480x24",
-                    "-nolisten", "tcp",        "-noreset"};
+    command.argv = {
+        "Xvfb",      "-displayfd", std::to_string(report[1]),
+        "-screen",   "0",          std::to_string(width) + "x" + std::to_string(height) + "x24",
+        "-nolisten", "tcp",        "-noreset"};
     command.log_path = log_path;
     command.keep_fd = report[1];
     const pid_t pid = start_child(command, error);
@@ -60,6 +61,8 @@ bool start_xvfb(const std::string& log_path, Clock::time_point deadline, XServer
     close(report[0]);
     server->pid = pid;
     server->display = std::string(":").append(text, 0, text.find('\n'));
+    server->width = width;
+    server->height = height;
     return true;
 }
 
@@ -78,9 +81,10 @@ bool take_screenshot(const XServer& server, Clock::time_point deadline, RgbImage
                   error)) {
         return false;
     }
-    if (decoded.width != SCREEN_WIDTH || decoded.height != SCREEN_HEIGHT) {
+    if (decoded.width != server.width || decoded.height != server.height) {
         *error = "screenshot is " + std::to_string(decoded.width) + " x " +
-                 std::to_string(decoded.height) + ", expected 640 x 480";
+                 std::to_string(decoded.height) + ", expected " + std::to_string(server.width) +
+                 " x " + std::to_string(server.height);
         return false;
     }
     *image = std::move(decoded);

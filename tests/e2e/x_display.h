@@ -2,9 +2,9 @@
 // and the pointer's state, through the standard X utilities (Xvfb, xwd, xdotool) and short-lived
 // queries of the server (Xlib and XFixes), each in a child process with a deadline.
 //
-// The screen is 640 x 480 at 24 bits, with no TCP listener, on the first free display number
-// (Xvfb chooses it and reports it back). Every call takes a deadline and fails instead of waiting
-// past it; errors are one line of text.
+// The screen is 640 x 480 at 24 bits unless a run asks for another size, with no TCP listener,
+// on the first free display number (Xvfb chooses it and reports it back). Every call takes a
+// deadline and fails instead of waiting past it; errors are one line of text.
 #pragma once
 
 #include "tests/child_process.h"
@@ -13,21 +13,23 @@
 #include <string>
 #include <vector>
 
-inline constexpr int SCREEN_WIDTH = 640;  // pixels across the virtual screen
-inline constexpr int SCREEN_HEIGHT = 480; // pixels down the virtual screen
+inline constexpr int SCREEN_WIDTH = 640;  // pixels across the usual virtual screen
+inline constexpr int SCREEN_HEIGHT = 480; // pixels down the usual virtual screen
 
 // A running virtual screen.
 struct XServer {
     pid_t pid = -1;
     std::string display; // ":N", for DISPLAY
+    int width = SCREEN_WIDTH;
+    int height = SCREEN_HEIGHT;
 };
 
-// Starts Xvfb, its messages appended to log_path; false with *error set when it does not report
-// a display before the deadline.
+// Starts Xvfb with a width x height screen, its messages appended to log_path; false with *error
+// set when it does not report a display before the deadline.
 bool start_xvfb(const std::string& log_path, Clock::time_point deadline, XServer* server,
-                std::string* error);
+                std::string* error, int width = SCREEN_WIDTH, int height = SCREEN_HEIGHT);
 
-// The whole screen as an RGB image.
+// The whole screen as an RGB image, which must have the server's size.
 bool take_screenshot(const XServer& server, Clock::time_point deadline, RgbImage* image,
                      std::string* error);
 

@@ -1,0 +1,301 @@
+// The end-to-end scenarios of the Linux program's options, on a virtual X screen:
+//   flight: mirn --tick T --record F is flown with pointer moves and ended with q; F must name
+//     the world and hold exactly the moves made, and every screenshot taken during the flight
+//     must equal the matching frame of the GIF that mirn-snapshot --flight F makes of it, decoded
+//     back with giflib. An interrupted recording leaves an earlier F as it was and no temporary
+//     file.
+//   scale: on a screen of --screen WxH, mirn --scale N shows exactly the unscaled view enlarged N
+//     times, black elsewhere (the display pixels the division leaves over too), puts the pointer
+//     home at N times (200, 200), steers in the smaller screen's pixels and repaints exactly; one
+//     scale more than fits is refused with exit code 2 and one line, before anything is shown.
+#include "flight/flight_file.h"
+#include "tests/e2e/e2e_run.h"
+#include "tests/e2e/world_search.h"
+#include "tests/gif_frames.h"
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <sys/wait.h>
+
+namespace {
+
+// A world whose tick has high bits set, so a file that kept only the world's 16 bits shows.
+constexpr std::uint32_t FLIGHT_TICK = 0x89ABCDEF;
+constexpr auto TOOL_DEADLINE = std::chrono::seconds(120); // one mirn-snapshot run
+
+std::string in_out_dir(const std::string& name) {
+    return (std::filesystem::path(run.options.out_dir) / name).string();
+}
+
+std::string read_text(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Names in the output folder that start like the recorder's temporary files for name.
+std::vector<std::string> temporaries_of(const std::string& name) {
+    std::vector<std::string> found;
+    for (const auto& entry : std::filesystem::directory_iterator(run.options.out_dir)) {
+        const std::string entry_name = entry.path().filename().string();
+        if (entry_name.rfind("." + name + ".", 0) == 0) {
+            found.push_back(entry_name);
+        }
+    }
+    return found;
+}
+
+void remove_own(const std::string& name) {
+    std::error_code ignored;
+    std::filesystem::remove(in_out_dir(name), ignored);
+    for (const std::string& temporary : temporaries_of(name)) {
+        std::filesystem::remove(in_out_dir(temporary), ignored);
+    }
+}
+
+void expect_no_temporary(const std::string& name, const std::string& when) {
+    const std::vector<std::string> left = temporaries_of(name);
+    if (!left.empty()) {
+        fail("the temporary file " + left.front() + " is still there " + when);
+    }
+}
+
+// The start view of the world, checked against the first screen.
+RgbImage check_first_view(std::uint32_t tick) {
+    run.seed = tick;
+    run.camera_x = CAMERA_START;
+    run.camera_y = CAMERA_START;
+    static Frame frame;
+    render_view(tick, CAMERA_START, CAMERA_START, &frame);
+    const RgbImage expected = expected_screen(frame);
+    const RgbImage first = wait_for_first_view();
+    keep("first-view", first);
+    const std::string differs = difference(expected, first);
+    if (!differs.empty()) {
+        fail("first screen of world " + std::to_string(tick) + ": " + differs, &expected);
+    }
+    wait_for_pointer_home("after start-up");
+    return first;
+}
+
+// A GIF frame (red, green, blue) as the view's frame.
+Frame frame_of(const std::vector<std::uint8_t>& rgb) {
+    Frame frame;
+    for (int i = 0; i < FRAME_WIDTH * FRAME_HEIGHT; ++i) {
+        frame.bytes[i * 3] = rgb[static_cast<std::size_t>(i) * 3 + 2];
+        frame.bytes[i * 3 + 1] = rgb[static_cast<std::size_t>(i) * 3 + 1];
+        frame.bytes[i * 3 + 2] = rgb[static_cast<std::size_t>(i) * 3];
+    }
+    return frame;
+}
+
+// The moves of the flight: small ones each way, large ones, two corners, one pixel.
+const Move FLIGHT_MOVES[] = {{210, 195}, {190, 205}, {520, 60},  {40, 400},
+                             {0, 0},     {639, 479}, {201, 200}, {200, 199}};
+
+void check_recorded_file(const std::string& path) {
+    Flight flight;
+    std::string error;
+    if (!read_flight_file(path, &flight, &error)) {
+        fail("the recorded flight: " + error);
+    }
+    if (flight.header.tick != FLIGHT_TICK || flight.header.screen_width != run.layout.width ||
+        flight.header.screen_height != run.layout.height || flight.header.scale != 1) {
+        fail("the recorded flight says tick " + std::to_string(flight.header.tick) + ", screen " +
+             std::to_string(flight.header.screen_width) + " x " +
+             std::to_string(flight.header.screen_height) + ", scale " +
+             std::to_string(flight.header.scale) + "; expected tick " +
+             std::to_string(FLIGHT_TICK) + ", screen " + std::to_string(run.layout.width) + " x " +
+             std::to_string(run.layout.height) + ", scale 1");
+    }
+    const std::size_t made = std::size(FLIGHT_MOVES);
+    if (flight.moves.size() != made) {
+        fail("the recorded flight has " + std::to_string(flight.moves.size()) + " moves, " +
+             std::to_string(made) + " were made");
+    }
+    for (std::size_t i = 0; i < made; ++i) {
+        const int dx = FLIGHT_MOVES[i].x - run.layout.home_x;
+        const int dy = FLIGHT_MOVES[i].y - run.layout.home_y;
+        if (flight.moves[i].dx != dx || flight.moves[i].dy != dy) {
+            fail("recorded move " + std::to_string(i + 1) + " is " +
+                 position(flight.moves[i].dx, flight.moves[i].dy) + ", the pointer moved by " +
+                 position(dx, dy));
+        }
+    }
+    say("the flight file names world " + std::to_string(FLIGHT_TICK) + " and holds the " +
+        std::to_string(made) + " moves made, " + std::to_string(flight.end_ms) + " ms in all");
+}
+
+// The GIF of the flight, frame by frame against the screenshots.
+void check_picture(const std::string& flight_path, const std::vector<RgbImage>& screens) {
+    const std::string picture = in_out_dir("flight.gif");
+    ChildCommand snapshot;
+    snapshot.argv = {run.options.snapshot_tool, "--flight", flight_path, "-o", picture};
+    snapshot.environment = run.options.program_environment;
+    snapshot.log_path = in_out_dir("program.log");
+    std::string error;
+    if (!run_command(snapshot, Clock::now() + TOOL_DEADLINE, &error)) {
+        fail("mirn-snapshot --flight: " + error);
+    }
+    GifFrames gif;
+    if (!read_gif_frames(picture, &gif, &error)) {
+        fail(error);
+    }
+    if (gif.width != FRAME_WIDTH || gif.height != FRAME_HEIGHT ||
+        gif.rgb.size() != screens.size()) {
+        fail("the flight's picture has " + std::to_string(gif.rgb.size()) + " frames of " +
+             std::to_string(gif.width) + " x " + std::to_string(gif.height) + "; " +
+             std::to_string(screens.size()) + " screens of 256 x 200 views were seen");
+    }
+    for (std::size_t i = 0; i < screens.size(); ++i) {
+        const RgbImage from_picture = expected_screen(frame_of(gif.rgb[i]));
+        const std::string differs = difference(from_picture, screens[i]);
+        if (!differs.empty()) {
+            keep("screen-" + std::to_string(i), screens[i]);
+            fail("frame " + std::to_string(i) +
+                     " of the flight's picture is not the screen: " + differs,
+                 &from_picture);
+        }
+    }
+    say("every one of the " + std::to_string(screens.size()) +
+        " screens of the flight is the matching frame of the picture mirn-snapshot made of it");
+}
+
+// An interrupted recording: the earlier file stays as it was and no temporary file is left.
+void check_interrupted_recording() {
+    const std::string name = "interrupted.txt";
+    remove_own(name);
+    const std::string earlier = "an earlier flight\n";
+    std::ofstream(in_out_dir(name), std::ios::binary) << earlier;
+    start_program({"--record", in_out_dir(name)}, "interrupted.log");
+    wait_for_first_view();
+    if (temporaries_of(name).size() != 1) {
+        fail("while recording, no temporary file ." + name + ".XXXXXX is beside " + name);
+    }
+    kill(run.program, SIGTERM);
+    const int status = wait_for_exit("after SIGTERM");
+    if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGTERM) {
+        fail("after SIGTERM the recording program ended with " + describe_status(status) +
+             ", expected to be ended by the signal");
+    }
+    if (read_text(in_out_dir(name)) != earlier) {
+        fail("an interrupted recording changed the earlier " + name);
+    }
+    expect_no_temporary(name, "after an interrupted recording");
+    say("an interrupted recording leaves the earlier file and no temporary one");
+}
+
+// The largest scale whose screen holds the view.
+int largest_scale(int width, int height) {
+    int largest = 1;
+    for (int n = 2; n <= 8; ++n) {
+        largest = width / n >= FRAME_WIDTH && height / n >= FRAME_HEIGHT ? n : largest;
+    }
+    return largest;
+}
+
+// One scale more than fits: exit code 2 and one line, before anything is shown, no file.
+void check_refused_scale() {
+    const int largest = largest_scale(run.layout.width, run.layout.height);
+    if (largest == 8) {
+        fail("the screen holds every scale; choose one smaller than 2048 x 1600");
+    }
+    const int refused = largest + 1;
+    const std::string name = "refused.txt";
+    remove_own(name);
+    start_program({"--scale", std::to_string(refused), "--record", in_out_dir(name)},
+                  "refused.log");
+    const int status = wait_for_exit("with a scale too large for the screen");
+    const std::string log = read_text(in_out_dir("refused.log"));
+    const std::string expected_line = "mirn: --scale " + std::to_string(refused) +
+                                      " is too large: a " + std::to_string(run.layout.width) +
+                                      " x " + std::to_string(run.layout.height) +
+                                      " display divided by " + std::to_string(refused) + " is ";
+    const std::string largest_text =
+        "; the largest scale here is " + std::to_string(largest) + "\n";
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 2 || log.rfind(expected_line, 0) != 0 ||
+        log.find('\n') != log.size() - 1 ||
+        log.compare(log.size() - largest_text.size(), largest_text.size(), largest_text) != 0) {
+        fail("--scale " + std::to_string(refused) + " on " + std::to_string(run.layout.width) +
+             " x " + std::to_string(run.layout.height) + " ended with " + describe_status(status) +
+             " and said \"" + log + "\"; expected exit code 2 and one line \"" + expected_line +
+             "...\"");
+    }
+    if (std::filesystem::exists(in_out_dir(name))) {
+        fail("a refused scale left a flight file");
+    }
+    expect_no_temporary(name, "after a refused scale");
+    say("--scale " + std::to_string(refused) + " is refused with exit code 2 and one line");
+}
+
+} // namespace
+
+void check_flight_round_trip() {
+    if (run.options.snapshot_tool.empty()) {
+        fail("the flight scenario needs --snapshot MIRN-SNAPSHOT");
+    }
+    start_screen();
+    const std::string name = "flight.txt";
+    remove_own(name);
+    remove_own("flight.gif");
+    const std::string path = in_out_dir(name);
+    start_program({"--tick", std::to_string(FLIGHT_TICK), "--record", path});
+    std::vector<RgbImage> screens = {check_first_view(FLIGHT_TICK)};
+    if (std::filesystem::exists(path) || temporaries_of(name).size() != 1) {
+        fail("while flying, " + name + " must not exist yet and one temporary file must");
+    }
+    int step = 0;
+    for (const Move& move : FLIGHT_MOVES) {
+        ++step;
+        move_and_check(move, "move " + std::to_string(step) + " to " + position(move.x, move.y));
+        screens.push_back(run.shots.back().image);
+    }
+    wait_for_pointer_home("after the last move");
+    check_quit();
+    expect_no_temporary(name, "after the program ended");
+    check_recorded_file(path);
+    check_picture(path, screens);
+    check_interrupted_recording();
+}
+
+void check_scaled_screen() {
+    const int n = run.options.scale;
+    start_screen();
+    check_refused_scale();
+    run.layout = screen_layout(run.server.width, run.server.height, n);
+    start_program({"--tick", std::to_string(FLIGHT_TICK), "--scale", std::to_string(n)});
+    check_first_view(FLIGHT_TICK);
+    say("first screen: the view enlarged " + std::to_string(n) + " times at " +
+        position(run.layout.view_left, run.layout.view_top) +
+        ", black elsewhere, pointer home at " + position(run.layout.home_x, run.layout.home_y));
+
+    // A move within the home pixel's block is no move at all: nothing changes, the pointer stays.
+    // The next move is then measured from home, so a step taken for it would show in its frame.
+    const int inside_x = run.layout.home_x + n - 1;
+    const int inside_y = run.layout.home_y + n - 1;
+    run_xdotool({"mousemove", std::to_string(inside_x), std::to_string(inside_y)});
+    const Move after = {210 * n, 195 * n + n - 1};
+    run_xdotool({"mousemove", std::to_string(after.x), std::to_string(after.y)});
+    run.camera_x = (run.camera_x + 10) & CAMERA_MASK;
+    run.camera_y = (run.camera_y + 5) & CAMERA_MASK;
+    static Frame frame;
+    render_view(run.seed, static_cast<std::int32_t>(run.camera_x),
+                static_cast<std::int32_t>(run.camera_y), &frame);
+    wait_for_screen("a move within the home pixel, then to " + position(after.x, after.y),
+                    expected_screen(frame));
+
+    // The far corners of blocks, and the display's last column and row, beyond the last block.
+    const int right = run.layout.width - 1;
+    const int bottom = run.layout.height - 1;
+    const Move moves[] = {{190 * n + n - 1, 205 * n}, {0, 0}, {right, 0}, {right, bottom}};
+    int step = 0;
+    for (const Move& move : moves) {
+        ++step;
+        move_and_check(move, "move " + std::to_string(step) + " to " + position(move.x, move.y));
+    }
+    wait_for_pointer_home("after the last move");
+    say("steering is in the smaller screen's pixels");
+    check_repaint(run.shots.back().image);
+    check_quit();
+}

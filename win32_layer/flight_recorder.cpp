@@ -44,6 +44,15 @@ void note_write(bool written) {
     }
 }
 
+void note_pointer_request(int x, int y) {
+    recording.home_known = true;
+    recording.home_x = x;
+    recording.home_y = y;
+}
+
+void note_dispatch(const MSG& message);
+void end_without_writing();
+
 // The header waits for the screen, which exists once the display is open.
 bool header_ready() {
     if (!recording.header_written && layer_screen_width() > 0) {
@@ -60,10 +69,11 @@ bool header_ready() {
 } // namespace
 
 bool win32_start_recording(const std::string& path, std::uint32_t tick, std::string* error) {
-    flight_recorder_reset();
+    end_without_writing();
     if (!open_replacement(path, &recording.file, error)) {
         return false;
     }
+    layer_flight_hooks = {note_pointer_request, note_dispatch, end_without_writing};
     recording.active = true;
     recording.header.tick = tick;
     recording.start_ms = layer_clock_ms();
@@ -74,13 +84,9 @@ const char* win32_recording_temporary() {
     return recording.active ? recording.file.temporary.c_str() : "";
 }
 
-void flight_note_pointer_request(int x, int y) {
-    recording.home_known = true;
-    recording.home_x = x;
-    recording.home_y = y;
-}
+namespace {
 
-void flight_note_dispatch(const MSG& message) {
+void note_dispatch(const MSG& message) {
     if (!recording.active || message.message != WM_MOUSEMOVE || !recording.home_known) {
         return;
     }
@@ -99,17 +105,25 @@ void flight_note_dispatch(const MSG& message) {
     note_write(write_flight_move(recording.file.stream, move));
 }
 
+void end_without_writing() {
+    abandon_replacement(&recording.file);
+    recording = Recording{};
+    layer_flight_hooks = {nullptr, nullptr, nullptr};
+}
+
+} // namespace
+
 bool win32_finish_recording(bool keep, std::string* error) {
     if (!recording.active) {
         return true;
     }
     if (!keep) {
-        flight_recorder_reset();
+        end_without_writing();
         return true;
     }
     if (!header_ready()) {
         *error = replacement_error(recording.file.target, 0, "the display never opened");
-        flight_recorder_reset();
+        end_without_writing();
         return false;
     }
     errno = 0;
@@ -118,15 +132,10 @@ bool win32_finish_recording(bool keep, std::string* error) {
         *error = replacement_error(recording.file.target,
                                    recording.write_error > 0 ? recording.write_error : 0,
                                    "write failed");
-        flight_recorder_reset();
+        end_without_writing();
         return false;
     }
     const bool committed = commit_replacement(&recording.file, error);
-    recording = Recording{};
+    end_without_writing(); // the file is committed or removed by now: nothing is left to abandon
     return committed;
-}
-
-void flight_recorder_reset() {
-    abandon_replacement(&recording.file);
-    recording = Recording{};
 }

@@ -49,15 +49,18 @@ void screen_point_of(int display_x, int display_y, int* x, int* y);
 // Frees the enlargement buffer.
 void screen_scale_reset();
 
-// The flight recorder (flight_recorder.cpp): the program asked for the pointer at (x, y), before
-// any clamping to the screen; the position later moves are measured from.
-void flight_note_pointer_request(int x, int y);
-
-// The flight recorder: a message is about to reach its window procedure.
-void flight_note_dispatch(const MSG& message);
-
-// Ends a recording in progress without writing anything.
-void flight_recorder_reset();
+// What the flight recorder (flight_recorder.cpp) is told while a recording runs; every hook is
+// null otherwise, so a program that never records (the web page) carries no recorder at all.
+struct FlightHooks {
+    // The program asked for the pointer at (x, y), before any clamping to the screen: the position
+    // later moves are measured from.
+    void (*pointer_request)(int x, int y);
+    // A message is about to reach its window procedure.
+    void (*dispatch)(const MSG& message);
+    // Ends the recording without writing anything.
+    void (*reset)();
+};
+extern FlightHooks layer_flight_hooks;
 
 // Milliseconds of a steady clock (never set back), or the fixed value of win32_fix_clock.
 std::uint64_t layer_clock_ms();

@@ -37,6 +37,8 @@ int largest_fitting_scale() {
 
 } // namespace
 
+FlightHooks layer_flight_hooks = {nullptr, nullptr, nullptr};
+
 bool layer_display_ready() {
     if (display_is_open || display_open_failed || scale_refusal[0] != '\0') {
         return display_is_open;
@@ -151,6 +153,8 @@ void layer_reset_common() {
     display_open_failed = false;
     display_failure[0] = '\0';
     screen_scale_reset();
-    flight_recorder_reset();
+    if (layer_flight_hooks.reset != nullptr) {
+        layer_flight_hooks.reset();
+    }
     kernel32_reset();
 }

@@ -178,7 +178,9 @@ LRESULT WINAPI DispatchMessageA(const MSG* message) {
     if (!user32_window_rect(message->hwnd, &unused)) {
         return 0; // the window has gone since the message was made
     }
-    flight_note_dispatch(*message);
+    if (layer_flight_hooks.dispatch != nullptr) {
+        layer_flight_hooks.dispatch(*message);
+    }
     return user32_procedure_of(message->hwnd)(message->hwnd, message->message, message->wParam,
                                               message->lParam);
 }

@@ -11,6 +11,7 @@
 // PROGRAM must be the viewer itself, not a script that starts it: its process is the one read.
 // The world differs from run to run (the viewer grows it from the clock), and the machine may be
 // busy, so take the median of a few runs. Not a test: nothing here passes or fails on a figure.
+#include "common/strict_decimal.h"
 #include "tests/child_process.h"
 #include "tests/e2e/x_display.h"
 
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -155,8 +157,14 @@ long peak_rss_kb(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
     std::string line;
     while (std::getline(status, line)) {
-        if (line.rfind("VmHWM:", 0) == 0) {
-            return std::strtol(line.c_str() + 6, nullptr, 10);
+        // "VmHWM:   10240 kB"
+        const std::size_t digits = line.find_first_not_of(" \t", 6);
+        const std::size_t end = line.find(' ', digits);
+        std::int64_t kb = 0;
+        if (line.rfind("VmHWM:", 0) == 0 && digits != std::string::npos &&
+            parse_decimal(std::string_view(line).substr(digits, end - digits), 0, INT64_MAX, &kb) ==
+                DecimalResult::ok) {
+            return static_cast<long>(kb);
         }
     }
     fail("no VmHWM in /proc/" + std::to_string(pid) + "/status");
@@ -350,9 +358,8 @@ RunResult measure_run(const Options& options, int run_number) {
 }
 
 int count_argument(const std::string& option, const char* text) {
-    char* end = nullptr;
-    const long value = std::strtol(text, &end, 10);
-    if (end == text || *end != '\0' || value < 1 || value > 1000000) {
+    std::int64_t value = 0;
+    if (parse_decimal(text, 1, 1000000, &value) != DecimalResult::ok) {
         usage(option + " needs a whole number from 1 to 1000000, got '" + text + "'");
     }
     return static_cast<int>(value);

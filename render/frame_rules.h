@@ -132,7 +132,7 @@ constexpr std::int32_t horizon_entry(std::int32_t row) {
 }
 
 // The same pixel in one four-byte store: the fourth byte lands on the next pixel, which has to be
-// stored afterwards. Never for the last pixel of a row in the frame's last row.
+// stored afterwards.
 [[gnu::always_inline]] inline void put_pixel_spilling(std::uint8_t* pixel, Colour colour) {
     static_assert(std::endian::native == std::endian::little);
     std::memcpy(pixel, &colour, sizeof colour);

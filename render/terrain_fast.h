@@ -20,7 +20,7 @@ inline constexpr int LANES = 8;                    // columns handled together
 inline constexpr int GROUPS = FRAME_WIDTH / LANES; // column groups across the frame
 
 // What find_terrain leaves for the painters.
-extern std::uint8_t terrain_index[GROUPS][FRAME_HEIGHT][LANES]; // palette index, terrain rows
+extern std::uint8_t terrain_index[GROUPS][FRAME_HEIGHT + 1][LANES]; // palette indices; 200 spare
 extern std::int16_t terrain_cover[FRAME_WIDTH];  // per column, rows below this one are terrain
 extern std::int16_t group_lowest_cover[GROUPS];  // smallest terrain_cover in each group
 extern std::int16_t group_highest_cover[GROUPS]; // largest terrain_cover in each group
@@ -29,9 +29,8 @@ extern std::int16_t group_highest_cover[GROUPS]; // largest terrain_cover in eac
 // Returns false, having changed nothing, when the plain pass has to run instead.
 bool find_terrain();
 
-// Copies the terrain pixels of rows first_row..199 found by find_terrain into the frame;
-// touches no other pixel.
-void paint_terrain_rows(std::int32_t first_row);
+// Copies the terrain pixels found by find_terrain into the frame; touches no other pixel.
+void paint_terrain_rows();
 
 // Writes the whole frame: sky and the terrain found by find_terrain, each pixel once.
 void compose_frame();

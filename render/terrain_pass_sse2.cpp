@@ -29,7 +29,7 @@
 
 namespace terrain_fast {
 
-alignas(16) std::uint8_t terrain_index[GROUPS][FRAME_HEIGHT][LANES];
+alignas(16) std::uint8_t terrain_index[GROUPS][FRAME_HEIGHT + 1][LANES];
 alignas(16) std::int16_t terrain_cover[FRAME_WIDTH];
 std::int16_t group_lowest_cover[GROUPS];
 std::int16_t group_highest_cover[GROUPS];
@@ -44,6 +44,10 @@ constexpr int PAIR_ROW_SIZE = MAP_SIZE + 8;      // 257 used; padded to whole ve
 constexpr std::int16_t UNCOVERED = FRAME_HEIGHT; // cover of a column nothing nearer has filled
 constexpr int HIGHEST_SHADE = 63;                // larger shades fall back to the plain pass
 constexpr std::int32_t HIGHEST_EYE = 65535;      // so do eye heights outside 0..65535
+
+// Frame rows as signed bytes, row - ROW_BIAS: rows 0..199 become -100..99, and rows beyond the
+// frame saturate at -128 or 127 without changing which side of a frame row they lie on.
+constexpr int ROW_BIAS = 100;
 
 // Strip heights (rows between the two ends of a strip) that the shade step divides by: 1..4087
 // for eye heights up to 65535, since ground rows lie in -1940..2147 beyond the nearest slice.
@@ -65,109 +69,192 @@ void prepare_reciprocals() {
     reciprocals_ready = true;
 }
 
-// The constants of one depth slice, and where its map row lies.
-struct Slice {
-    std::int32_t o;             // screen row of height 0
-    std::int32_t p;             // 16.16 perspective scale
-    std::int32_t t;             // screen row of altitude 100: green below it
-    std::int32_t r;             // screen row of altitude 170: grey-white at and above it
-    std::uint32_t u_first;      // 16.16 map position sampled by column 0
-    std::uint32_t du;           // 16.16 step from one column to the next
-    std::int32_t lowest_top;    // no ground point of this slice lies above this row
-    const std::uint16_t* pairs; // smooth | shade << 8 of the map row, x = 0..256 (256 = 0)
+// One depth slice, ready for the lanes: its constants broadcast, and its map row.
+struct alignas(16) Slice {
+    __m128i zero_row;             // 16-bit lanes: screen row of height 0
+    __m128i scale;                // 16-bit lanes: 16.16 perspective scale
+    __m128i lane_fractions;       // 16-bit lanes: low half of lane * position_step
+    __m128i lane_offsets_low;     // 32-bit lanes: lane * position_step, lanes 0..3
+    __m128i lane_offsets_high;    // 32-bit lanes: lanes 4..7
+    __m128i high_rows;            // 16 bytes: high_row - ROW_BIAS, saturated
+    __m128i middle_rows;          // 16 bytes: middle_row - ROW_BIAS, saturated
+    std::uint32_t first_position; // 16.16 map position sampled by column 0
+    std::uint32_t group_step;     // 16.16 from one group's first column to the next group's
+    std::int32_t lowest_top;      // no ground point of this slice lies above this row
+    const std::uint16_t* pairs;   // smooth | shade << 8 of the map row, x = 0..256 (256 = 0)
 };
 
-// Scratch, all static: every slice's constants and map row, nearest first.
+// Scratch, all static: every slice, nearest first, its map row, and for each slice the lowest
+// top of it and all slices beyond it (never below -1, where the frame is full).
 Slice slices[TERRAIN_SLICES];
 alignas(16) std::uint16_t pair_rows[TERRAIN_SLICES][PAIR_ROW_SIZE];
+std::int32_t lowest_top_beyond[TERRAIN_SLICES];
 
-// One slice's constants, d in 1/16 cell; row_buffer receives its map row. Returns the largest
-// shade on the row.
-int make_slice(std::int32_t d, Slice& slice, std::uint16_t* row_buffer) {
-    const SliceConstants constants = slice_constants(d);
-    slice.o = constants.zero_row;
-    slice.p = constants.scale;
-    slice.t = constants.middle_row;
-    slice.r = constants.high_row;
-    slice.du = static_cast<std::uint32_t>(constants.position_step);
-    slice.u_first = static_cast<std::uint32_t>(constants.start_position) + slice.du;
+// Blocks of four map cells, each with the highest ground that a group starting in it can meet.
+constexpr int BLOCK_CELLS = 4;
+constexpr int BLOCKS = MAP_SIZE / BLOCK_CELLS;
+constexpr int BLOCK_SHIFT = 18; // 16.16 position to block
+alignas(16) std::int16_t block_tops[TERRAIN_SLICES][BLOCKS];
+
+__m128i row_bytes(std::int32_t row) {
+    const std::int32_t biased = row - ROW_BIAS;
+    const std::int32_t clamped = biased < -128 ? -128 : biased > 127 ? 127 : biased;
+    return _mm_set1_epi8(static_cast<char>(clamped));
+}
+
+// Every block's maximum widened to the Width - 1 blocks after it, across the whole map row
+// (64 blocks in four vectors, wrapping).
+template <int Width> void widen_blocks(__m128i (&blocks)[BLOCKS / 16]) {
+    __m128i widened[BLOCKS / 16];
+    for (int i = 0; i < BLOCKS / 16; ++i) {
+        const __m128i next = blocks[(i + 1) % (BLOCKS / 16)];
+        widened[i] = _mm_max_epu8(blocks[i], _mm_or_si128(_mm_srli_si128(blocks[i], Width / 2),
+                                                          _mm_slli_si128(next, 16 - Width / 2)));
+    }
+    for (int i = 0; i < BLOCKS / 16; ++i) {
+        blocks[i] = widened[i];
+    }
+}
+
+// One slice at depth (1/16 cell); row_buffer receives its map row and tops, for each block, the
+// highest row that ground sampled by a group starting in that block can reach. Returns the
+// largest shade on the row.
+int make_slice(std::int32_t depth, Slice& slice, std::uint16_t* row_buffer, std::int16_t* tops) {
+    const SliceConstants constants = slice_constants(depth);
+    const std::uint32_t step = static_cast<std::uint32_t>(constants.position_step);
+    slice.zero_row = _mm_set1_epi16(static_cast<std::int16_t>(constants.zero_row));
+    slice.scale = _mm_set1_epi16(static_cast<std::int16_t>(constants.scale));
+    slice.lane_fractions = _mm_mullo_epi16(_mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7),
+                                           _mm_set1_epi16(static_cast<std::int16_t>(step)));
+    slice.lane_offsets_low = _mm_setr_epi32(0, static_cast<int>(step), static_cast<int>(2 * step),
+                                            static_cast<int>(3 * step));
+    slice.lane_offsets_high =
+        _mm_add_epi32(slice.lane_offsets_low, _mm_set1_epi32(static_cast<int>(4 * step)));
+    slice.high_rows = row_bytes(constants.high_row);
+    slice.middle_rows = row_bytes(constants.middle_row);
+    slice.first_position = static_cast<std::uint32_t>(constants.start_position) + step;
+    slice.group_step = step * LANES;
 
     const std::uint8_t* smooth = world_state.smooth_map + constants.map_row * MAP_SIZE;
     const std::uint8_t* shade = world_state.shade_map + constants.map_row * MAP_SIZE;
-    __m128i highest = _mm_setzero_si128();
+    __m128i blocks[BLOCKS / 16]; // the highest sample of every block of four cells
     __m128i brightest = _mm_setzero_si128();
-    for (int x = 0; x < MAP_SIZE; x += 16) {
-        const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(smooth + x));
-        const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shade + x));
-        highest = _mm_max_epu8(highest, s);
-        brightest = _mm_max_epu8(brightest, h);
-        _mm_store_si128(reinterpret_cast<__m128i*>(row_buffer + x), _mm_unpacklo_epi8(s, h));
-        _mm_store_si128(reinterpret_cast<__m128i*>(row_buffer + x + 8), _mm_unpackhi_epi8(s, h));
+    const __m128i low_byte = _mm_set1_epi32(0xFF);
+    for (int quarter = 0; quarter < BLOCKS / 16; ++quarter) {
+        __m128i block_maxima[4];
+        for (int i = 0; i < 4; ++i) {
+            const int x = quarter * 16 * BLOCK_CELLS + i * 16;
+            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(smooth + x));
+            const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shade + x));
+            brightest = _mm_max_epu8(brightest, h);
+            _mm_store_si128(reinterpret_cast<__m128i*>(row_buffer + x), _mm_unpacklo_epi8(s, h));
+            _mm_store_si128(reinterpret_cast<__m128i*>(row_buffer + x + 8),
+                            _mm_unpackhi_epi8(s, h));
+            // Each block of four samples folded into its first byte.
+            __m128i folded = _mm_max_epu8(s, _mm_srli_epi32(s, 8));
+            folded = _mm_max_epu8(folded, _mm_srli_epi32(folded, 16));
+            block_maxima[i] = _mm_and_si128(folded, low_byte);
+        }
+        blocks[quarter] = _mm_packus_epi16(_mm_packs_epi32(block_maxima[0], block_maxima[1]),
+                                           _mm_packs_epi32(block_maxima[2], block_maxima[3]));
     }
-    row_buffer[MAP_SIZE] = row_buffer[0]; // x1 of the last cell wraps to the row's start
-    // Both maxima side by side in 16-bit lanes, then folded down to lane 0.
+    row_buffer[MAP_SIZE] = row_buffer[0]; // the right cell of the last cell wraps to the start
+    const __m128i highest =
+        _mm_max_epu8(_mm_max_epu8(blocks[0], blocks[1]), _mm_max_epu8(blocks[2], blocks[3]));
+
+    // A group's eight columns and their right cells reach `span` cells beyond its first cell,
+    // so they touch at most `window` blocks from the first one's (never more than 8).
+    const int span = static_cast<int>((65535u + (LANES - 1) * step) >> 16) + 1;
+    const int window = (BLOCK_CELLS - 1 + span) / BLOCK_CELLS + 1;
+    if (window > 1) {
+        widen_blocks<2>(blocks);
+    }
+    if (window > 2) {
+        widen_blocks<4>(blocks);
+    }
+    if (window > 4) {
+        widen_blocks<8>(blocks);
+    }
+    // ... as the screen row of that highest ground.
+    const __m128i zero = _mm_setzero_si128();
+    for (int i = 0; i < BLOCKS / 16; ++i) {
+        _mm_store_si128(
+            reinterpret_cast<__m128i*>(tops + 16 * i),
+            _mm_sub_epi16(slice.zero_row,
+                          _mm_mulhi_epu16(_mm_unpacklo_epi8(zero, blocks[i]), slice.scale)));
+        _mm_store_si128(
+            reinterpret_cast<__m128i*>(tops + 16 * i + 8),
+            _mm_sub_epi16(slice.zero_row,
+                          _mm_mulhi_epu16(_mm_unpackhi_epi8(zero, blocks[i]), slice.scale)));
+    }
+
+    // Both row maxima side by side in 16-bit lanes, then folded down to lane 0.
     __m128i both = _mm_unpacklo_epi8(_mm_max_epu8(highest, _mm_srli_si128(highest, 8)),
                                      _mm_max_epu8(brightest, _mm_srli_si128(brightest, 8)));
     both = _mm_max_epu8(both, _mm_srli_si128(both, 8));
     both = _mm_max_epu8(both, _mm_srli_si128(both, 4));
     both = _mm_max_epu8(both, _mm_srli_si128(both, 2));
     const std::int32_t folded = _mm_cvtsi128_si32(both);
-    const std::int32_t highest_z = (folded & 255) * 256;
-    slice.lowest_top = slice.o - ((highest_z * slice.p) >> 16);
+    slice.lowest_top = ground_row(constants, (folded & 255) * 256);
     slice.pairs = row_buffer;
     return (folded >> 8) & 255;
 }
 
-// Both samples of one column: smooth | shade << 8 at x0 in the low word, at x0 + 1 in the high.
-[[gnu::always_inline]] inline __m128i load_pair(const std::uint16_t* pairs, std::uint32_t u) {
+// v0 * 256 + (((v1 - v0) * a) >> 8), given v0 * 256, v1 - v0 (-255..255) and the 16-bit fraction
+// a as its high byte and twice its low byte: v0 * 256 + (v1 - v0) * high
+// + ((((v1 - v0) << 7) * (2 * low)) >> 16).
+[[gnu::always_inline]] inline __m128i interpolate(__m128i v0_whole, __m128i difference,
+                                                  __m128i a_high, __m128i a_low_twice) {
+    const __m128i whole = _mm_mullo_epi16(difference, a_high);
+    const __m128i part = _mm_mulhi_epi16(_mm_slli_epi16(difference, 7), a_low_twice);
+    return _mm_add_epi16(v0_whole, _mm_add_epi16(whole, part));
+}
+
+// Both samples of one column, as 32 bits: smooth | shade << 8 at the left cell in the low half,
+// at the right cell in the high half.
+[[gnu::always_inline]] inline __m128i load_pair(const std::uint16_t* pairs, int cell) {
     std::int32_t both;
-    std::memcpy(&both, pairs + ((u >> 16) & 255), sizeof both);
+    std::memcpy(&both, pairs + cell, sizeof both);
     return _mm_cvtsi32_si128(both);
 }
 
-// v0 * 256 + (((v1 - v0) * a) >> 8) for values 0..255 and a 16-bit fraction given as its high
-// byte and twice its low byte: (v1 - v0) * high + (((v1 - v0) << 7) * (2 * low)) >> 16.
-[[gnu::always_inline]] inline __m128i interpolate(__m128i v0, __m128i v1, __m128i a_high,
-                                                  __m128i a_low_twice) {
-    const __m128i difference = _mm_sub_epi16(v1, v0);
-    const __m128i whole = _mm_mullo_epi16(difference, a_high);
-    const __m128i part = _mm_mulhi_epi16(_mm_slli_epi16(difference, 7), a_low_twice);
-    return _mm_add_epi16(_mm_slli_epi16(v0, 8), _mm_add_epi16(whole, part));
-}
-
-// Ground rows and 8.8 shades of one slice in the eight columns of a group.
-[[gnu::always_inline]] inline void sample_group(const Slice& slice, int group, __m128i& top,
-                                                __m128i& shade) {
-    const std::uint32_t du = slice.du;
-    std::uint32_t u = slice.u_first + static_cast<std::uint32_t>(group * LANES) * du;
-    const __m128i lane_steps = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
-    const __m128i a =
-        _mm_add_epi16(_mm_set1_epi16(static_cast<std::int16_t>(u)),
-                      _mm_mullo_epi16(lane_steps, _mm_set1_epi16(static_cast<std::int16_t>(du))));
+// Ground rows and 8.8 shades of one slice in the eight columns of a group whose first column
+// samples 16.16 position `position`.
+[[gnu::always_inline]] inline void sample_group(const Slice& slice, std::uint32_t position,
+                                                __m128i& top, __m128i& shade) {
+    const __m128i at = _mm_set1_epi32(static_cast<int>(position));
+    // Each lane's cell, (position >> 16) & 255, alone in the upper half of its 32 bits.
+    const __m128i cell_bits = _mm_set1_epi32(0x00FF0000);
+    const __m128i cells_low = _mm_and_si128(_mm_add_epi32(at, slice.lane_offsets_low), cell_bits);
+    const __m128i cells_high = _mm_and_si128(_mm_add_epi32(at, slice.lane_offsets_high), cell_bits);
     const std::uint16_t* pairs = slice.pairs;
-    const __m128i w0 = load_pair(pairs, u);
-    const __m128i w1 = load_pair(pairs, u += du);
-    const __m128i w2 = load_pair(pairs, u += du);
-    const __m128i w3 = load_pair(pairs, u += du);
-    const __m128i w4 = load_pair(pairs, u += du);
-    const __m128i w5 = load_pair(pairs, u += du);
-    const __m128i w6 = load_pair(pairs, u += du);
-    const __m128i w7 = load_pair(pairs, u += du);
-    const __m128i low = _mm_unpacklo_epi64(_mm_unpacklo_epi32(w0, w1), _mm_unpacklo_epi32(w2, w3));
-    const __m128i high = _mm_unpacklo_epi64(_mm_unpacklo_epi32(w4, w5), _mm_unpacklo_epi32(w6, w7));
-    // Sign-extend each 16-bit half to 32 bits so that the signed pack keeps it bit for bit.
-    const __m128i at_x0 = _mm_packs_epi32(_mm_srai_epi32(_mm_slli_epi32(low, 16), 16),
-                                          _mm_srai_epi32(_mm_slli_epi32(high, 16), 16));
-    const __m128i at_x1 = _mm_packs_epi32(_mm_srai_epi32(low, 16), _mm_srai_epi32(high, 16));
-    const __m128i byte_mask = _mm_set1_epi16(0x00FF);
+    // Words of lane k's pair: L_k (left cell) and R_k (right cell), gathered into all L, all R.
+    const __m128i p01 = _mm_unpacklo_epi16(load_pair(pairs, _mm_extract_epi16(cells_low, 1)),
+                                           load_pair(pairs, _mm_extract_epi16(cells_low, 3)));
+    const __m128i p23 = _mm_unpacklo_epi16(load_pair(pairs, _mm_extract_epi16(cells_low, 5)),
+                                           load_pair(pairs, _mm_extract_epi16(cells_low, 7)));
+    const __m128i p45 = _mm_unpacklo_epi16(load_pair(pairs, _mm_extract_epi16(cells_high, 1)),
+                                           load_pair(pairs, _mm_extract_epi16(cells_high, 3)));
+    const __m128i p67 = _mm_unpacklo_epi16(load_pair(pairs, _mm_extract_epi16(cells_high, 5)),
+                                           load_pair(pairs, _mm_extract_epi16(cells_high, 7)));
+    const __m128i p0123 = _mm_unpacklo_epi32(p01, p23); // L0 L1 L2 L3 R0 R1 R2 R3
+    const __m128i p4567 = _mm_unpacklo_epi32(p45, p67);
+    const __m128i left = _mm_unpacklo_epi64(p0123, p4567);
+    const __m128i right = _mm_unpackhi_epi64(p0123, p4567);
 
+    const __m128i a =
+        _mm_add_epi16(_mm_shuffle_epi32(_mm_shufflelo_epi16(at, 0), 0), slice.lane_fractions);
     const __m128i a_high = _mm_srli_epi16(a, 8);
     const __m128i a_low_twice = _mm_srli_epi16(_mm_slli_epi16(a, 8), 7);
-    const __m128i z = interpolate(_mm_and_si128(at_x0, byte_mask), _mm_and_si128(at_x1, byte_mask),
-                                  a_high, a_low_twice);
-    shade = interpolate(_mm_srli_epi16(at_x0, 8), _mm_srli_epi16(at_x1, 8), a_high, a_low_twice);
-    top = _mm_sub_epi16(_mm_set1_epi16(static_cast<std::int16_t>(slice.o)),
-                        _mm_mulhi_epu16(z, _mm_set1_epi16(static_cast<std::int16_t>(slice.p))));
+    const __m128i low_byte = _mm_set1_epi16(0x00FF);
+    const __m128i z =
+        interpolate(_mm_slli_epi16(left, 8),
+                    _mm_sub_epi16(_mm_and_si128(right, low_byte), _mm_and_si128(left, low_byte)),
+                    a_high, a_low_twice);
+    shade = interpolate(_mm_andnot_si128(low_byte, left),
+                        _mm_sub_epi16(_mm_srli_epi16(right, 8), _mm_srli_epi16(left, 8)), a_high,
+                        a_low_twice);
+    top = _mm_sub_epi16(slice.zero_row, _mm_mulhi_epu16(z, slice.scale));
 }
 
 [[gnu::always_inline]] inline std::int16_t largest_lane(__m128i v) {
@@ -190,16 +277,15 @@ int make_slice(std::int32_t d, Slice& slice, std::uint16_t* row_buffer) {
 
 // Truncating division rise / height in every lane, for |rise| <= 32767 and heights 1..4095.
 [[gnu::always_inline]] inline __m128i divide(__m128i rise, __m128i height) {
-    alignas(16) std::int16_t heights[LANES];
-    _mm_store_si128(reinterpret_cast<__m128i*>(heights), height);
-    const __m128i reciprocal = _mm_setr_epi16(static_cast<std::int16_t>(reciprocal_of[heights[0]]),
-                                              static_cast<std::int16_t>(reciprocal_of[heights[1]]),
-                                              static_cast<std::int16_t>(reciprocal_of[heights[2]]),
-                                              static_cast<std::int16_t>(reciprocal_of[heights[3]]),
-                                              static_cast<std::int16_t>(reciprocal_of[heights[4]]),
-                                              static_cast<std::int16_t>(reciprocal_of[heights[5]]),
-                                              static_cast<std::int16_t>(reciprocal_of[heights[6]]),
-                                              static_cast<std::int16_t>(reciprocal_of[heights[7]]));
+    const __m128i reciprocal =
+        _mm_setr_epi16(static_cast<std::int16_t>(reciprocal_of[_mm_extract_epi16(height, 0)]),
+                       static_cast<std::int16_t>(reciprocal_of[_mm_extract_epi16(height, 1)]),
+                       static_cast<std::int16_t>(reciprocal_of[_mm_extract_epi16(height, 2)]),
+                       static_cast<std::int16_t>(reciprocal_of[_mm_extract_epi16(height, 3)]),
+                       static_cast<std::int16_t>(reciprocal_of[_mm_extract_epi16(height, 4)]),
+                       static_cast<std::int16_t>(reciprocal_of[_mm_extract_epi16(height, 5)]),
+                       static_cast<std::int16_t>(reciprocal_of[_mm_extract_epi16(height, 6)]),
+                       static_cast<std::int16_t>(reciprocal_of[_mm_extract_epi16(height, 7)]));
     const __m128i sign = _mm_srai_epi16(rise, 15);
     const __m128i magnitude = _mm_sub_epi16(_mm_xor_si128(rise, sign), sign);
     // The estimate is the quotient or one less; the remainder tells which.
@@ -214,7 +300,9 @@ int make_slice(std::int32_t d, Slice& slice, std::uint16_t* row_buffer) {
 // The strip rows of one group between a farther slice (top, shade) and the nearer one: in the
 // lanes where the farther ground lies above the cover, the rows from top + 1 down to the cover,
 // within the frame. Rows at or above a lane's cover may be written freely, since a farther strip
-// or the sky decides them later; rows below it are final and kept.
+// or the sky decides them later; rows below it are final and kept. Two rows per step, so a step
+// may write one row past the last one needed, which is then such a free row (or the spare row
+// 200 of terrain_index).
 void fill_strips(int group, __m128i top, __m128i shade, __m128i near_top, __m128i near_shade,
                  __m128i cover, __m128i shows, const Slice& nearer) {
     const __m128i one = _mm_set1_epi16(1);
@@ -229,42 +317,55 @@ void fill_strips(int group, __m128i top, __m128i shade, __m128i near_top, __m128
     // above their cover.
     const __m128i height = _mm_min_epi16(_mm_max_epi16(_mm_sub_epi16(near_top, top), one),
                                          _mm_set1_epi16(RECIPROCAL_SIZE - 1));
-    const __m128i q = divide(_mm_sub_epi16(near_shade, shade), height);
-    __m128i row = _mm_set1_epi16(static_cast<std::int16_t>(y));
+    const __m128i step = divide(_mm_sub_epi16(near_shade, shade), height);
+    const __m128i two_steps = _mm_add_epi16(step, step);
     // The accumulator at the first row, hidden rows above the frame included; only its low
     // 14 bits matter, so 16-bit wrap-around is harmless.
-    __m128i accumulator = _mm_add_epi16(shade, _mm_mullo_epi16(_mm_sub_epi16(row, top), q));
-    const __m128i open_below = _mm_add_epi16(cover, one);
-    const __m128i shade_bits = _mm_set1_epi16(63);
+    const __m128i first_row = _mm_set1_epi16(static_cast<std::int16_t>(y));
+    __m128i upper = _mm_add_epi16(shade, _mm_mullo_epi16(_mm_sub_epi16(first_row, top), step));
+    __m128i lower = _mm_add_epi16(upper, step);
+    // Both rows of a step as row bytes (0..199 need no saturation): the upper row in lanes 0..7,
+    // the lower one in 8..15.
+    __m128i rows = _mm_packs_epi16(_mm_sub_epi16(first_row, _mm_set1_epi16(ROW_BIAS)),
+                                   _mm_sub_epi16(first_row, _mm_set1_epi16(ROW_BIAS - 1)));
+    const __m128i open_above = _mm_packs_epi16(
+        _mm_sub_epi16(cover, _mm_set1_epi16(ROW_BIAS - 1)),
+        _mm_sub_epi16(cover, _mm_set1_epi16(ROW_BIAS - 1))); // cover + 1, as row bytes
+    const __m128i shade_bits = _mm_set1_epi8(BAND_ENTRIES - 1);
+    const __m128i grey_white = _mm_set1_epi8(static_cast<char>(GREY_WHITE_ENTRY));
+    const __m128i one_band = _mm_set1_epi8(BAND_ENTRIES);
+    const __m128i two_rows = _mm_set1_epi8(2);
     std::uint8_t* index = terrain_index[group][y];
-
-    // Grey-white at and above r, red-brown down to t, green below: the nearer slice's rows.
-    const std::int32_t band_ends[3] = {nearer.r < y_end ? nearer.r : y_end,
-                                       nearer.t < y_end ? nearer.t : y_end, y_end};
-    const std::int16_t band_bases[3] = {GREY_WHITE_ENTRY, RED_BROWN_ENTRY, GREEN_ENTRY};
-    for (int band = 0; band < 3; ++band) {
-        const __m128i band_base = _mm_set1_epi16(band_bases[band]);
-        for (; y <= band_ends[band]; ++y) {
-            const __m128i open = _mm_cmpgt_epi16(open_below, row);
-            const __m128i entry =
-                _mm_add_epi16(_mm_and_si128(_mm_srli_epi16(accumulator, 8), shade_bits), band_base);
-            const __m128i old = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(index));
-            const __m128i merged =
-                select(_mm_packs_epi16(open, open), _mm_packus_epi16(entry, entry), old);
-            _mm_storel_epi64(reinterpret_cast<__m128i*>(index), merged);
-            index += LANES;
-            accumulator = _mm_add_epi16(accumulator, q);
-            row = _mm_add_epi16(row, one);
-        }
+    for (; y <= y_end; y += 2) {
+        // Grey-white at and above the nearer slice's high row, one band less below it and one
+        // less again below its middle row.
+        const __m128i shades = _mm_and_si128(_mm_packus_epi16(_mm_srli_epi16(upper, SHADE_SHIFT),
+                                                              _mm_srli_epi16(lower, SHADE_SHIFT)),
+                                             shade_bits);
+        const __m128i below_high = _mm_cmpgt_epi8(rows, nearer.high_rows);
+        const __m128i below_middle = _mm_cmpgt_epi8(rows, nearer.middle_rows);
+        const __m128i entries = _mm_sub_epi8(
+            _mm_sub_epi8(_mm_or_si128(shades, grey_white), _mm_and_si128(below_high, one_band)),
+            _mm_and_si128(below_middle, one_band));
+        const __m128i open = _mm_cmpgt_epi8(open_above, rows);
+        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(index));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(index), select(open, entries, old));
+        index += 2 * LANES;
+        upper = _mm_add_epi16(upper, two_steps);
+        lower = _mm_add_epi16(lower, two_steps);
+        rows = _mm_add_epi8(rows, two_rows);
     }
 }
 
 // All slices of one group of columns, nearest first.
 void walk_group(int group) {
     const int base = group * LANES;
+    const auto position_of = [group](const Slice& slice) {
+        return slice.first_position + static_cast<std::uint32_t>(group) * slice.group_step;
+    };
     __m128i near_top;
     __m128i near_shade;
-    sample_group(slices[0], group, near_top, near_shade);
+    sample_group(slices[0], position_of(slices[0]), near_top, near_shade);
     // The far-to-near order leaves every column at the bottom edge with the nearest shade.
     alignas(16) std::uint16_t nearest_shade[LANES];
     _mm_store_si128(reinterpret_cast<__m128i*>(nearest_shade), near_shade);
@@ -275,24 +376,28 @@ void walk_group(int group) {
     __m128i cover = _mm_set1_epi16(UNCOVERED);
     std::int32_t cover_max = UNCOVERED;
     int near_slice = 0;
-    for (int j = 1; j < TERRAIN_SLICES && cover_max >= 0; ++j) {
-        const Slice& slice = slices[j];
-        if (slice.lowest_top >= cover_max) {
-            continue;
+    for (int j = 1; j < TERRAIN_SLICES; ++j) {
+        if (lowest_top_beyond[j] >= cover_max) {
+            break; // nothing from here on can rise above the cover
         }
-        if (near_slice != j - 1) {
-            sample_group(slices[j - 1], group, near_top, near_shade);
+        const Slice& slice = slices[j];
+        const std::uint32_t position = position_of(slice);
+        if (block_tops[j][(position >> BLOCK_SHIFT) & (BLOCKS - 1)] >= cover_max) {
+            continue;
         }
         __m128i top;
         __m128i shade;
-        sample_group(slice, group, top, shade);
-        near_slice = j;
+        sample_group(slice, position, top, shade);
         const __m128i shows = _mm_cmplt_epi16(top, cover);
         if (_mm_movemask_epi8(shows) != 0) {
+            if (near_slice != j - 1) {
+                sample_group(slices[j - 1], position_of(slices[j - 1]), near_top, near_shade);
+            }
             fill_strips(group, top, shade, near_top, near_shade, cover, shows, slices[j - 1]);
             cover = _mm_min_epi16(cover, top);
             cover_max = largest_lane(cover);
         }
+        near_slice = j;
         near_top = top;
         near_shade = shade;
     }
@@ -309,10 +414,16 @@ bool terrain_fast::find_terrain() {
     }
     int brightest = 0;
     for (int j = 0; j < TERRAIN_SLICES; ++j) {
-        brightest |= make_slice(DEPTH_STEP * (j + 1), slices[j], pair_rows[j]);
+        brightest |= make_slice(DEPTH_STEP * (j + 1), slices[j], pair_rows[j], block_tops[j]);
     }
     if (brightest > HIGHEST_SHADE) {
         return false;
+    }
+    // A cover above the frame's top (-1 and less) leaves nothing to find either.
+    std::int32_t lowest_top = UNCOVERED;
+    for (int j = TERRAIN_SLICES - 1; j >= 0; --j) {
+        lowest_top = slices[j].lowest_top < lowest_top ? slices[j].lowest_top : lowest_top;
+        lowest_top_beyond[j] = lowest_top > -1 ? lowest_top : -1;
     }
     prepare_reciprocals();
     for (int group = 0; group < GROUPS; ++group) {
@@ -321,49 +432,17 @@ bool terrain_fast::find_terrain() {
     return true;
 }
 
-// Copies the terrain pixels from terrain_index into the frame, row by row. Where a whole group
-// is terrain each pixel is stored as four bytes, the fourth landing on the next pixel, which is
-// stored next; the group's last pixel is stored as three.
-void terrain_fast::paint_terrain_rows(std::int32_t first_row) {
-    const Colour* palette = world_state.palette;
-    std::int32_t top = FRAME_HEIGHT;
-    for (int group = 0; group < GROUPS; ++group) {
-        top = group_lowest_cover[group] < top ? group_lowest_cover[group] : top;
-    }
-    for (std::int32_t y = top + 1 > first_row ? top + 1 : first_row; y < FRAME_HEIGHT; ++y) {
-        std::uint8_t* row = world_state.frame->bytes + y * FRAME_STRIDE;
-        for (int group = 0; group < GROUPS; ++group) {
-            if (y <= group_lowest_cover[group]) {
-                continue;
-            }
-            const std::uint8_t* index = terrain_index[group][y];
-            std::uint8_t* pixel = row + group * LANES * 3;
-            if (y > group_highest_cover[group]) {
-                for (int lane = 0; lane < LANES - 1; ++lane) {
-                    put_pixel_spilling(pixel + lane * 3, palette[index[lane]]);
-                }
-                put_pixel(pixel + (LANES - 1) * 3, palette[index[LANES - 1]]);
-                continue;
-            }
-            for (int lane = 0; lane < LANES; ++lane) {
-                if (y > terrain_cover[group * LANES + lane]) {
-                    put_pixel(pixel + lane * 3, palette[index[lane]]);
-                }
-            }
-        }
-    }
-}
-
 void terrain_pass_sse2() {
     if (terrain_fast::find_terrain()) {
-        terrain_fast::paint_terrain_rows(0);
+        terrain_fast::paint_terrain_rows();
     } else {
         terrain_pass_plain();
     }
 }
 
 std::int32_t terrain_scratch_bytes() {
-    return static_cast<std::int32_t>(sizeof slices + sizeof pair_rows + sizeof terrain_index +
+    return static_cast<std::int32_t>(sizeof slices + sizeof pair_rows + sizeof lowest_top_beyond +
+                                     sizeof block_tops + sizeof terrain_index +
                                      sizeof terrain_cover + sizeof group_lowest_cover +
                                      sizeof group_highest_cover + sizeof reciprocal_of);
 }

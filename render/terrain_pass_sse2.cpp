@@ -29,7 +29,7 @@
 
 namespace terrain_fast {
 
-alignas(16) std::uint8_t terrain_index[GROUPS][FRAME_HEIGHT + 1][LANES];
+alignas(16) std::uint8_t terrain_index[GROUPS][FRAME_HEIGHT + 2][LANES];
 alignas(16) std::int16_t terrain_cover[FRAME_WIDTH];
 std::int16_t group_lowest_cover[GROUPS];
 std::int16_t group_highest_cover[GROUPS];
@@ -104,15 +104,55 @@ __m128i row_bytes(std::int32_t row) {
 
 // Every block's maximum widened to the Width - 1 blocks after it, across the whole map row
 // (64 blocks in four vectors, wrapping).
-template <int Width> void widen_blocks(__m128i (&blocks)[BLOCKS / 16]) {
+// Every block's maximum widened over the Shift blocks after it as well, across the whole map row
+// (64 blocks in four vectors, wrapping).
+template <int Shift> void widen_blocks(__m128i (&blocks)[BLOCKS / 16]) {
     __m128i widened[BLOCKS / 16];
     for (int i = 0; i < BLOCKS / 16; ++i) {
         const __m128i next = blocks[(i + 1) % (BLOCKS / 16)];
-        widened[i] = _mm_max_epu8(blocks[i], _mm_or_si128(_mm_srli_si128(blocks[i], Width / 2),
-                                                          _mm_slli_si128(next, 16 - Width / 2)));
+        widened[i] = _mm_max_epu8(blocks[i], _mm_or_si128(_mm_srli_si128(blocks[i], Shift),
+                                                          _mm_slli_si128(next, 16 - Shift)));
     }
     for (int i = 0; i < BLOCKS / 16; ++i) {
         blocks[i] = widened[i];
+    }
+}
+
+// Every block's maximum widened to the `window` blocks from it (1..8).
+void widen_to_window(__m128i (&blocks)[BLOCKS / 16], int window) {
+    // Doubling to the largest power of two within the window, then a shifted copy for the rest.
+    __m128i doubled[BLOCKS / 16];
+    int width = 1;
+    if (window >= 2) {
+        widen_blocks<1>(blocks);
+        width = 2;
+    }
+    if (window >= 4) {
+        widen_blocks<2>(blocks);
+        width = 4;
+    }
+    if (window >= 8) {
+        widen_blocks<4>(blocks);
+        width = 8;
+    }
+    for (int i = 0; i < BLOCKS / 16; ++i) {
+        doubled[i] = blocks[i];
+    }
+    switch (window - width) {
+    case 1:
+        widen_blocks<1>(doubled);
+        break;
+    case 2:
+        widen_blocks<2>(doubled);
+        break;
+    case 3:
+        widen_blocks<3>(doubled);
+        break;
+    default:
+        break;
+    }
+    for (int i = 0; i < BLOCKS / 16; ++i) {
+        blocks[i] = doubled[i];
     }
 }
 
@@ -166,15 +206,7 @@ int make_slice(std::int32_t depth, Slice& slice, std::uint16_t* row_buffer, std:
     // so they touch at most `window` blocks from the first one's (never more than 8).
     const int span = static_cast<int>((65535u + (LANES - 1) * step) >> 16) + 1;
     const int window = (BLOCK_CELLS - 1 + span) / BLOCK_CELLS + 1;
-    if (window > 1) {
-        widen_blocks<2>(blocks);
-    }
-    if (window > 2) {
-        widen_blocks<4>(blocks);
-    }
-    if (window > 4) {
-        widen_blocks<8>(blocks);
-    }
+    widen_to_window(blocks, window);
     // ... as the screen row of that highest ground.
     const __m128i zero = _mm_setzero_si128();
     for (int i = 0; i < BLOCKS / 16; ++i) {
@@ -313,6 +345,9 @@ void fill_strips(int group, __m128i top, __m128i shade, __m128i near_top, __m128
     if (y > y_end) {
         return;
     }
+    // Steps start on even rows, so that every step reads and writes one aligned pair of rows,
+    // the same pair an earlier step stored; a row above the first one needed is a free row.
+    y &= ~1;
     // Lanes that do not show get some harmless step: their rows written here all lie at or
     // above their cover.
     const __m128i height = _mm_min_epi16(_mm_max_epi16(_mm_sub_epi16(near_top, top), one),

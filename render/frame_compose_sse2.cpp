@@ -92,9 +92,22 @@ template <Sky kind, bool Closing>
 void sky_rows_of_group(int group, std::int32_t first, std::int32_t last, std::uint8_t* pixel) {
     const std::uint32_t column = static_cast<std::uint32_t>(group * LANES);
     for (std::int32_t y = first; y <= last; ++y) {
+        if constexpr (kind == Sky::clouds) {
+            const SkyRow& sky = sky_rows[y];
+            std::uint32_t position = sky.position + column * sky.step;
 #pragma GCC unroll 8
-        for (int lane = 0; lane < LANES; ++lane) {
-            put_lane<Closing>(pixel, lane, sky_colour<kind>(y, column + lane));
+            for (int lane = 0; lane < LANES; ++lane) {
+                put_lane<Closing>(
+                    pixel, lane,
+                    world_state
+                        .palette[sky.cells[cloud_column(static_cast<std::int32_t>(position))]]);
+                position += sky.step;
+            }
+        } else {
+#pragma GCC unroll 8
+            for (int lane = 0; lane < LANES; ++lane) {
+                put_lane<Closing>(pixel, lane, sky_rows[y].band);
+            }
         }
         pixel += FRAME_STRIDE;
     }

@@ -339,10 +339,19 @@ int make_slice(std::int32_t depth, Slice& slice, std::uint16_t* row_buffer, std:
 void fill_strips(int group, __m128i top, __m128i shade, __m128i near_top, __m128i near_shade,
                  __m128i cover, __m128i shows, const Slice& nearer) {
     const __m128i one = _mm_set1_epi16(1);
-    const __m128i first = _mm_max_epi16(_mm_add_epi16(top, one), _mm_setzero_si128());
-    const __m128i last = _mm_min_epi16(cover, _mm_set1_epi16(FRAME_HEIGHT - 1));
-    std::int32_t y = smallest_lane(select(shows, first, _mm_set1_epi16(0x7FFF)));
-    const std::int32_t y_end = largest_lane(select(shows, last, _mm_set1_epi16(-0x8000)));
+    // The first and the last row over the showing lanes, found together as unsigned bytes: the
+    // first row (negative rows saturate to 0) and 199 minus the last row, both the smallest; a
+    // saturated 255 either way means nothing lies in the frame.
+    const __m128i first = _mm_add_epi16(top, one);
+    const __m128i from_bottom = _mm_sub_epi16(_mm_set1_epi16(FRAME_HEIGHT - 1), cover);
+    const __m128i hidden = _mm_xor_si128(shows, _mm_set1_epi16(-1));
+    __m128i both =
+        _mm_or_si128(_mm_packus_epi16(first, from_bottom), _mm_packs_epi16(hidden, hidden));
+    both = _mm_min_epu8(both, _mm_srli_epi64(both, 32));
+    both = _mm_min_epu8(both, _mm_srli_epi64(both, 16));
+    both = _mm_min_epu8(both, _mm_srli_epi64(both, 8));
+    std::int32_t y = _mm_cvtsi128_si32(both) & 255;
+    const std::int32_t y_end = FRAME_HEIGHT - 1 - (_mm_extract_epi16(both, 4) & 255);
     if (y > y_end) {
         return;
     }
@@ -384,8 +393,8 @@ void fill_strips(int group, __m128i top, __m128i shade, __m128i near_top, __m128
             _mm_sub_epi8(_mm_or_si128(shades, grey_white), _mm_and_si128(below_high, one_band)),
             _mm_and_si128(below_middle, one_band));
         const __m128i open = _mm_cmpgt_epi8(open_above, rows);
-        const __m128i old = _mm_loadu_si128(reinterpret_cast<const __m128i*>(index));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(index), select(open, entries, old));
+        const __m128i old = _mm_load_si128(reinterpret_cast<const __m128i*>(index));
+        _mm_store_si128(reinterpret_cast<__m128i*>(index), select(open, entries, old));
         index += 2 * LANES;
         upper = _mm_add_epi16(upper, two_steps);
         lower = _mm_add_epi16(lower, two_steps);
@@ -393,53 +402,93 @@ void fill_strips(int group, __m128i top, __m128i shade, __m128i near_top, __m128
     }
 }
 
-// All slices of one group of columns, nearest first.
-void walk_group(int group) {
-    const int base = group * LANES;
-    const auto position_of = [group](const Slice& slice) {
-        return slice.first_position + static_cast<std::uint32_t>(group) * slice.group_step;
-    };
-    __m128i near_top;
-    __m128i near_shade;
-    sample_group(slices[0], position_of(slices[0]), near_top, near_shade);
-    // The far-to-near order leaves every column at the bottom edge with the nearest shade.
+// One group's walk from near to far: its cover and the last slice it sampled.
+struct GroupWalk {
+    int group;
+    __m128i cover;          // per lane: every row below it is final
+    std::int32_t cover_max; // the cover's largest lane
+    __m128i near_top;       // ground rows of the last slice sampled
+    __m128i near_shade;     // and its 8.8 shades
+    int near_slice;         // which slice that was
+};
+
+[[gnu::always_inline]] inline std::uint32_t group_position(const Slice& slice, int group) {
+    return slice.first_position + static_cast<std::uint32_t>(group) * slice.group_step;
+}
+
+// Starts a group's walk at the nearest slice, which is always sampled; sets column_top and
+// column_shade as the far-to-near order leaves them: the bottom edge and the nearest shade.
+[[gnu::always_inline]] inline void start_walk(GroupWalk& walk, int group) {
+    walk.group = group;
+    sample_group(slices[0], group_position(slices[0], group), walk.near_top, walk.near_shade);
     alignas(16) std::uint16_t nearest_shade[LANES];
-    _mm_store_si128(reinterpret_cast<__m128i*>(nearest_shade), near_shade);
+    _mm_store_si128(reinterpret_cast<__m128i*>(nearest_shade), walk.near_shade);
     for (int lane = 0; lane < LANES; ++lane) {
-        world_state.column_top[base + lane] = FRAME_HEIGHT;
-        world_state.column_shade[base + lane] = nearest_shade[lane];
+        world_state.column_top[group * LANES + lane] = FRAME_HEIGHT;
+        world_state.column_shade[group * LANES + lane] = nearest_shade[lane];
     }
-    __m128i cover = _mm_set1_epi16(UNCOVERED);
-    std::int32_t cover_max = UNCOVERED;
-    int near_slice = 0;
+    walk.cover = _mm_set1_epi16(UNCOVERED);
+    walk.cover_max = UNCOVERED;
+    walk.near_slice = 0;
+}
+
+// Slice j of a group's walk: sampled where it may show, its strips filled where they do.
+[[gnu::always_inline]] inline void walk_slice(GroupWalk& walk, int j) {
+    const Slice& slice = slices[j];
+    const std::uint32_t position = group_position(slice, walk.group);
+    if (block_tops[j][(position >> BLOCK_SHIFT) & (BLOCKS - 1)] >= walk.cover_max) {
+        return;
+    }
+    __m128i top;
+    __m128i shade;
+    sample_group(slice, position, top, shade);
+    const __m128i shows = _mm_cmplt_epi16(top, walk.cover);
+    if (_mm_movemask_epi8(shows) != 0) {
+        if (walk.near_slice != j - 1) {
+            sample_group(slices[j - 1], group_position(slices[j - 1], walk.group), walk.near_top,
+                         walk.near_shade);
+        }
+        fill_strips(walk.group, top, shade, walk.near_top, walk.near_shade, walk.cover, shows,
+                    slices[j - 1]);
+        walk.cover = _mm_min_epi16(walk.cover, top);
+        walk.cover_max = largest_lane(walk.cover);
+    }
+    walk.near_slice = j;
+    walk.near_top = top;
+    walk.near_shade = shade;
+}
+
+void finish_walk(const GroupWalk& walk) {
+    _mm_store_si128(reinterpret_cast<__m128i*>(terrain_cover + walk.group * LANES), walk.cover);
+    group_highest_cover[walk.group] = static_cast<std::int16_t>(walk.cover_max);
+    group_lowest_cover[walk.group] = smallest_lane(walk.cover);
+}
+
+// Neighbouring groups walked side by side, slice by slice, so that each slice's data serves
+// them all while it is at hand.
+constexpr int SIDE_BY_SIDE = 2;
+
+void walk_groups(int first_group) {
+    GroupWalk walks[SIDE_BY_SIDE];
+    for (int i = 0; i < SIDE_BY_SIDE; ++i) {
+        start_walk(walks[i], first_group + i);
+    }
     for (int j = 1; j < TERRAIN_SLICES; ++j) {
-        if (lowest_top_beyond[j] >= cover_max) {
-            break; // nothing from here on can rise above the cover
-        }
-        const Slice& slice = slices[j];
-        const std::uint32_t position = position_of(slice);
-        if (block_tops[j][(position >> BLOCK_SHIFT) & (BLOCKS - 1)] >= cover_max) {
-            continue;
-        }
-        __m128i top;
-        __m128i shade;
-        sample_group(slice, position, top, shade);
-        const __m128i shows = _mm_cmplt_epi16(top, cover);
-        if (_mm_movemask_epi8(shows) != 0) {
-            if (near_slice != j - 1) {
-                sample_group(slices[j - 1], position_of(slices[j - 1]), near_top, near_shade);
+        bool any = false;
+#pragma GCC unroll 8
+        for (int i = 0; i < SIDE_BY_SIDE; ++i) {
+            if (lowest_top_beyond[j] < walks[i].cover_max) {
+                any = true;
+                walk_slice(walks[i], j);
             }
-            fill_strips(group, top, shade, near_top, near_shade, cover, shows, slices[j - 1]);
-            cover = _mm_min_epi16(cover, top);
-            cover_max = largest_lane(cover);
         }
-        near_slice = j;
-        near_top = top;
-        near_shade = shade;
+        if (!any) {
+            break; // nothing from here on can rise above any of the covers
+        }
     }
-    _mm_store_si128(reinterpret_cast<__m128i*>(terrain_cover + base), cover);
-    group_highest_cover[group] = static_cast<std::int16_t>(cover_max);
-    group_lowest_cover[group] = smallest_lane(cover);
+    for (int i = 0; i < SIDE_BY_SIDE; ++i) {
+        finish_walk(walks[i]);
+    }
 }
 
 } // namespace
@@ -462,8 +511,8 @@ bool terrain_fast::find_terrain() {
         lowest_top_beyond[j] = lowest_top > -1 ? lowest_top : -1;
     }
     prepare_reciprocals();
-    for (int group = 0; group < GROUPS; ++group) {
-        walk_group(group);
+    for (int group = 0; group < GROUPS; group += SIDE_BY_SIDE) {
+        walk_groups(group);
     }
     return true;
 }

@@ -16,28 +16,53 @@ void build_cloud_map() {
     }
 }
 
+// Rows 3..252 need no wrap: every tap of theirs lies inside the map, so their loop runs without
+// the index arithmetic of the wrapping taps, which the ends keep.
+constexpr std::uint32_t UNWRAPPED_FIRST = 768;
+constexpr std::uint32_t UNWRAPPED_END = MAP_SAMPLES - 768;
+
+std::uint8_t smoothed(const Map& raw, std::uint32_t j) {
+    // The tap set is deliberately lopsided: x, x+1, x-2, x+3 and rows y-3, y-1, y+1, y+3.
+    const std::uint32_t sum = raw[j] + raw[wrap(j + 1)] + raw[wrap(j - 2)] + raw[wrap(j + 3)] +
+                              raw[wrap(j + 256)] + raw[wrap(j - 256)] + raw[wrap(j + 768)] +
+                              raw[wrap(j - 768)];
+    return static_cast<std::uint8_t>(sum / 8);
+}
+
 void build_smooth_map() {
     const Map& raw = world_state.height_map;
-    for (std::uint32_t j = 0; j < MAP_SAMPLES; ++j) {
-        // The tap set is deliberately lopsided: x, x+1, x-2, x+3 and rows y-3, y-1, y+1, y+3.
-        const int sum = raw[j] + raw[wrap(j + 1)] + raw[wrap(j - 2)] + raw[wrap(j + 3)] +
-                        raw[wrap(j + 256)] + raw[wrap(j - 256)] + raw[wrap(j + 768)] +
-                        raw[wrap(j - 768)];
+    for (std::uint32_t j = 0; j < UNWRAPPED_FIRST; ++j) {
+        world_state.smooth_map[j] = smoothed(raw, j);
+    }
+    for (std::uint32_t j = UNWRAPPED_FIRST; j < UNWRAPPED_END; ++j) {
+        const std::uint32_t sum = raw[j] + raw[j + 1] + raw[j - 2] + raw[j + 3] + raw[j + 256] +
+                                  raw[j - 256] + raw[j + 768] + raw[j - 768];
         world_state.smooth_map[j] = static_cast<std::uint8_t>(sum / 8);
     }
+    for (std::uint32_t j = UNWRAPPED_END; j < MAP_SAMPLES; ++j) {
+        world_state.smooth_map[j] = smoothed(raw, j);
+    }
+}
+
+std::uint8_t clamped_shade(int difference) {
+    int shade = difference + 32;
+    if (shade < 0) {
+        shade = 0;
+    }
+    if (shade > 63) {
+        shade = 63;
+    }
+    return static_cast<std::uint8_t>(shade);
 }
 
 void build_shade_map() {
     const Map& smooth = world_state.smooth_map;
-    for (std::uint32_t i = 0; i < MAP_SAMPLES; ++i) {
-        int shade = smooth[i] - smooth[wrap(i + 3)] + 32;
-        if (shade < 0) {
-            shade = 0;
-        }
-        if (shade > 63) {
-            shade = 63;
-        }
-        world_state.shade_map[i] = static_cast<std::uint8_t>(shade);
+    // Every sample but the last three compares with one further along without a wrap.
+    for (std::uint32_t i = 0; i < MAP_SAMPLES - 3; ++i) {
+        world_state.shade_map[i] = clamped_shade(smooth[i] - smooth[i + 3]);
+    }
+    for (std::uint32_t i = MAP_SAMPLES - 3; i < MAP_SAMPLES; ++i) {
+        world_state.shade_map[i] = clamped_shade(smooth[i] - smooth[wrap(i + 3)]);
     }
 }
 

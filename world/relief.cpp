@@ -4,27 +4,48 @@
 
 namespace {
 
-constexpr std::int32_t GENERATOR_FACTOR = 16807;
-constexpr std::int32_t GENERATOR_MODULUS = 65535; // 0xFFFF, not 65536
+constexpr std::uint32_t GENERATOR_FACTOR = 16807;
+constexpr std::uint32_t GENERATOR_MODULUS = 65535; // 0xFFFF, not 65536
 constexpr std::int32_t NEGATIVE_BIT = 0x200;
 
-std::uint8_t& height_at(std::int32_t x, std::int32_t y) {
-    return world_state.height_map[((y & 255) << 8) | (x & 255)];
+// seed * factor mod 65535, for seeds 0..65535 and factors below 65535. Since 65536 is one more
+// than the modulus, the product's high and low halves add up to the same remainder, and one
+// subtraction finishes it: no division on the chain that links every draw to the one before.
+constexpr std::int32_t advance_seed(std::int32_t seed, std::uint32_t factor) {
+    const std::uint32_t product = static_cast<std::uint32_t>(seed) * factor;
+    const std::uint32_t folded = (product >> 16) + (product & 0xFFFFu);
+    return static_cast<std::int32_t>(folded >= GENERATOR_MODULUS ? folded - GENERATOR_MODULUS
+                                                                 : folded);
 }
 
-} // namespace
+// The generator one, two and three draws on: a square's three draws all come straight from the
+// state before it, side by side.
+constexpr std::uint32_t ONE_DRAW = GENERATOR_FACTOR;
+constexpr std::uint32_t TWO_DRAWS = ONE_DRAW * ONE_DRAW % GENERATOR_MODULUS;
+constexpr std::uint32_t THREE_DRAWS = TWO_DRAWS * ONE_DRAW % GENERATOR_MODULUS;
 
-void seed_generator(std::uint32_t tick) {
-    world_state.random_seed = static_cast<std::int32_t>((tick & 0xFFFEu) | 1u);
+constexpr bool advancing_matches_the_generator() {
+    for (std::uint32_t seed = 0; seed <= 65535; ++seed) {
+        const std::uint32_t one = seed * GENERATOR_FACTOR % GENERATOR_MODULUS;
+        const std::uint32_t two = one * GENERATOR_FACTOR % GENERATOR_MODULUS;
+        const std::uint32_t three = two * GENERATOR_FACTOR % GENERATOR_MODULUS;
+        const auto s = static_cast<std::int32_t>(seed);
+        if (advance_seed(s, ONE_DRAW) != static_cast<std::int32_t>(one) ||
+            advance_seed(s, TWO_DRAWS) != static_cast<std::int32_t>(two) ||
+            advance_seed(s, THREE_DRAWS) != static_cast<std::int32_t>(three)) {
+            return false;
+        }
+    }
+    return true;
 }
+static_assert(advancing_matches_the_generator());
 
-std::int32_t jitter_height(std::int32_t half, std::int32_t average) {
-    // The seed stays within 0..65535, so the product stays below 2^31.
-    world_state.random_seed = (world_state.random_seed * GENERATOR_FACTOR) % GENERATOR_MODULUS;
-    const std::int32_t r = world_state.random_seed;
-    const std::int32_t magnitude = r & (4 * half - 1);
-    // The sign comes from r itself, above the widest magnitude mask.
-    std::int32_t height = (r & NEGATIVE_BIT) != 0 ? average - magnitude : average + magnitude;
+// The height a draw gives: average displaced by up to 4 * half - 1, clamped to 0..255.
+constexpr std::int32_t displaced_height(std::int32_t draw, std::int32_t half,
+                                        std::int32_t average) {
+    const std::int32_t magnitude = draw & (4 * half - 1);
+    // The sign comes from the draw itself, above the widest magnitude mask.
+    std::int32_t height = (draw & NEGATIVE_BIT) != 0 ? average - magnitude : average + magnitude;
     if (height < 0) {
         height = 0;
     }
@@ -34,32 +55,77 @@ std::int32_t jitter_height(std::int32_t half, std::int32_t average) {
     return height;
 }
 
-void subdivide_square(std::int32_t level, std::int32_t half, std::int32_t x, std::int32_t y) {
+// The three new samples of one square of half-size half whose top left corner is (x, y): the
+// middles of its top and left edges and its centre, from the square's corners and the three
+// draws after seed, which it returns.
+[[gnu::always_inline]] inline std::int32_t fill_square(std::int32_t half, std::int32_t x,
+                                                       std::int32_t y, std::int32_t seed) {
+    // The top left corner lies inside the map; the right and bottom edges may lie on the map's
+    // first column or row again.
+    Map& map = world_state.height_map;
+    const std::int32_t row = y << 8;
+    const std::int32_t far_row = ((y + 2 * half) & 255) << 8;
+    const std::int32_t far_column = (x + 2 * half) & 255;
+    const std::int32_t top_left = map[row + x];
+    const std::int32_t top_right = map[row + far_column];
+    const std::int32_t bottom_left = map[far_row + x];
+    const std::int32_t bottom_right = map[far_row + far_column];
+    const std::int32_t first = advance_seed(seed, ONE_DRAW);
+    const std::int32_t second = advance_seed(seed, TWO_DRAWS);
+    const std::int32_t third = advance_seed(seed, THREE_DRAWS);
+    map[row + x + half] =
+        static_cast<std::uint8_t>(displaced_height(first, half, (top_right + top_left) / 2));
+    map[row + (half << 8) + x] =
+        static_cast<std::uint8_t>(displaced_height(second, half, (top_left + bottom_left) / 2));
+    map[row + (half << 8) + x + half] = static_cast<std::uint8_t>(
+        displaced_height(third, half, (bottom_right + top_right + top_left + bottom_left) / 4));
+    return third;
+}
+
+// subdivide_square with the generator's state carried along instead of read from and written
+// back to the world record at every draw; returns the state after the square's draws. The
+// squares one step above the smallest fill their four quarters in place, which saves most calls.
+std::int32_t grow_square(std::int32_t level, std::int32_t half, std::int32_t x, std::int32_t y,
+                         std::int32_t seed) {
     while (half != level) {
         const std::int32_t quarter = half / 2;
-        subdivide_square(level, quarter, x, y);
-        subdivide_square(level, quarter, x + half, y);
-        subdivide_square(level, quarter, x, y + half);
+        if (quarter == level) {
+            seed = fill_square(level, x, y, seed);
+            seed = fill_square(level, x + half, y, seed);
+            seed = fill_square(level, x, y + half, seed);
+            return fill_square(level, x + half, y + half, seed);
+        }
+        seed = grow_square(level, quarter, x, y, seed);
+        seed = grow_square(level, quarter, x + half, y, seed);
+        seed = grow_square(level, quarter, x, y + half, seed);
         x += half;
         y += half;
         half = quarter;
     }
-    const std::int32_t top_left = height_at(x, y);
-    const std::int32_t top_right = height_at(x + 2 * half, y);
-    const std::int32_t bottom_left = height_at(x, y + 2 * half);
-    const std::int32_t bottom_right = height_at(x + 2 * half, y + 2 * half);
-    height_at(x + half, y) =
-        static_cast<std::uint8_t>(jitter_height(half, (top_right + top_left) / 2));
-    height_at(x, y + half) =
-        static_cast<std::uint8_t>(jitter_height(half, (top_left + bottom_left) / 2));
-    height_at(x + half, y + half) = static_cast<std::uint8_t>(
-        jitter_height(half, (bottom_right + top_right + top_left + bottom_left) / 4));
+    return fill_square(level, x, y, seed);
+}
+
+} // namespace
+
+void seed_generator(std::uint32_t tick) {
+    world_state.random_seed = static_cast<std::int32_t>((tick & 0xFFFEu) | 1u);
+}
+
+std::int32_t jitter_height(std::int32_t half, std::int32_t average) {
+    world_state.random_seed = advance_seed(world_state.random_seed, ONE_DRAW);
+    return displaced_height(world_state.random_seed, half, average);
+}
+
+void subdivide_square(std::int32_t level, std::int32_t half, std::int32_t x, std::int32_t y) {
+    world_state.random_seed = grow_square(level, half, x, y, world_state.random_seed);
 }
 
 void grow_relief() {
     // Through the wrap this one sample is all four corners of the whole map.
     world_state.height_map[0] = 0;
+    std::int32_t seed = world_state.random_seed;
     for (std::int32_t level = 128; level >= 1; level /= 2) {
-        subdivide_square(level, 128, 0, 0);
+        seed = grow_square(level, 128, 0, 0, seed);
     }
+    world_state.random_seed = seed;
 }

@@ -330,14 +330,29 @@ int make_slice(std::int32_t depth, Slice& slice, std::uint16_t* row_buffer, std:
     return _mm_sub_epi16(_mm_xor_si128(quotient, sign), sign);
 }
 
+// What filling one group's strips takes: the accumulators and row bytes of the first step, the
+// cover and altitude rows in row bytes, where the steps start and how many there are.
+struct StripPlan {
+    __m128i upper;      // 16-bit accumulators of the first step's upper row
+    __m128i lower;      // and its lower row
+    __m128i two_steps;  // accumulator change from one step to the next
+    __m128i rows;       // the first step's two rows as row bytes (upper in 0..7, lower in 8..15)
+    __m128i open_above; // cover + 1 as row bytes: rows from there down are kept
+    __m128i high_rows;  // the nearer slice's altitude rows as row bytes
+    __m128i middle_rows;
+    std::uint8_t* index; // the first step's pair of rows in terrain_index
+    std::int32_t steps;  // pairs of rows to fill; 0 when nothing lies in the frame
+};
+
 // The strip rows of one group between a farther slice (top, shade) and the nearer one: in the
 // lanes where the farther ground lies above the cover, the rows from top + 1 down to the cover,
 // within the frame. Rows at or above a lane's cover may be written freely, since a farther strip
 // or the sky decides them later; rows below it are final and kept. Two rows per step, so a step
-// may write one row past the last one needed, which is then such a free row (or the spare row
-// 200 of terrain_index).
-void fill_strips(int group, __m128i top, __m128i shade, __m128i near_top, __m128i near_shade,
-                 __m128i cover, __m128i shows, const Slice& nearer) {
+// may write one row past the last one needed, which is then such a free row (or the spare rows
+// of terrain_index).
+StripPlan plan_strips(int group, __m128i top, __m128i shade, __m128i near_top, __m128i near_shade,
+                      __m128i cover, __m128i shows, const Slice& nearer) {
+    StripPlan plan;
     const __m128i one = _mm_set1_epi16(1);
     // The first and the last row over the showing lanes, found together as unsigned bytes: the
     // first row (negative rows saturate to 0) and 199 minus the last row, both the smallest; a
@@ -350,54 +365,60 @@ void fill_strips(int group, __m128i top, __m128i shade, __m128i near_top, __m128
     both = _mm_min_epu8(both, _mm_srli_epi64(both, 32));
     both = _mm_min_epu8(both, _mm_srli_epi64(both, 16));
     both = _mm_min_epu8(both, _mm_srli_epi64(both, 8));
-    std::int32_t y = _mm_cvtsi128_si32(both) & 255;
-    const std::int32_t y_end = FRAME_HEIGHT - 1 - (_mm_extract_epi16(both, 4) & 255);
-    if (y > y_end) {
-        return;
-    }
     // Steps start on even rows, so that every step reads and writes one aligned pair of rows,
     // the same pair an earlier step stored; a row above the first one needed is a free row.
-    y &= ~1;
+    const std::int32_t y = (_mm_cvtsi128_si32(both) & 255) & ~1;
+    const std::int32_t y_end = FRAME_HEIGHT - 1 - (_mm_extract_epi16(both, 4) & 255);
+    plan.steps = y > y_end ? 0 : (y_end - y) / 2 + 1;
     // Lanes that do not show get some harmless step: their rows written here all lie at or
     // above their cover.
     const __m128i height = _mm_min_epi16(_mm_max_epi16(_mm_sub_epi16(near_top, top), one),
                                          _mm_set1_epi16(RECIPROCAL_SIZE - 1));
     const __m128i step = divide(_mm_sub_epi16(near_shade, shade), height);
-    const __m128i two_steps = _mm_add_epi16(step, step);
+    plan.two_steps = _mm_add_epi16(step, step);
     // The accumulator at the first row, hidden rows above the frame included; only its low
     // 14 bits matter, so 16-bit wrap-around is harmless.
     const __m128i first_row = _mm_set1_epi16(static_cast<std::int16_t>(y));
-    __m128i upper = _mm_add_epi16(shade, _mm_mullo_epi16(_mm_sub_epi16(first_row, top), step));
-    __m128i lower = _mm_add_epi16(upper, step);
-    // Both rows of a step as row bytes (0..199 need no saturation): the upper row in lanes 0..7,
-    // the lower one in 8..15.
-    __m128i rows = _mm_packs_epi16(_mm_sub_epi16(first_row, _mm_set1_epi16(ROW_BIAS)),
-                                   _mm_sub_epi16(first_row, _mm_set1_epi16(ROW_BIAS - 1)));
-    const __m128i open_above = _mm_packs_epi16(
-        _mm_sub_epi16(cover, _mm_set1_epi16(ROW_BIAS - 1)),
-        _mm_sub_epi16(cover, _mm_set1_epi16(ROW_BIAS - 1))); // cover + 1, as row bytes
+    plan.upper = _mm_add_epi16(shade, _mm_mullo_epi16(_mm_sub_epi16(first_row, top), step));
+    plan.lower = _mm_add_epi16(plan.upper, step);
+    // Rows 0..199 need no saturation as row bytes.
+    plan.rows = _mm_packs_epi16(_mm_sub_epi16(first_row, _mm_set1_epi16(ROW_BIAS)),
+                                _mm_sub_epi16(first_row, _mm_set1_epi16(ROW_BIAS - 1)));
+    plan.open_above = _mm_packs_epi16(_mm_sub_epi16(cover, _mm_set1_epi16(ROW_BIAS - 1)),
+                                      _mm_sub_epi16(cover, _mm_set1_epi16(ROW_BIAS - 1)));
+    plan.high_rows = nearer.high_rows;
+    plan.middle_rows = nearer.middle_rows;
+    plan.index = terrain_index[group][y & ~1];
+    return plan;
+}
+
+// Fills the rows a plan describes.
+void fill_strips(const StripPlan& plan) {
     const __m128i shade_bits = _mm_set1_epi8(BAND_ENTRIES - 1);
     const __m128i grey_white = _mm_set1_epi8(static_cast<char>(GREY_WHITE_ENTRY));
     const __m128i one_band = _mm_set1_epi8(BAND_ENTRIES);
     const __m128i two_rows = _mm_set1_epi8(2);
-    std::uint8_t* index = terrain_index[group][y];
-    for (; y <= y_end; y += 2) {
+    __m128i upper = plan.upper;
+    __m128i lower = plan.lower;
+    __m128i rows = plan.rows;
+    std::uint8_t* index = plan.index;
+    for (std::int32_t step = 0; step < plan.steps; ++step) {
         // Grey-white at and above the nearer slice's high row, one band less below it and one
         // less again below its middle row.
         const __m128i shades = _mm_and_si128(_mm_packus_epi16(_mm_srli_epi16(upper, SHADE_SHIFT),
                                                               _mm_srli_epi16(lower, SHADE_SHIFT)),
                                              shade_bits);
-        const __m128i below_high = _mm_cmpgt_epi8(rows, nearer.high_rows);
-        const __m128i below_middle = _mm_cmpgt_epi8(rows, nearer.middle_rows);
+        const __m128i below_high = _mm_cmpgt_epi8(rows, plan.high_rows);
+        const __m128i below_middle = _mm_cmpgt_epi8(rows, plan.middle_rows);
         const __m128i entries = _mm_sub_epi8(
             _mm_sub_epi8(_mm_or_si128(shades, grey_white), _mm_and_si128(below_high, one_band)),
             _mm_and_si128(below_middle, one_band));
-        const __m128i open = _mm_cmpgt_epi8(open_above, rows);
+        const __m128i open = _mm_cmpgt_epi8(plan.open_above, rows);
         const __m128i old = _mm_load_si128(reinterpret_cast<const __m128i*>(index));
         _mm_store_si128(reinterpret_cast<__m128i*>(index), select(open, entries, old));
         index += 2 * LANES;
-        upper = _mm_add_epi16(upper, two_steps);
-        lower = _mm_add_epi16(lower, two_steps);
+        upper = _mm_add_epi16(upper, plan.two_steps);
+        lower = _mm_add_epi16(lower, plan.two_steps);
         rows = _mm_add_epi8(rows, two_rows);
     }
 }
@@ -432,32 +453,6 @@ struct GroupWalk {
     walk.near_slice = 0;
 }
 
-// Slice j of a group's walk: sampled where it may show, its strips filled where they do.
-[[gnu::always_inline]] inline void walk_slice(GroupWalk& walk, int j) {
-    const Slice& slice = slices[j];
-    const std::uint32_t position = group_position(slice, walk.group);
-    if (block_tops[j][(position >> BLOCK_SHIFT) & (BLOCKS - 1)] >= walk.cover_max) {
-        return;
-    }
-    __m128i top;
-    __m128i shade;
-    sample_group(slice, position, top, shade);
-    const __m128i shows = _mm_cmplt_epi16(top, walk.cover);
-    if (_mm_movemask_epi8(shows) != 0) {
-        if (walk.near_slice != j - 1) {
-            sample_group(slices[j - 1], group_position(slices[j - 1], walk.group), walk.near_top,
-                         walk.near_shade);
-        }
-        fill_strips(walk.group, top, shade, walk.near_top, walk.near_shade, walk.cover, shows,
-                    slices[j - 1]);
-        walk.cover = _mm_min_epi16(walk.cover, top);
-        walk.cover_max = largest_lane(walk.cover);
-    }
-    walk.near_slice = j;
-    walk.near_top = top;
-    walk.near_shade = shade;
-}
-
 void finish_walk(const GroupWalk& walk) {
     _mm_store_si128(reinterpret_cast<__m128i*>(terrain_cover + walk.group * LANES), walk.cover);
     group_highest_cover[walk.group] = static_cast<std::int16_t>(walk.cover_max);
@@ -474,16 +469,58 @@ void walk_groups(int first_group) {
         start_walk(walks[i], first_group + i);
     }
     for (int j = 1; j < TERRAIN_SLICES; ++j) {
+        const Slice& slice = slices[j];
         bool any = false;
+        bool sampled[SIDE_BY_SIDE];
+        __m128i tops[SIDE_BY_SIDE];
+        __m128i shades[SIDE_BY_SIDE];
+        // Both groups' samples first, then both groups' strips: a wrong guess about whether one
+        // group's strips show does not throw away the other group's sampling.
 #pragma GCC unroll 8
         for (int i = 0; i < SIDE_BY_SIDE; ++i) {
-            if (lowest_top_beyond[j] < walks[i].cover_max) {
-                any = true;
-                walk_slice(walks[i], j);
+            GroupWalk& walk = walks[i];
+            const bool walking = lowest_top_beyond[j] < walk.cover_max;
+            any = any || walking;
+            const std::uint32_t position = group_position(slice, walk.group);
+            sampled[i] =
+                walking && block_tops[j][(position >> BLOCK_SHIFT) & (BLOCKS - 1)] < walk.cover_max;
+            if (sampled[i]) {
+                sample_group(slice, position, tops[i], shades[i]);
             }
         }
         if (!any) {
             break; // nothing from here on can rise above any of the covers
+        }
+        // Likewise both groups' strips are planned before either is filled.
+        StripPlan plans[SIDE_BY_SIDE];
+        bool planned[SIDE_BY_SIDE];
+#pragma GCC unroll 8
+        for (int i = 0; i < SIDE_BY_SIDE; ++i) {
+            planned[i] = false;
+            if (sampled[i]) {
+                GroupWalk& walk = walks[i];
+                const __m128i shows = _mm_cmplt_epi16(tops[i], walk.cover);
+                if (_mm_movemask_epi8(shows) != 0) {
+                    if (walk.near_slice != j - 1) {
+                        sample_group(slices[j - 1], group_position(slices[j - 1], walk.group),
+                                     walk.near_top, walk.near_shade);
+                    }
+                    plans[i] = plan_strips(walk.group, tops[i], shades[i], walk.near_top,
+                                           walk.near_shade, walk.cover, shows, slices[j - 1]);
+                    planned[i] = true;
+                    walk.cover = _mm_min_epi16(walk.cover, tops[i]);
+                    walk.cover_max = largest_lane(walk.cover);
+                }
+                walk.near_slice = j;
+                walk.near_top = tops[i];
+                walk.near_shade = shades[i];
+            }
+        }
+#pragma GCC unroll 8
+        for (int i = 0; i < SIDE_BY_SIDE; ++i) {
+            if (planned[i]) {
+                fill_strips(plans[i]);
+            }
         }
     }
     for (int i = 0; i < SIDE_BY_SIDE; ++i) {

@@ -142,9 +142,11 @@ void mixed_rows_of_group(int group, std::int32_t first, std::int32_t last, std::
         } else {
 #pragma GCC unroll 8
             for (int lane = 0; lane < LANES; ++lane) {
+                // Both colours, then the one that shows: a guess per column would often fail.
+                const Colour terrain_mask = 0u - static_cast<Colour>(y > cover[lane]);
                 put_lane<Closing>(pixel, lane,
-                                  y > cover[lane] ? terrain_colour(indices, lane)
-                                                  : sky_colour<kind>(y, column + lane));
+                                  (terrain_colour(indices, lane) & terrain_mask) |
+                                      (sky_colour<kind>(y, column + lane) & ~terrain_mask));
             }
         }
         pixel += FRAME_STRIDE;

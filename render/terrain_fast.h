@@ -20,7 +20,7 @@ inline constexpr int LANES = 8;                    // columns handled together
 inline constexpr int GROUPS = FRAME_WIDTH / LANES; // column groups across the frame
 
 // What find_terrain leaves for the painters.
-extern std::uint8_t terrain_index[GROUPS][FRAME_HEIGHT + 2]
+extern std::uint8_t terrain_index[GROUPS][FRAME_HEIGHT + 4]
                                  [LANES];        // palette indices; 200, 201 spare
 extern std::int16_t terrain_cover[FRAME_WIDTH];  // per column, rows below this one are terrain
 extern std::int16_t group_lowest_cover[GROUPS];  // smallest terrain_cover in each group

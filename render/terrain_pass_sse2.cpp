@@ -29,7 +29,7 @@
 
 namespace terrain_fast {
 
-alignas(16) std::uint8_t terrain_index[GROUPS][FRAME_HEIGHT + 2][LANES];
+alignas(16) std::uint8_t terrain_index[GROUPS][FRAME_HEIGHT + 4][LANES];
 alignas(16) std::int16_t terrain_cover[FRAME_WIDTH];
 std::int16_t group_lowest_cover[GROUPS];
 std::int16_t group_highest_cover[GROUPS];
@@ -369,7 +369,12 @@ StripPlan plan_strips(int group, __m128i top, __m128i shade, __m128i near_top, _
     // the same pair an earlier step stored; a row above the first one needed is a free row.
     const std::int32_t y = (_mm_cvtsi128_si32(both) & 255) & ~1;
     const std::int32_t y_end = FRAME_HEIGHT - 1 - (_mm_extract_epi16(both, 4) & 255);
+    // At least two steps: filling one pair of free rows more costs less than the wrong guesses
+    // about where the loop ends that one-step fills bring.
     plan.steps = y > y_end ? 0 : (y_end - y) / 2 + 1;
+    if (plan.steps == 1) {
+        plan.steps = 2;
+    }
     // Lanes that do not show get some harmless step: their rows written here all lie at or
     // above their cover.
     const __m128i height = _mm_min_epi16(_mm_max_epi16(_mm_sub_epi16(near_top, top), one),

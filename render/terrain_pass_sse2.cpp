@@ -307,18 +307,20 @@ int make_slice(std::int32_t depth, Slice& slice, std::uint16_t* row_buffer, std:
     return _mm_or_si128(_mm_and_si128(mask, when_set), _mm_andnot_si128(mask, otherwise));
 }
 
+// The reciprocals of the heights in lanes Low and High, side by side in the low 32 bits.
+template <int Low, int High> [[gnu::always_inline]] inline __m128i reciprocal_pair(__m128i height) {
+    return _mm_cvtsi32_si128(static_cast<int>(
+        static_cast<std::uint32_t>(reciprocal_of[_mm_extract_epi16(height, Low)]) |
+        static_cast<std::uint32_t>(reciprocal_of[_mm_extract_epi16(height, High)]) << 16));
+}
+
 // Truncating division rise / height in every lane, for |rise| <= 32767 and heights 1..4095.
 [[gnu::always_inline]] inline __m128i divide(__m128i rise, __m128i height) {
     // Two reciprocals per 32 bits, looked up independently and joined in a tree: inserting them
     // one by one into one register would chain every lookup to the one before.
-    const auto reciprocals = [height](int low, int high) {
-        return _mm_cvtsi32_si128(static_cast<int>(
-            static_cast<std::uint32_t>(reciprocal_of[_mm_extract_epi16(height, low)]) |
-            static_cast<std::uint32_t>(reciprocal_of[_mm_extract_epi16(height, high)]) << 16));
-    };
-    const __m128i reciprocal =
-        _mm_unpacklo_epi64(_mm_unpacklo_epi32(reciprocals(0, 1), reciprocals(2, 3)),
-                           _mm_unpacklo_epi32(reciprocals(4, 5), reciprocals(6, 7)));
+    const __m128i reciprocal = _mm_unpacklo_epi64(
+        _mm_unpacklo_epi32(reciprocal_pair<0, 1>(height), reciprocal_pair<2, 3>(height)),
+        _mm_unpacklo_epi32(reciprocal_pair<4, 5>(height), reciprocal_pair<6, 7>(height)));
     const __m128i sign = _mm_srai_epi16(rise, 15);
     const __m128i magnitude = _mm_sub_epi16(_mm_xor_si128(rise, sign), sign);
     // The estimate is the quotient or one less; the remainder tells which.

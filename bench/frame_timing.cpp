@@ -3,6 +3,7 @@
 // build under node and the two figures can be put side by side:
 //   build/release/mirn-frame-timing
 //   node --no-experimental-fetch build/web-build/mirn-frame-timing.js
+//   WINEPREFIX=$(mktemp -d) WINEDEBUG=-all wine build/windows/mirn-frame-timing.exe
 // Each renderer runs ROUNDS passes over the path, REPETITIONS times; the fastest repetition counts.
 #include "bench/camera_path.h"
 #include "render/render.h"
@@ -45,6 +46,8 @@ int main() {
     const double plain = time_per_frame(render_frame_plain);
 #if defined(__EMSCRIPTEN__)
     const char* build = "web build (WebAssembly)";
+#elif defined(_WIN32)
+    const char* build = "Windows build (32-bit x86, the program's renderer)";
 #else
     const char* build = "native build";
 #endif

@@ -118,10 +118,9 @@ template <int Shift> void widen_blocks(__m128i (&blocks)[BLOCKS / 16]) {
     }
 }
 
-// Every block's maximum widened to the `window` blocks from it (1..8).
+// Every block's maximum widened to the `window` blocks from it (1..8): doubling to the largest
+// power of two within the window, then once more by the rest.
 void widen_to_window(__m128i (&blocks)[BLOCKS / 16], int window) {
-    // Doubling to the largest power of two within the window, then a shifted copy for the rest.
-    __m128i doubled[BLOCKS / 16];
     int width = 1;
     if (window >= 2) {
         widen_blocks<1>(blocks);
@@ -135,24 +134,18 @@ void widen_to_window(__m128i (&blocks)[BLOCKS / 16], int window) {
         widen_blocks<4>(blocks);
         width = 8;
     }
-    for (int i = 0; i < BLOCKS / 16; ++i) {
-        doubled[i] = blocks[i];
-    }
     switch (window - width) {
     case 1:
-        widen_blocks<1>(doubled);
+        widen_blocks<1>(blocks);
         break;
     case 2:
-        widen_blocks<2>(doubled);
+        widen_blocks<2>(blocks);
         break;
     case 3:
-        widen_blocks<3>(doubled);
+        widen_blocks<3>(blocks);
         break;
     default:
         break;
-    }
-    for (int i = 0; i < BLOCKS / 16; ++i) {
-        blocks[i] = doubled[i];
     }
 }
 
@@ -460,6 +453,12 @@ struct GroupWalk {
     walk.near_slice = 0;
 }
 
+// Samples slice j of a group's walk once more, as the slice nearer to a strip that shows: it was
+// not sampled there when the walk passed it. Seldom needed, so kept out of line.
+[[gnu::noinline]] void sample_again(GroupWalk& walk, int j) {
+    sample_group(slices[j], group_position(slices[j], walk.group), walk.near_top, walk.near_shade);
+}
+
 void finish_walk(const GroupWalk& walk) {
     _mm_store_si128(reinterpret_cast<__m128i*>(terrain_cover + walk.group * LANES), walk.cover);
     group_highest_cover[walk.group] = static_cast<std::int16_t>(walk.cover_max);
@@ -509,8 +508,7 @@ void walk_groups(int first_group) {
                 const __m128i shows = _mm_cmplt_epi16(tops[i], walk.cover);
                 if (_mm_movemask_epi8(shows) != 0) {
                     if (walk.near_slice != j - 1) {
-                        sample_group(slices[j - 1], group_position(slices[j - 1], walk.group),
-                                     walk.near_top, walk.near_shade);
+                        sample_again(walk, j - 1);
                     }
                     plans[i] = plan_strips(walk.group, tops[i], shades[i], walk.near_top,
                                            walk.near_shade, walk.cover, shows, slices[j - 1]);

@@ -24,21 +24,32 @@ constexpr std::uint32_t ONE_DRAW = GENERATOR_FACTOR;
 constexpr std::uint32_t TWO_DRAWS = ONE_DRAW * ONE_DRAW % GENERATOR_MODULUS;
 constexpr std::uint32_t THREE_DRAWS = TWO_DRAWS * ONE_DRAW % GENERATOR_MODULUS;
 
-constexpr bool advancing_matches_the_generator() {
-    for (std::uint32_t seed = 0; seed <= 65535; ++seed) {
+// Checked over every seed, a slice of seeds per assertion so that no single constant evaluation
+// outgrows a compiler's step limit (clang's is about a million steps).
+constexpr std::uint32_t SEEDS_PER_CHECK = 8192;
+
+constexpr bool advancing_matches_the_generator(std::uint32_t first_seed) {
+    for (std::uint32_t seed = first_seed; seed < first_seed + SEEDS_PER_CHECK; ++seed) {
         const std::uint32_t one = seed * GENERATOR_FACTOR % GENERATOR_MODULUS;
         const std::uint32_t two = one * GENERATOR_FACTOR % GENERATOR_MODULUS;
         const std::uint32_t three = two * GENERATOR_FACTOR % GENERATOR_MODULUS;
-        const auto s = static_cast<std::int32_t>(seed);
-        if (advance_seed(s, ONE_DRAW) != static_cast<std::int32_t>(one) ||
-            advance_seed(s, TWO_DRAWS) != static_cast<std::int32_t>(two) ||
-            advance_seed(s, THREE_DRAWS) != static_cast<std::int32_t>(three)) {
+        const auto signed_seed = static_cast<std::int32_t>(seed);
+        if (advance_seed(signed_seed, ONE_DRAW) != static_cast<std::int32_t>(one) ||
+            advance_seed(signed_seed, TWO_DRAWS) != static_cast<std::int32_t>(two) ||
+            advance_seed(signed_seed, THREE_DRAWS) != static_cast<std::int32_t>(three)) {
             return false;
         }
     }
     return true;
 }
-static_assert(advancing_matches_the_generator());
+static_assert(advancing_matches_the_generator(0 * SEEDS_PER_CHECK));
+static_assert(advancing_matches_the_generator(1 * SEEDS_PER_CHECK));
+static_assert(advancing_matches_the_generator(2 * SEEDS_PER_CHECK));
+static_assert(advancing_matches_the_generator(3 * SEEDS_PER_CHECK));
+static_assert(advancing_matches_the_generator(4 * SEEDS_PER_CHECK));
+static_assert(advancing_matches_the_generator(5 * SEEDS_PER_CHECK));
+static_assert(advancing_matches_the_generator(6 * SEEDS_PER_CHECK));
+static_assert(advancing_matches_the_generator(7 * SEEDS_PER_CHECK));
 
 // The height a draw gives: average displaced by up to 4 * half - 1, clamped to 0..255.
 constexpr std::int32_t displaced_height(std::int32_t draw, std::int32_t half,

@@ -111,6 +111,10 @@ if(NOT MIRN_SANITIZE)
   add_test(NAME windows_exe_format
            COMMAND ${CMAKE_COMMAND} -DEXE=${MIRN_WINDOWS_EXE} -DOBJDUMP=${MIRN_MINGW_OBJDUMP}
                    -P ${e2e_dir}/check_windows_exe.cmake)
+  # Its version resource carries the project's version.
+  add_test(NAME windows_exe_version
+           COMMAND ${CMAKE_COMMAND} -DEXE=${MIRN_WINDOWS_EXE} -DVERSION=${PROJECT_VERSION}
+                   -P ${e2e_dir}/check_windows_version.cmake)
   add_test(NAME e2e_wine
            COMMAND mirn-e2e --out ${CMAKE_BINARY_DIR}/Testing/e2e-wine --start-timeout 180
                    --step-timeout 60 --windows-exe ${MIRN_WINDOWS_EXE})

@@ -18,8 +18,10 @@ struct GoodCase {
 };
 
 SnapshotOptions expect(std::uint32_t tick, std::int32_t x, std::int32_t y, int scale,
-                       SnapshotSubject subject, const char* output, ImageKind kind) {
+                       SnapshotSubject subject, const char* output, ImageKind kind,
+                       int icon_size = 0) {
     SnapshotOptions options;
+    options.icon_size = icon_size;
     options.tick = tick;
     options.camera_x = x;
     options.camera_y = y;
@@ -78,6 +80,10 @@ const GoodCase good_cases[] = {
     {"MapCloudAfterOutput",
      {"-o", "c.PGM", "--map", "cloud"},
      expect(0, 1000, 1000, 1, SnapshotSubject::cloud, "c.PGM", PGM)},
+    {"IconSmallest", {"--icon", "1", "-o", "i.png"}, expect(0, 1000, 1000, 1, V, "i.png", PNG, 1)},
+    {"IconLargestHexOfAWorld",
+     {"--tick", "9", "--camera", "3,4", "--icon", "0x400", "-o", "i.ppm"},
+     expect(9, 3, 4, 1, V, "i.ppm", PPM, 1024)},
     {"Everything",
      {"--tick", "0x1234", "--camera", "5,7", "--scale", "4", "--map", "shade", "-o", "x.pgm"},
      expect(0x1234, 5, 7, 4, SnapshotSubject::shade, "x.pgm", PGM)},
@@ -187,6 +193,7 @@ TEST_P(SnapshotOptionsGood, ParsesToTheRequestItSpells) {
     EXPECT_EQ(options.subject, c.expected.subject);
     EXPECT_EQ(options.output, c.expected.output);
     EXPECT_EQ(options.kind, c.expected.kind);
+    EXPECT_EQ(options.icon_size, c.expected.icon_size);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SnapshotOptionsGood, testing::ValuesIn(good_cases),
@@ -198,8 +205,10 @@ const char* const SCALE = "--scale must be 1..16, got ";
 const char* const OUTPUT_FORM =
     "-o FILE must be .png or .ppm for the view, .png or .pgm for a "
     "map, .gif for --flight or --glide, or - for PNG on standard output";
-const char* const USAGE = "; usage: mirn-snapshot [--tick N] [--camera X,Y] [--scale K] [--map "
-                          "NAME] [--flight FILE | --glide DX,DY --frames N] -o FILE";
+const char* const USAGE =
+    "; usage: mirn-snapshot [--tick N] [--camera X,Y] [--scale K | --icon SIZE] [--map NAME] "
+    "[--flight FILE | --glide DX,DY --frames N] -o FILE";
+const char* const ICON = "--icon must be 1..1024, got ";
 const char* const GLIDE = "--glide must be DX,DY with each -65535..65535, got ";
 const char* const FRAMES = "--frames must be 1..100000, got ";
 
@@ -285,6 +294,23 @@ const BadCaseText bad_cases[] = {
      "-o FILE for a map must end in .png or .pgm (or be - for PNG on standard output), got "
      "'a.ppm'"},
     {"ErrorBeforeHelpWins", {"--scale", "0", "--help"}, cat(SCALE, "0")},
+    {"IconZero", {"--icon", "0", "-o", "a.png"}, cat(ICON, "0")},
+    {"IconPastMax", {"--icon", "1025", "-o", "a.png"}, cat(ICON, "1025")},
+    {"IconNotANumber", {"--icon", "48px", "-o", "a.png"}, cat(ICON, "'48px'")},
+    {"IconWithoutValue", {"-o", "a.png", "--icon"}, "--icon needs a value; --icon must be 1..1024"},
+    {"IconScaled",
+     {"--icon", "48", "--scale", "2", "-o", "a.png"},
+     "--icon and --scale do not go together: the icon's size is its own"},
+    {"IconOfAMap",
+     {"--map", "shade", "--icon", "48", "-o", "a.png"},
+     "--icon does not go with --map: an icon shows the view"},
+    {"IconGlide",
+     {"--icon", "48", "--glide", "1,1", "--frames", "2", "-o", "a.gif"},
+     "--icon does not go with --flight or --glide: an icon is one still"},
+    {"IconAsGreyscale",
+     {"--icon", "48", "-o", "a.pgm"},
+     "-o FILE for the view must end in .png or .ppm (or be - for PNG on standard output), got "
+     "'a.pgm'"},
     {"FlightEmpty",
      {"--flight", "", "-o", "a.gif"},
      "--flight needs the name of a flight file, got ''"},

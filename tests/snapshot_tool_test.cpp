@@ -246,12 +246,40 @@ TEST(SnapshotTool, ScaleMakesEachPixelAnExactBlock) {
     }
 }
 
+TEST(SnapshotTool, IconOfTheViewsSideIsItsMiddleSquare) {
+    // The view is 256 x 200: an icon of 200 is columns 28 to 227 of the rendered frame, unchanged.
+    const Viewpoint v{31337, 1000, 1000};
+    ScratchFolder folder;
+    const ToolRun run =
+        run_snapshot({"--tick", "31337", "--icon", "200", "-o", "@/icon.ppm"}, folder);
+    ASSERT_EQ(run.exit_code, 0) << run.err;
+    const DecodedImage icon = read_pnm_file(folder / "icon.ppm");
+    ASSERT_EQ(icon.width, 200);
+    ASSERT_EQ(icon.height, 200);
+    const std::vector<std::uint8_t> frame = rendered_rgb(v);
+    std::vector<std::uint8_t> middle;
+    for (int y = 0; y < 200; ++y) {
+        const auto row = frame.begin() + (y * 256 + 28) * 3;
+        middle.insert(middle.end(), row, row + 200 * 3);
+    }
+    EXPECT_TRUE(icon.pixels == middle);
+    const ToolRun small =
+        run_snapshot({"--tick", "31337", "--icon", "16", "-o", "@/small.png"}, folder);
+    ASSERT_EQ(small.exit_code, 0) << small.err;
+    DecodedImage decoded;
+    ASSERT_TRUE(decode_png(read_file(folder / "small.png"), &decoded));
+    EXPECT_EQ(decoded.width, 16);
+    EXPECT_EQ(decoded.height, 16);
+    EXPECT_EQ(decoded.channels, 3);
+}
+
 TEST(SnapshotTool, HelpAndVersionSucceedOnStandardOutput) {
     ScratchFolder folder;
     const ToolRun help = run_snapshot({"--help"}, folder);
     EXPECT_EQ(help.exit_code, 0);
-    EXPECT_EQ(help.out.rfind("usage: mirn-snapshot [--tick N] [--camera X,Y] [--scale K] [--map "
-                             "NAME] [--flight FILE | --glide DX,DY --frames N] -o FILE\n",
+    EXPECT_EQ(help.out.rfind("usage: mirn-snapshot [--tick N] [--camera X,Y] [--scale K | --icon "
+                             "SIZE] [--map NAME] [--flight FILE | --glide DX,DY --frames N] -o "
+                             "FILE\n",
                              0),
               0u)
         << help.out;

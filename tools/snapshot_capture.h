@@ -25,3 +25,9 @@ SnapshotImage capture_snapshot(const SnapshotOptions& options);
 
 // Nearest-neighbour enlargement: every pixel becomes a scale x scale block; scale 1..16.
 SnapshotImage enlarge_image(const SnapshotImage& image, int scale);
+
+// A square size x size picture (size 1..ICON_MAX_SIZE) of the image's middle square (side the
+// smaller of width and height, cut equally from both ends of the longer side, the odd pixel from
+// the far end): each pixel is the area-weighted average of the part of the square it covers,
+// rounded to nearest, so a smaller icon keeps the colours of what it shrinks.
+SnapshotImage icon_image(const SnapshotImage& image, int size);

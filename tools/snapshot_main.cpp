@@ -50,7 +50,9 @@ int main(int argc, char** argv) {
     if (options.motion != SnapshotMotion::still) {
         return write_snapshot_animation(options, &error) ? 0 : refuse(error);
     }
-    const SnapshotImage image = enlarge_image(capture_snapshot(options), options.scale);
+    const SnapshotImage view = capture_snapshot(options);
+    const SnapshotImage image = options.icon_size != 0 ? icon_image(view, options.icon_size)
+                                                       : enlarge_image(view, options.scale);
     if (!write_image_file(options.output, image.width, image.height, image.format,
                           image.pixels.data(), &error)) {
         return refuse(error);

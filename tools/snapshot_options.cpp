@@ -15,20 +15,22 @@ const char* const MAP_FORM = "--map must be one of height, smooth, shade, cloud"
 const char* const FLIGHT_FORM = "--flight needs the name of a flight file";
 const char* const GLIDE_FORM = "--glide must be DX,DY with each -65535..65535";
 const char* const FRAMES_FORM = "--frames must be 1..100000";
+const char* const ICON_FORM = "--icon must be 1..1024";
 const char* const OUTPUT_FORM =
     "-o FILE must be .png or .ppm for the view, .png or .pgm for a map, .gif for --flight or "
     "--glide, or - for PNG on standard output";
-const char* const USAGE_LINE = "usage: mirn-snapshot [--tick N] [--camera X,Y] [--scale K] [--map "
-                               "NAME] [--flight FILE | --glide DX,DY --frames N] -o FILE";
+const char* const USAGE_LINE =
+    "usage: mirn-snapshot [--tick N] [--camera X,Y] [--scale K | --icon SIZE] [--map NAME] "
+    "[--flight FILE | --glide DX,DY --frames N] -o FILE";
 
 // The options that take a value, with the form each value must have.
 const struct {
     const char* name;
     const char* form;
-} VALUE_OPTIONS[] = {
-    {"--tick", TICK_FORM},     {"--camera", CAMERA_FORM}, {"--scale", SCALE_FORM},
-    {"--map", MAP_FORM},       {"--flight", FLIGHT_FORM}, {"--glide", GLIDE_FORM},
-    {"--frames", FRAMES_FORM}, {"-o", OUTPUT_FORM},       {"--output", OUTPUT_FORM}};
+} VALUE_OPTIONS[] = {{"--tick", TICK_FORM},     {"--camera", CAMERA_FORM}, {"--scale", SCALE_FORM},
+                     {"--map", MAP_FORM},       {"--flight", FLIGHT_FORM}, {"--glide", GLIDE_FORM},
+                     {"--frames", FRAMES_FORM}, {"--icon", ICON_FORM},     {"-o", OUTPUT_FORM},
+                     {"--output", OUTPUT_FORM}};
 
 // The form of the option's value, or nullptr when the option takes none or is unknown.
 const char* value_form(const std::string& option) {
@@ -181,6 +183,8 @@ bool ends_in_gif(const std::string& path) {
 struct Given {
     bool tick = false;
     bool camera = false;
+    bool scale = false;
+    bool icon = false;
     bool map = false;
     bool flight = false;
     bool glide = false;
@@ -199,6 +203,12 @@ bool check_combination(const Given& given, std::string* error) {
         problem = "--camera does not go with --flight: a flight starts where the viewer starts";
     } else if ((given.flight || given.glide) && given.map) {
         problem = "--map does not go with --flight or --glide: animations show the view";
+    } else if (given.icon && given.scale) {
+        problem = "--icon and --scale do not go together: the icon's size is its own";
+    } else if (given.icon && given.map) {
+        problem = "--icon does not go with --map: an icon shows the view";
+    } else if (given.icon && (given.flight || given.glide)) {
+        problem = "--icon does not go with --flight or --glide: an icon is one still";
     } else if (given.frames && !given.glide) {
         problem = "--frames goes with --glide only";
     } else if (given.glide && !given.frames) {
@@ -280,6 +290,7 @@ SnapshotRequest parse_snapshot_options(const std::vector<std::string>& arguments
         } else if (option == "--scale") {
             ok = number_option(value, 1, 16, SCALE_FORM, &number, error);
             options->scale = static_cast<int>(number);
+            given.scale = true;
         } else if (option == "--map") {
             ok = subject_option(value, &options->subject, error);
             given.map = true;
@@ -298,6 +309,10 @@ SnapshotRequest parse_snapshot_options(const std::vector<std::string>& arguments
             ok = number_option(value, 1, GLIDE_MAX_FRAMES, FRAMES_FORM, &number, error);
             options->frames = static_cast<int>(number);
             given.frames = true;
+        } else if (option == "--icon") {
+            ok = number_option(value, 1, ICON_MAX_SIZE, ICON_FORM, &number, error);
+            options->icon_size = static_cast<int>(number);
+            given.icon = true;
         } else {
             options->output = value;
             given.output = true;
@@ -313,14 +328,16 @@ SnapshotRequest parse_snapshot_options(const std::vector<std::string>& arguments
 }
 
 const char* snapshot_usage() {
-    return "usage: mirn-snapshot [--tick N] [--camera X,Y] [--scale K] [--map NAME] [--flight "
-           "FILE | --glide DX,DY --frames N] -o FILE\n"
+    return "usage: mirn-snapshot [--tick N] [--camera X,Y] [--scale K | --icon SIZE] [--map NAME] "
+           "[--flight FILE | --glide DX,DY --frames N] -o FILE\n"
            "Writes the view of the world grown from tick N, or one of its maps, as an image; or\n"
            "an animated GIF of a flight.\n"
            "  --tick N       tick the world is grown from, 0..4294967295, decimal or 0x hex "
            "(default 0)\n"
            "  --camera X,Y   eye position in 1/16 map cell, each 0..65535 (default 1000,1000)\n"
            "  --scale K      enlarge each pixel to K x K, 1..16 (default 1)\n"
+           "  --icon SIZE    a square SIZE x SIZE picture of the view instead, 1..1024: its\n"
+           "                 middle 200 x 200, each pixel the average of the area it covers\n"
            "  --map NAME     write a 256 x 256 map instead of the view, in greyscale with each\n"
            "                 sample's value unchanged: height, smooth, shade or cloud\n"
            "  --flight FILE  every frame of a flight recorded by mirn --record FILE, as an\n"

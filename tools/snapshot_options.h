@@ -29,7 +29,8 @@ enum class SnapshotMotion {
 };
 
 inline constexpr int GLIDE_MAX_FRAMES = 100000;
-inline constexpr int GLIDE_FRAME_MS = 40; // each glide frame is shown for 1/25 s
+inline constexpr int GLIDE_FRAME_MS = 40;  // each glide frame is shown for 1/25 s
+inline constexpr int ICON_MAX_SIZE = 1024; // the largest icon side, in pixels
 
 // Everything one run needs; the defaults are the program's own start-up world and camera.
 struct SnapshotOptions {
@@ -45,6 +46,7 @@ struct SnapshotOptions {
     std::int32_t glide_dx = 0; // glide: step per frame, 1/16 cell to the right
     std::int32_t glide_dy = 0; // glide: step per frame, 1/16 cell forward
     int frames = 0;            // glide: frames in all, 1..GLIDE_MAX_FRAMES
+    int icon_size = 0; // 0 for the view as it is, else the side of a square icon, 1..ICON_MAX_SIZE
 };
 
 // What the command line asks for.

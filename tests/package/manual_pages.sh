@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# manual_pages.sh OUT_DIR VERSION
+# Checks the installed manual pages (the tree install_tree.sh left in OUT_DIR/destdir): man
+# renders each without a warning, names the project's version, and describes every option the
+# program's own --help lists.
+check_name=manual_pages
+source "$(dirname "$0")/package_common.sh"
+
+prefix_dir=$1/destdir/usr/local/mirn-test
+version=$2
+need_tool man man-db
+
+for row in "mirn 6" "mirn-snapshot 1"; do
+    read -r program section <<<"$row"
+    page=$prefix_dir/share/man/man$section/$program.$section.gz
+    [[ -f $page ]] || fail "$page is missing: the test install_tree makes it"
+    warnings=$1/$program.warnings
+    rendered=$(MANWIDTH=80 man --warnings -l "$page" 2>"$warnings") ||
+        fail "man -l $page failed: $(cat "$warnings")"
+    [[ ! -s $warnings ]] || fail "man -l $page warns: $(cat "$warnings")"
+    # man renders hyphens and quotes as the terminal's own characters; compare in plain ASCII.
+    rendered=$(echo "$rendered" | sed 's/‐/-/g; s/−/-/g')
+    grep -q "^NAME" <<<"$rendered" || fail "$page has no NAME section"
+    grep -q "mirn $version" <<<"$rendered" || fail "$page does not name version $version"
+    options=$("$prefix_dir/bin/$program" --help | grep -oE -- '--[a-z]+' | sort -u)
+    for option in $options; do
+        grep -qF -- "$option" <<<"$rendered" || fail "$page does not describe $option"
+    done
+    echo "manual_pages: $page renders cleanly and describes $(echo $options | wc -w) options"
+done

@@ -1,0 +1,42 @@
+#!/usr/bin/env bash
+# windows_zip.sh WINDOWS_EXE VERSION
+# Makes the Windows zip with cpack from the Windows build folder (the one holding WINDOWS_EXE, the
+# program the Windows tests check) in a folder of its own, and checks it: mirn-VERSION-win32.zip
+# holding mirn-VERSION-win32/mirn.exe, byte for byte WINDOWS_EXE, and README.txt, which says how
+# to start and quit it.
+check_name=windows_zip
+source "$(dirname "$0")/package_common.sh"
+
+windows_exe=$1 version=$2
+windows_build=$(dirname "$windows_exe")
+if [[ ! -f $windows_exe || ! -f $windows_build/CPackConfig.cmake ]]; then
+    fail "no Windows build at $windows_build: build it first with
+  cmake --preset windows && cmake --build --preset windows   (scripts/test.sh does this)"
+fi
+need_tool cpack cmake
+work=$(mktemp -d "${TMPDIR:-/tmp}/mirn-windows-zip.XXXXXX")
+trap 'rm -rf "$work"' EXIT
+
+cpack --config "$windows_build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
+    fail "cpack failed in $windows_build: $(cat "$work/cpack.log")"
+name=mirn-$version-win32
+zip=$work/$name.zip
+[[ -f $zip ]] || fail "cpack made $(cd "$work" && ls ./*.zip 2>/dev/null), not $name.zip"
+
+mkdir "$work/unpacked"
+(cd "$work/unpacked" && cmake -E tar xf "$zip") || fail "$name.zip cannot be unpacked"
+listing=$(cd "$work/unpacked" && find . -mindepth 1 | sed 's|^\./||' | sort)
+expected=$(printf '%s\n' "$name" "$name/README.txt" "$name/mirn.exe")
+[[ $listing == "$expected" ]] || fail "$name.zip holds:
+$listing
+expected:
+$expected"
+cmp -s "$work/unpacked/$name/mirn.exe" "$windows_exe" ||
+    fail "$name.zip's mirn.exe differs from $windows_exe"
+readme=$work/unpacked/$name/README.txt
+grep -q "^mirn $version for Windows" "$readme" || fail "README.txt does not name version $version"
+for word in Start Quit; do
+    grep -q "^$word:" "$readme" || fail "README.txt does not say how to ${word,,}"
+done
+grep -q $'\r$' "$readme" || fail "README.txt has no Windows line ends"
+echo "windows_zip: $name.zip, $(stat -c %s "$zip") bytes, mirn.exe $(stat -c %s "$windows_exe") bytes"

@@ -6,8 +6,10 @@
 #                          GoogleTest, Google Benchmark, MinGW-w64, Wine, GNU time for
 #                          measuring peak memory, the X client headers of the move-cost
 #                          measurement, XFixes, through which the end-to-end tests see whether
-#                          the pointer is hidden, Emscripten, and Chromium with its WebDriver and
-#                          selenium for the browser tests)
+#                          the pointer is hidden, Emscripten, Chromium with its WebDriver and
+#                          selenium for the browser tests, and for the package tests dpkg-dev
+#                          and file (what cpack -G DEB runs), lintian, desktop-file-utils, man-db
+#                          and binutils)
 set -euo pipefail
 
 profile=${1:-test}
@@ -20,7 +22,8 @@ elif [[ $profile == web ]]; then
 elif [[ $profile == test ]]; then
     packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev xvfb xdotool x11-apps
               g++-mingw-w64-i686 wine wine32:i386 time libx11-dev libxi-dev libxfixes-dev
-              "${web_packages[@]}" chromium chromium-driver python3-selenium)
+              "${web_packages[@]}" chromium chromium-driver python3-selenium
+              dpkg-dev file lintian desktop-file-utils man-db binutils)
 else
     echo "deps.sh: unknown profile '$profile' (use: run, web or test)" >&2
     exit 2

@@ -1,6 +1,7 @@
 # Installing and packing, in the optimised build (the programs a user installs): the install tree
 # of `cmake --install` (a fixture: installed once into the build folder's Testing/, read by the
-# checks of the menu entry and the manual pages and compared with the Debian package), the .deb
+# checks of the menu entry and the manual pages and compared with the Debian package), the same
+# install rules in a build configured without the tests, the .deb
 # that `cpack -G DEB` makes, and the Windows zip that cpack makes in the Windows build. The package
 # tests run cpack in folders of their own. Registered always: a missing tool or Windows build is
 # a failure that says what to install or build.
@@ -25,6 +26,11 @@ add_test(NAME package_debian
                  ${install_out})
 set_tests_properties(install_menu_entry install_manual_pages package_debian
                      PROPERTIES FIXTURES_REQUIRED install_tree TIMEOUT 600 LABELS package)
+
+# A build configured without the tests installs the same: configured in a folder of its own.
+add_test(NAME install_without_tests
+         COMMAND bash ${package_dir}/install_without_tests.sh ${CMAKE_BINARY_DIR} ${PROJECT_SOURCE_DIR})
+set_tests_properties(install_without_tests PROPERTIES TIMEOUT 300 LABELS package)
 
 add_test(NAME package_windows_zip
          COMMAND bash ${package_dir}/windows_zip.sh ${MIRN_WINDOWS_EXE} ${PROJECT_VERSION})

@@ -22,9 +22,13 @@ for row in "mirn 6" "mirn-snapshot 1"; do
     rendered=$(echo "$rendered" | sed 's/‐/-/g; s/−/-/g')
     grep -q "^NAME" <<<"$rendered" || fail "$page has no NAME section"
     grep -q "mirn $version" <<<"$rendered" || fail "$page does not name version $version"
-    options=$("$prefix_dir/bin/$program" --help | grep -oE -- '--[a-z]+' | sort -u)
+    # The options --help lists at the start of its lines, each an item of the page's OPTIONS.
+    options=$("$prefix_dir/bin/$program" --help | grep -oE -- '^ +(-[a-z], )?--[a-z]+' |
+              grep -oE -- '--[a-z]+$' | sort -u)
+    [[ -n $options ]] || fail "$program --help lists no options"
     for option in $options; do
-        grep -qF -- "$option" <<<"$rendered" || fail "$page does not describe $option"
+        grep -qE -- "^ {7}(-[a-z], )?$option( |$)" <<<"$rendered" ||
+            fail "$page has no item for $option"
     done
     echo "manual_pages: $page renders cleanly and describes $(echo $options | wc -w) options"
 done

@@ -2,20 +2,31 @@
 #include "render/render.h"
 #include "world/world_state.h"
 
+namespace {
+
+// The smoothed relief at cell (column, row), both 0..255.
+std::int32_t smooth_height(std::int32_t column, std::int32_t row) {
+    return world_state.smooth_map[(row << 8) | column];
+}
+
+} // namespace
+
 void update_eye_height() {
-    const std::int32_t ix = (world_state.camera_x >> 4) & 255;
-    const std::int32_t fx = world_state.camera_x & 15;
-    const std::int32_t iy = (world_state.camera_y >> 4) & 255;
-    const std::int32_t fy = world_state.camera_y & 15;
-    const std::int32_t ix1 = (ix + 1) & 255;
-    const std::int32_t iy1 = (iy + 1) & 255;
-    const Map& s = world_state.smooth_map;
-    auto at = [&s](std::int32_t x, std::int32_t y) -> std::int32_t { return s[(y << 8) | x]; };
-    // The weights add up to 256, so e is 8.8 ground height plus the clearance.
-    std::int32_t e = fy * (at(ix, iy1) * (16 - fx) + at(ix1, iy1) * fx) +
-                     (16 - fy) * (at(ix1, iy) * fx + at(ix, iy) * (16 - fx)) + EYE_CLEARANCE;
-    if (e > EYE_CEILING) {
-        e = EYE_CEILING;
+    const std::int32_t column = (world_state.camera_x >> 4) & 255;
+    const std::int32_t column_fraction = world_state.camera_x & 15; // 1/16 cell
+    const std::int32_t row = (world_state.camera_y >> 4) & 255;
+    const std::int32_t row_fraction = world_state.camera_y & 15; // 1/16 cell
+    const std::int32_t next_column = (column + 1) & 255;
+    const std::int32_t next_row = (row + 1) & 255;
+    // The weights add up to 256, so this is the 8.8 ground height plus the clearance.
+    std::int32_t eye_height =
+        row_fraction * (smooth_height(column, next_row) * (16 - column_fraction) +
+                        smooth_height(next_column, next_row) * column_fraction) +
+        (16 - row_fraction) * (smooth_height(next_column, row) * column_fraction +
+                               smooth_height(column, row) * (16 - column_fraction)) +
+        EYE_CLEARANCE;
+    if (eye_height > EYE_CEILING) {
+        eye_height = EYE_CEILING;
     }
-    world_state.camera_height = e;
+    world_state.camera_height = eye_height;
 }

@@ -5,9 +5,16 @@
 // The frame is written one group of eight columns at a time, top to bottom: in a group, the rows
 // down to its lowest cover are sky, those below its highest cover terrain, and only the rows
 // between need a choice per column, so the choices follow the covers instead of being made again
-// for every row. Pixels are stored as four bytes, each spilled fourth byte landing on the pixel to
-// the right, which is stored later (the next group comes after this one); the last column of the
-// frame, and any pixel beside one left alone, is stored as three bytes.
+// for every row. The cloud rows that are sky across whole groups come last, row by row, in runs
+// of neighbouring groups, so that a row's cloud position and step are set up once per run rather
+// than once per group. Pixels are stored as four bytes, each spilled fourth byte landing on the
+// pixel to the right, which is stored later (the next group comes after this one, and a run of
+// sky after the groups); the last column of the frame, the last pixel of a run of sky and any
+// pixel beside one left alone are stored as three bytes.
+//
+// Terrain rows are written two pixels at a time from a table of the colours of every pair of
+// terrain entries (six bytes of each eight), made from the palette whenever it differs from the
+// one the table was made from.
 #include "render/terrain_fast.h"
 
 #if defined(__SSE2__)
@@ -47,13 +54,53 @@ void prepare_sky_rows() {
     }
 }
 
+// Colours of two neighbouring terrain pixels, the left one's entry in the low byte of the pair's
+// index word: blue, green, red of the left pixel, then of the right one; bytes 6 and 7 spill.
+constexpr int TERRAIN_ENTRIES = PALETTE_SIZE - GREEN_ENTRY; // entries 64..255
+std::uint64_t terrain_pair_colours[TERRAIN_ENTRIES * PALETTE_SIZE];
+Colour pair_palette[PALETTE_SIZE]; // the palette terrain_pair_colours was made from
+bool pair_colours_made = false;
+
+// Makes terrain_pair_colours from the palette, unless it was made from the very same palette.
+void prepare_pair_colours() {
+    if (pair_colours_made &&
+        std::memcmp(pair_palette, world_state.palette, sizeof pair_palette) == 0) {
+        return;
+    }
+    std::memcpy(pair_palette, world_state.palette, sizeof pair_palette);
+    constexpr std::uint64_t PIXEL_BYTES = 0xFFFFFF; // a colour's three bytes that show
+    for (int right = GREEN_ENTRY; right < PALETTE_SIZE; ++right) {
+        for (int left = GREEN_ENTRY; left < PALETTE_SIZE; ++left) {
+            terrain_pair_colours[(right - GREEN_ENTRY) * PALETTE_SIZE + left] =
+                (pair_palette[left] & PIXEL_BYTES) | std::uint64_t{pair_palette[right]} << 24;
+        }
+    }
+    pair_colours_made = true;
+}
+
+// Stores two neighbouring pixels from their pair's colours: eight bytes, or six for the last two
+// lanes of a group whose right neighbour is not stored after it (Closing).
+template <bool Closing>
+[[gnu::always_inline]] inline void put_pair(std::uint8_t* pixel, int pair, std::uint64_t colours) {
+    if (Closing && pair == LANES / 2 - 1) {
+        put_pixel(pixel + pair * 6, static_cast<Colour>(colours));
+        put_pixel(pixel + pair * 6 + 3, static_cast<Colour>(colours >> 24));
+    } else {
+        std::memcpy(pixel + pair * 6, &colours, sizeof colours);
+    }
+}
+
+// The colour of a cloud row at 16.16 cloud position `position`.
+[[gnu::always_inline]] inline Colour sky_colour_at(const SkyRow& sky, std::uint32_t position) {
+    return world_state.palette[sky.cells[cloud_column(static_cast<std::int32_t>(position))]];
+}
+
 // The sky's colour in the column `column` of row y.
 template <Sky kind>
 [[gnu::always_inline]] inline Colour sky_colour(std::int32_t y, std::uint32_t column) {
     const SkyRow& sky = sky_rows[y];
     if constexpr (kind == Sky::clouds) {
-        const std::uint32_t position = sky.position + column * sky.step;
-        return world_state.palette[sky.cells[cloud_column(static_cast<std::int32_t>(position))]];
+        return sky_colour_at(sky, sky.position + column * sky.step);
     } else {
         return sky.band;
     }
@@ -71,9 +118,18 @@ struct GroupIndices {
     return indices;
 }
 
+constexpr int PER_WORD = sizeof(std::uintptr_t);
+
 [[gnu::always_inline]] inline Colour terrain_colour(const GroupIndices& indices, int lane) {
-    constexpr int PER_WORD = sizeof(std::uintptr_t);
     return world_state.palette[(indices.words[lane / PER_WORD] >> (8 * (lane % PER_WORD))) & 255u];
+}
+
+// Index of lanes 2 * pair and 2 * pair + 1 in terrain_pair_colours; both hold terrain entries.
+[[gnu::always_inline]] inline std::uint32_t pair_index(const GroupIndices& indices, int pair) {
+    const int lane = 2 * pair;
+    const auto both = static_cast<std::uint32_t>(
+        (indices.words[lane / PER_WORD] >> (8 * (lane % PER_WORD))) & 0xFFFFu);
+    return both - (GREEN_ENTRY << 8);
 }
 
 // Stores a lane's pixel: four bytes, or three for the last lane of a group whose right neighbour
@@ -87,27 +143,13 @@ template <bool Closing>
     }
 }
 
-// Rows first..last of a group (pixel: its pixel in row first), all sky.
-template <Sky kind, bool Closing>
-void sky_rows_of_group(int group, std::int32_t first, std::int32_t last, std::uint8_t* pixel) {
-    const std::uint32_t column = static_cast<std::uint32_t>(group * LANES);
+// Band rows first..last of a group (pixel: its pixel in row first), all sky.
+template <bool Closing>
+void band_rows_of_group(std::int32_t first, std::int32_t last, std::uint8_t* pixel) {
     for (std::int32_t y = first; y <= last; ++y) {
-        if constexpr (kind == Sky::clouds) {
-            const SkyRow& sky = sky_rows[y];
-            std::uint32_t position = sky.position + column * sky.step;
 #pragma GCC unroll 8
-            for (int lane = 0; lane < LANES; ++lane) {
-                put_lane<Closing>(
-                    pixel, lane,
-                    world_state
-                        .palette[sky.cells[cloud_column(static_cast<std::int32_t>(position))]]);
-                position += sky.step;
-            }
-        } else {
-#pragma GCC unroll 8
-            for (int lane = 0; lane < LANES; ++lane) {
-                put_lane<Closing>(pixel, lane, sky_rows[y].band);
-            }
+        for (int lane = 0; lane < LANES; ++lane) {
+            put_lane<Closing>(pixel, lane, sky_rows[y].band);
         }
         pixel += FRAME_STRIDE;
     }
@@ -118,11 +160,41 @@ template <bool Closing>
 void terrain_rows_of_group(int group, std::int32_t first, std::int32_t last, std::uint8_t* pixel) {
     for (std::int32_t y = first; y <= last; ++y) {
         const GroupIndices indices = group_indices(group, y);
-#pragma GCC unroll 8
-        for (int lane = 0; lane < LANES; ++lane) {
-            put_lane<Closing>(pixel, lane, terrain_colour(indices, lane));
+#pragma GCC unroll 4
+        for (int pair = 0; pair < LANES / 2; ++pair) {
+            put_pair<Closing>(pixel, pair, terrain_pair_colours[pair_index(indices, pair)]);
         }
         pixel += FRAME_STRIDE;
+    }
+}
+
+// The cloud rows that are sky in whole groups, each row in runs of neighbouring such groups.
+void cloud_rows_of_whole_groups() {
+    for (std::int32_t y = 0; y < CLOUD_ROWS; ++y) {
+        const SkyRow& sky = sky_rows[y];
+        std::uint8_t* row = world_state.frame->bytes + y * FRAME_STRIDE;
+        int group = 0;
+        while (group < GROUPS) {
+            if (group_lowest_cover[group] < y) {
+                ++group;
+                continue;
+            }
+            const int run_first = group;
+            while (group < GROUPS && group_lowest_cover[group] >= y) {
+                ++group;
+            }
+            const int run_last_column = group * LANES - 1;
+            std::uint32_t position =
+                sky.position + static_cast<std::uint32_t>(run_first * LANES) * sky.step;
+            std::uint8_t* pixel = row + run_first * LANES * 3;
+            std::uint8_t* const last_pixel = row + run_last_column * 3;
+#pragma GCC unroll 8
+            for (; pixel != last_pixel; pixel += 3) {
+                put_pixel_spilling(pixel, sky_colour_at(sky, position));
+                position += sky.step;
+            }
+            put_pixel(last_pixel, sky_colour_at(sky, position));
+        }
     }
 }
 
@@ -161,19 +233,17 @@ std::int32_t larger(std::int32_t a, std::int32_t b) {
     return a > b ? a : b;
 }
 
-// One group's column of the frame, top to bottom: sky (clouds, then band), the rows between its
-// covers, terrain. With the sky untouched only the terrain is written.
+// One group's column of the frame, top to bottom: band rows of sky (its cloud rows of sky come
+// later, with cloud_rows_of_whole_groups), the rows between its covers, terrain. With the sky
+// untouched only the terrain is written.
 template <bool WithSky, bool Closing> void compose_group(int group) {
     std::uint8_t* column = world_state.frame->bytes + group * LANES * 3;
     const std::int32_t lowest = group_lowest_cover[group];
     const std::int32_t highest = group_highest_cover[group];
     // Sky down to the lowest cover.
-    const std::int32_t sky_end = smaller(lowest, SKY_ROWS - 1);
     if constexpr (WithSky) {
-        const std::int32_t cloud_end = smaller(sky_end, CLOUD_ROWS - 1);
-        sky_rows_of_group<Sky::clouds, Closing>(group, 0, cloud_end, column);
-        sky_rows_of_group<Sky::band, Closing>(group, CLOUD_ROWS, sky_end,
-                                              column + CLOUD_ROWS * FRAME_STRIDE);
+        band_rows_of_group<Closing>(CLOUD_ROWS, smaller(lowest, SKY_ROWS - 1),
+                                    column + CLOUD_ROWS * FRAME_STRIDE);
     }
     // Between the covers, which for eye heights up to 65535 never lie below row 120.
     const std::int32_t mixed_first = larger(lowest + 1, 0);
@@ -202,6 +272,7 @@ template <bool WithSky, bool Closing> void compose_group(int group) {
 } // namespace
 
 void terrain_fast::paint_terrain_rows() {
+    prepare_pair_colours();
     // Every pixel beside a sky pixel, which stays as it is, is stored as three bytes.
     for (int group = 0; group < GROUPS; ++group) {
         compose_group<false, true>(group);
@@ -210,10 +281,17 @@ void terrain_fast::paint_terrain_rows() {
 
 void terrain_fast::compose_frame() {
     prepare_sky_rows();
+    prepare_pair_colours();
     for (int group = 0; group < GROUPS - 1; ++group) {
         compose_group<true, false>(group);
     }
     compose_group<true, true>(GROUPS - 1);
+    cloud_rows_of_whole_groups();
+}
+
+std::int32_t terrain_fast::compose_scratch_bytes() {
+    return static_cast<std::int32_t>(sizeof sky_rows + sizeof terrain_pair_colours +
+                                     sizeof pair_palette);
 }
 
 void render_frame_sse2() {

@@ -36,6 +36,9 @@ void paint_terrain_rows();
 // Writes the whole frame: sky and the terrain found by find_terrain, each pixel once.
 void compose_frame();
 
+// Bytes of static scratch and tables the painters use (compose_frame, paint_terrain_rows).
+std::int32_t compose_scratch_bytes();
+
 } // namespace terrain_fast
 
 // The terrain pass: find_terrain, then paint_terrain (or the plain pass).

@@ -328,7 +328,8 @@ template <int Low, int High> [[gnu::always_inline]] inline __m128i reciprocal_pa
 // What filling one group's strips takes: the accumulators and row bytes of the first step, the
 // cover and altitude rows in row bytes, where the steps start and how many there are.
 struct StripPlan {
-    __m128i upper;      // 16-bit accumulators of the first step's upper row
+    __m128i upper;      // 16-bit accumulators of the first step's upper row, 8.8 shade plus
+                        // the first grey-white entry in the high byte
     __m128i lower;      // and its lower row
     __m128i two_steps;  // accumulator change from one step to the next
     __m128i rows;       // the first step's two rows as row bytes (upper in 0..7, lower in 8..15)
@@ -376,10 +377,15 @@ StripPlan plan_strips(int group, __m128i top, __m128i shade, __m128i near_top, _
                                          _mm_set1_epi16(RECIPROCAL_SIZE - 1));
     const __m128i step = divide(_mm_sub_epi16(near_shade, shade), height);
     plan.two_steps = _mm_add_epi16(step, step);
-    // The accumulator at the first row, hidden rows above the frame included; only its low
-    // 14 bits matter, so 16-bit wrap-around is harmless.
+    // The accumulator at the first row, hidden rows above the frame included, computed with
+    // 16-bit wrap-around. On every row the strip shows it equals the shade there, 0..16128, so
+    // the grey-white entries can ride on top of it: its high byte is then the grey-white palette
+    // entry of that shade (192..255). On free rows it may be anything, as those rows' entries are.
     const __m128i first_row = _mm_set1_epi16(static_cast<std::int16_t>(y));
-    plan.upper = _mm_add_epi16(shade, _mm_mullo_epi16(_mm_sub_epi16(first_row, top), step));
+    const __m128i grey_white =
+        _mm_set1_epi16(static_cast<std::int16_t>(GREY_WHITE_ENTRY << SHADE_SHIFT));
+    plan.upper = _mm_add_epi16(_mm_add_epi16(shade, grey_white),
+                               _mm_mullo_epi16(_mm_sub_epi16(first_row, top), step));
     plan.lower = _mm_add_epi16(plan.upper, step);
     // Rows 0..199 need no saturation as row bytes.
     plan.rows = _mm_packs_epi16(_mm_sub_epi16(first_row, _mm_set1_epi16(ROW_BIAS)),
@@ -394,8 +400,6 @@ StripPlan plan_strips(int group, __m128i top, __m128i shade, __m128i near_top, _
 
 // Fills the rows a plan describes.
 void fill_strips(const StripPlan& plan) {
-    const __m128i shade_bits = _mm_set1_epi8(BAND_ENTRIES - 1);
-    const __m128i grey_white = _mm_set1_epi8(static_cast<char>(GREY_WHITE_ENTRY));
     const __m128i one_band = _mm_set1_epi8(BAND_ENTRIES);
     const __m128i two_rows = _mm_set1_epi8(2);
     __m128i upper = plan.upper;
@@ -405,14 +409,13 @@ void fill_strips(const StripPlan& plan) {
     for (std::int32_t step = 0; step < plan.steps; ++step) {
         // Grey-white at and above the nearer slice's high row, one band less below it and one
         // less again below its middle row.
-        const __m128i shades = _mm_and_si128(_mm_packus_epi16(_mm_srli_epi16(upper, SHADE_SHIFT),
-                                                              _mm_srli_epi16(lower, SHADE_SHIFT)),
-                                             shade_bits);
+        const __m128i grey_white_entries = _mm_packus_epi16(_mm_srli_epi16(upper, SHADE_SHIFT),
+                                                            _mm_srli_epi16(lower, SHADE_SHIFT));
         const __m128i below_high = _mm_cmpgt_epi8(rows, plan.high_rows);
         const __m128i below_middle = _mm_cmpgt_epi8(rows, plan.middle_rows);
-        const __m128i entries = _mm_sub_epi8(
-            _mm_sub_epi8(_mm_or_si128(shades, grey_white), _mm_and_si128(below_high, one_band)),
-            _mm_and_si128(below_middle, one_band));
+        const __m128i entries =
+            _mm_sub_epi8(_mm_sub_epi8(grey_white_entries, _mm_and_si128(below_high, one_band)),
+                         _mm_and_si128(below_middle, one_band));
         const __m128i open = _mm_cmpgt_epi8(plan.open_above, rows);
         const __m128i old = _mm_load_si128(reinterpret_cast<const __m128i*>(index));
         _mm_store_si128(reinterpret_cast<__m128i*>(index), select(open, entries, old));
@@ -571,7 +574,8 @@ std::int32_t terrain_scratch_bytes() {
     return static_cast<std::int32_t>(sizeof slices + sizeof pair_rows + sizeof lowest_top_beyond +
                                      sizeof block_tops + sizeof terrain_index +
                                      sizeof terrain_cover + sizeof group_lowest_cover +
-                                     sizeof group_highest_cover + sizeof reciprocal_of);
+                                     sizeof group_highest_cover + sizeof reciprocal_of) +
+           compose_scratch_bytes();
 }
 
 #endif

@@ -145,4 +145,60 @@ TEST(TerrainPassAlone, WritesWhatTheReferenceWritesAndNothingElse) {
     }
 }
 
+// The palette read anew on every frame: a renderer keeping colours made from an earlier palette
+// shows the old colours after a change, or after the palette is built again.
+struct PaletteChange {
+    const char* name;
+    Colour (*colour)(int entry, const Colour* built); // entry's new colour, from the built palette
+};
+
+const PaletteChange palette_changes[] = {
+    {"inverted", [](int entry, const Colour* built) { return ~built[entry] & 0x00FFFFFFu; }},
+    {"green_and_grey_white_swapped",
+     [](int entry, const Colour* built) {
+         return entry >= 64 && entry < 128 ? built[entry + 128]
+                : entry >= 192             ? built[entry - 128]
+                                           : built[entry];
+     }},
+    {"one_green_entry_changed",
+     [](int entry, const Colour* built) { return entry == 96 ? 0x00123456u : built[entry]; }},
+    {"fourth_bytes_only",
+     [](int entry, const Colour* built) { return built[entry] ^ 0xFF000000u; }},
+};
+
+void PrintTo(const PaletteChange& change, std::ostream* out) {
+    *out << change.name;
+}
+
+class PaletteChanges : public ::testing::TestWithParam<PaletteChange> {};
+
+TEST_P(PaletteChanges, ShippedFollowsThePaletteFromFrameToFrame) {
+    const PaletteChange& change = GetParam();
+    reset_world_state();
+    build_world(0x2A17);
+    const Camera cameras[] = {{1000, 1000}, {23456, 6543}};
+    for (const Camera& camera : cameras) {
+        const std::string problem = compare_frames("tick 0x2a17, built palette", camera);
+        EXPECT_TRUE(problem.empty()) << problem;
+    }
+    Colour built[PALETTE_SIZE];
+    std::memcpy(built, world_state.palette, sizeof built);
+    for (int entry = 0; entry < PALETTE_SIZE; ++entry) {
+        world_state.palette[entry] = change.colour(entry, built);
+    }
+    for (const Camera& camera : cameras) {
+        const std::string problem =
+            compare_frames(std::string("tick 0x2a17, palette ") + change.name, camera);
+        EXPECT_TRUE(problem.empty()) << problem;
+    }
+    build_palette();
+    for (const Camera& camera : cameras) {
+        const std::string problem = compare_frames("tick 0x2a17, palette built again", camera);
+        EXPECT_TRUE(problem.empty()) << problem;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Palettes, PaletteChanges, ::testing::ValuesIn(palette_changes),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 } // namespace

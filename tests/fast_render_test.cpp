@@ -79,6 +79,18 @@ const SyntheticWorld synthetic_worlds[] = {
     // notice such shades whichever slice samples that row, not only on the farthest one.
     {"wide_shades_in_one_near_row", [](int, int, std::uint32_t) { return 40; },
      [](int x, int y, std::uint32_t) { return y == 6 ? 224 + x % 32 : 32; }},
+    // The same near row wide only in its left half, and with shades (160) whose low seven bits
+    // look ordinary: the shipped pass must find the largest shade of every part of every row.
+    {"wide_shades_on_part_of_one_near_row", [](int, int, std::uint32_t) { return 40; },
+     [](int x, int y, std::uint32_t) { return y == 6 && x < 128 ? 160 : 32; }},
+    // The smallest shade change that no longer fits 15 bits: 0 to 128 from one row to the next.
+    {"rows_of_shades_0_and_128", [](int, int, std::uint32_t) { return 40; },
+     [](int, int y, std::uint32_t) { return y % 2 == 0 ? 0 : 128; }},
+    // The highest ground everywhere and shades 0 and 57 on alternate rows: from an eye at ground
+    // level the strip behind the nearest slice is over 2,048 rows tall, and its shade step
+    // (14,592 / 2,140 = 6) is smaller than over 2,047 rows (7).
+    {"peaks_over_rows_of_shades_0_and_57", [](int, int, std::uint32_t) { return 255; },
+     [](int, int y, std::uint32_t) { return y % 2 == 0 ? 0 : 57; }},
 };
 
 void PrintTo(const SyntheticWorld& world, std::ostream* out) {
@@ -87,11 +99,10 @@ void PrintTo(const SyntheticWorld& world, std::ostream* out) {
 
 class SyntheticWorlds : public ::testing::TestWithParam<SyntheticWorld> {};
 
-TEST_P(SyntheticWorlds, ShippedMatchesReference) {
-    const SyntheticWorld& world = GetParam();
+// Writes the maps of `world` over a palette as build_world makes it; `random` gives the noise.
+void write_synthetic_world(const SyntheticWorld& world, std::mt19937& random) {
     reset_world_state();
     build_palette();
-    std::mt19937 random(77);
     for (int y = 0; y < MAP_SIZE; ++y) {
         for (int x = 0; x < MAP_SIZE; ++x) {
             const std::uint32_t noise = random();
@@ -101,6 +112,38 @@ TEST_P(SyntheticWorlds, ShippedMatchesReference) {
                 static_cast<std::uint8_t>(world.shade(x, y, noise));
         }
     }
+}
+
+// The terrain pass on its own from the current camera and `eye` as camera_height, both ways: it
+// must write exactly the pixels the reference writes, leave the rest alone and set the same
+// column state. Returns what differs, naming the world by `world`, or "".
+std::string compare_terrain_pass_alone(const std::string& world, std::int32_t eye) {
+    world_state.camera_height = eye;
+    std::memset(&test_frame, 0x5A, sizeof test_frame);
+    terrain_pass_plain();
+    std::memcpy(&reference_frame, &test_frame, sizeof test_frame);
+    std::memcpy(reference_top, world_state.column_top, sizeof reference_top);
+    std::memcpy(reference_shade, world_state.column_shade, sizeof reference_shade);
+    poison_render_state();
+    std::memset(&test_frame, 0x5A, sizeof test_frame);
+    world_state.camera_height = eye;
+    terrain_pass();
+    std::string problem = first_difference(reference_frame, test_frame);
+    if (problem.empty()) {
+        problem = column_difference();
+    }
+    if (problem.empty()) {
+        return {};
+    }
+    return problem + "; camera (" + std::to_string(world_state.camera_x) + ", " +
+           std::to_string(world_state.camera_y) + "), eye height " + std::to_string(eye) + ", " +
+           world;
+}
+
+TEST_P(SyntheticWorlds, ShippedMatchesReference) {
+    const SyntheticWorld& world = GetParam();
+    std::mt19937 random(77);
+    write_synthetic_world(world, random);
     std::vector<Camera> cameras = edge_cameras();
     for (int i = 0; i < 24; ++i) {
         cameras.push_back({static_cast<std::int32_t>(random() & 0xFFFFu),
@@ -109,6 +152,24 @@ TEST_P(SyntheticWorlds, ShippedMatchesReference) {
     for (const Camera& camera : cameras) {
         const std::string problem = compare_frames(std::string("world ") + world.name, camera);
         EXPECT_TRUE(problem.empty()) << problem;
+    }
+}
+
+// The terrain pass alone over the same maps, also from eye heights below the clearance that
+// update_eye_height keeps (down to the ground itself), where strips grow tallest: every sixteenth
+// along the view, since it sets each slice's distance.
+TEST_P(SyntheticWorlds, TerrainPassAloneMatchesReferenceFromLowEyes) {
+    const SyntheticWorld& world = GetParam();
+    std::mt19937 random(78);
+    write_synthetic_world(world, random);
+    for (std::int32_t eye : {0, 2000, 65535}) {
+        for (std::int32_t sixteenth = 0; sixteenth < 16; ++sixteenth) {
+            world_state.camera_x = static_cast<std::int32_t>(random() & 0xFFFFu);
+            world_state.camera_y = static_cast<std::int32_t>(random() & 0xFFF0u) | sixteenth;
+            const std::string problem =
+                compare_terrain_pass_alone(std::string("world ") + world.name, eye);
+            EXPECT_TRUE(problem.empty()) << problem;
+        }
     }
 }
 
@@ -126,21 +187,8 @@ TEST(TerrainPassAlone, WritesWhatTheReferenceWritesAndNothingElse) {
         for (std::int32_t sixteenth = 0; sixteenth < 16; ++sixteenth) {
             world_state.camera_x = static_cast<std::int32_t>(random() & 0xFFFFu);
             world_state.camera_y = static_cast<std::int32_t>(random() & 0xFFF0u) | sixteenth;
-            world_state.camera_height = eye;
-            std::memset(&test_frame, 0x5A, sizeof test_frame);
-            terrain_pass_plain();
-            std::memcpy(&reference_frame, &test_frame, sizeof test_frame);
-            std::memcpy(reference_top, world_state.column_top, sizeof reference_top);
-            std::memcpy(reference_shade, world_state.column_shade, sizeof reference_shade);
-            std::memset(&test_frame, 0x5A, sizeof test_frame);
-            terrain_pass();
-            std::string problem = first_difference(reference_frame, test_frame);
-            if (problem.empty()) {
-                problem = column_difference();
-            }
-            EXPECT_TRUE(problem.empty())
-                << problem << "; camera (" << world_state.camera_x << ", " << world_state.camera_y
-                << "), eye height " << eye << ", tick 0xf0f";
+            const std::string problem = compare_terrain_pass_alone(tick_name(0x0F0F), eye);
+            EXPECT_TRUE(problem.empty()) << problem;
         }
     }
 }

@@ -41,6 +41,13 @@ std::string column_difference() {
     return {};
 }
 
+void poison_render_state() {
+    std::memset(&test_frame, 0xFF, sizeof test_frame);
+    world_state.camera_height = ~world_state.camera_height;
+    std::memset(world_state.column_top, 0xA5, sizeof world_state.column_top);
+    std::memset(world_state.column_shade, 0x5A, sizeof world_state.column_shade);
+}
+
 std::string compare_frames(const std::string& world, Camera camera) {
     world_state.camera_x = camera.x;
     world_state.camera_y = camera.y;
@@ -51,7 +58,7 @@ std::string compare_frames(const std::string& world, Camera camera) {
     std::memcpy(reference_shade, world_state.column_shade, sizeof reference_shade);
     const std::int32_t reference_eye = world_state.camera_height;
 
-    std::memset(&test_frame, 0xFF, sizeof test_frame);
+    poison_render_state();
     render_frame();
     std::string problem;
     if (world_state.camera_height != reference_eye) {

@@ -5,7 +5,8 @@
 //
 // A comparison renders the current world both ways from one camera and asks for the same frame,
 // eye height and column state, byte for byte. Frames are poisoned differently before each render,
-// so a pixel either side fails to write shows up too.
+// so a pixel either side fails to write shows up too; so do an eye height and column state the
+// shipped render leaves unwritten.
 #pragma once
 
 #include "world/world_state.h"
@@ -29,6 +30,11 @@ std::string first_difference(const Frame& expected, const Frame& actual);
 
 // Where world_state's column state first differs from reference_top / reference_shade, or "".
 std::string column_difference();
+
+// Overwrites what a render must set anew (frame, camera_height, column_top, column_shade) with
+// values the reference render did not leave, so that whatever the shipped one fails to write
+// differs from the reference.
+void poison_render_state();
 
 // Renders the current world (world_state, frame at test_frame) from camera with both renderers;
 // returns what differs, where and from which camera, naming the world by `world`, or "".

@@ -206,6 +206,7 @@ struct EyeCase {
     std::int32_t camera_x;
     std::int32_t camera_y;
     std::int32_t eye_height;
+    int below_ground = -1; // smoothed samples of the row below the eye's cell (-1: same)
 };
 
 class EyeHeight : public ::testing::TestWithParam<EyeCase> {};
@@ -221,23 +222,34 @@ TEST_P(EyeHeight, InterpolatesAndClamps) {
                 static_cast<std::uint8_t>(c.right_ground);
         }
     }
+    if (c.below_ground >= 0) {
+        const int below_row = ((c.camera_y >> 4) + 1) & 255;
+        std::memset(world_state.smooth_map + below_row * 256, c.below_ground, 256);
+    }
     world_state.camera_x = c.camera_x;
     world_state.camera_y = c.camera_y;
     update_eye_height();
     EXPECT_EQ(world_state.camera_height, c.eye_height);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Grounds, EyeHeight,
-    ::testing::Values(EyeCase{"flat_0", 0, -1, 0, 0, 6400},
-                      EyeCase{"flat_230", 230, -1, 1000, 1000, 65280},
-                      EyeCase{"between_230_and_231", 230, 231, 15, 0, 65520},
-                      EyeCase{"flat_231_clamps", 231, -1, 1000, 1000, 65535},
-                      EyeCase{"flat_255_clamps", 255, -1, 65535, 65535, 65535},
-                      EyeCase{"half_way_across", 0, 100, 8, 0, 6400 + 100 * 128},
-                      EyeCase{"corner_ignores_neighbour", 50, 200, 16 * 7, 16 * 9, 6400 + 50 * 256},
-                      EyeCase{"last_cell_wraps_to_first", 0, 16, 65535, 0, 6400 + 16 * 16 * 15}),
-    [](const auto& info) { return std::string(info.param.name); });
+const EyeCase eye_cases[] = {
+    {"flat_0", 0, -1, 0, 0, 6400},
+    {"flat_230", 230, -1, 1000, 1000, 65280},
+    {"between_230_and_231", 230, 231, 15, 0, 65520},
+    {"flat_231_clamps", 231, -1, 1000, 1000, 65535},
+    {"flat_255_clamps", 255, -1, 65535, 65535, 65535},
+    {"half_way_across", 0, 100, 8, 0, 6400 + 100 * 128},
+    {"corner_ignores_neighbour", 50, 200, 16 * 7, 16 * 9, 6400 + 50 * 256},
+    {"last_cell_wraps_to_first", 0, 16, 65535, 0, 6400 + 16 * 16 * 15},
+    // Cells past the middle of the map, whose neighbours lie past it too.
+    {"half_way_across_a_far_cell", 0, 100, 16 * 200 + 8, 0, 6400 + 100 * 128},
+    {"half_way_down_a_far_cell", 0, -1, 0, 16 * 200 + 8, 6400 + 100 * 128, 100},
+    // The first column of the eye's own row, not of the row below it.
+    {"last_cell_wraps_within_its_row", 0, 16, 65535, 16 * 4, 6400 + 16 * 16 * 15, 100},
+};
+
+INSTANTIATE_TEST_SUITE_P(Grounds, EyeHeight, ::testing::ValuesIn(eye_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EyeHeight, CornerTakesOnlyItsOwnSample) {
     reset_world_state();

@@ -86,6 +86,10 @@ const SyntheticWorld synthetic_worlds[] = {
     // The smallest shade change that no longer fits 15 bits: 0 to 128 from one row to the next.
     {"rows_of_shades_0_and_128", [](int, int, std::uint32_t) { return 40; },
      [](int, int y, std::uint32_t) { return y % 2 == 0 ? 0 : 128; }},
+    // Shade 64 everywhere, one more than build_world makes: it fits the strip arithmetic, but not
+    // under the grey-white entry that rides on the shade, so the plain pass must draw it.
+    {"shades_all_64", [](int, int, std::uint32_t n) { return static_cast<int>(n & 255); },
+     [](int, int, std::uint32_t) { return 64; }},
     // The highest ground everywhere and shades 0 and 57 on alternate rows: from an eye at ground
     // level the strip behind the nearest slice is over 2,048 rows tall, and its shade step
     // (14,592 / 2,140 = 6) is smaller than over 2,047 rows (7).
@@ -210,6 +214,8 @@ const PaletteChange palette_changes[] = {
      }},
     {"one_green_entry_changed",
      [](int entry, const Colour* built) { return entry == 96 ? 0x00123456u : built[entry]; }},
+    {"last_entry_changed",
+     [](int entry, const Colour* built) { return entry == 255 ? 0x00654321u : built[entry]; }},
     {"fourth_bytes_only",
      [](int entry, const Colour* built) { return built[entry] ^ 0xFF000000u; }},
 };

@@ -35,8 +35,8 @@ enum class Sky { untouched, clouds, band };
 // row, the position of column 0 and the step between columns; for band rows the colour.
 struct SkyRow {
     const std::uint8_t* cells; // cloud rows: 256 palette indices of the cloud map row
-    std::uint32_t position;    // cloud rows: 16.16 cloud position of column 0
-    std::uint32_t step;        // cloud rows: 16.16 from one column to the next
+    std::uint32_t position;    // cloud rows: carried cloud position of column 0
+    std::uint32_t step;        // cloud rows: carried step from one column to the next
     Colour band;               // band rows
 };
 
@@ -46,16 +46,16 @@ void prepare_sky_rows() {
     for (std::int32_t y = 0; y < CLOUD_ROWS; ++y) {
         const CloudRow cloud = cloud_row(y);
         sky_rows[y].cells = cloud.cells;
-        sky_rows[y].position = static_cast<std::uint32_t>(cloud.start_position);
-        sky_rows[y].step = static_cast<std::uint32_t>(cloud.position_step);
+        sky_rows[y].position = carried_cloud_position(cloud.start_position);
+        sky_rows[y].step = carried_cloud_position(cloud.position_step);
     }
     for (std::int32_t y = CLOUD_ROWS; y < SKY_ROWS; ++y) {
         sky_rows[y].band = world_state.palette[horizon_entry(y)];
     }
 }
 
-// Colours of two neighbouring terrain pixels, the left one's entry in the low byte of the pair's
-// index word: blue, green, red of the left pixel, then of the right one; bytes 6 and 7 spill.
+// Colours of two neighbouring terrain pixels, indexed by their entries less 64, the left one's in
+// the low byte: blue, green, red of the left pixel, then of the right one; bytes 6 and 7 spill.
 constexpr int TERRAIN_ENTRIES = PALETTE_SIZE - GREEN_ENTRY; // entries 64..255
 std::uint64_t terrain_pair_colours[TERRAIN_ENTRIES * PALETTE_SIZE];
 Colour pair_palette[PALETTE_SIZE]; // the palette terrain_pair_colours was made from
@@ -71,7 +71,7 @@ void prepare_pair_colours() {
     constexpr std::uint64_t PIXEL_BYTES = 0xFFFFFF; // a colour's three bytes that show
     for (int right = GREEN_ENTRY; right < PALETTE_SIZE; ++right) {
         for (int left = GREEN_ENTRY; left < PALETTE_SIZE; ++left) {
-            terrain_pair_colours[(right - GREEN_ENTRY) * PALETTE_SIZE + left] =
+            terrain_pair_colours[(right - GREEN_ENTRY) * PALETTE_SIZE + (left - GREEN_ENTRY)] =
                 (pair_palette[left] & PIXEL_BYTES) | std::uint64_t{pair_palette[right]} << 24;
         }
     }
@@ -90,9 +90,9 @@ template <bool Closing>
     }
 }
 
-// The colour of a cloud row at 16.16 cloud position `position`.
+// The colour of a cloud row at carried cloud position `position`.
 [[gnu::always_inline]] inline Colour sky_colour_at(const SkyRow& sky, std::uint32_t position) {
-    return world_state.palette[sky.cells[cloud_column(static_cast<std::int32_t>(position))]];
+    return world_state.palette[sky.cells[carried_cloud_column(position)]];
 }
 
 // The sky's colour in the column `column` of row y.
@@ -124,12 +124,21 @@ constexpr int PER_WORD = sizeof(std::uintptr_t);
     return world_state.palette[(indices.words[lane / PER_WORD] >> (8 * (lane % PER_WORD))) & 255u];
 }
 
-// Index of lanes 2 * pair and 2 * pair + 1 in terrain_pair_colours; both hold terrain entries.
-[[gnu::always_inline]] inline std::uint32_t pair_index(const GroupIndices& indices, int pair) {
+// A row of terrain entries (64..255 in every lane) less 64 in every lane, as pair_index takes it:
+// no lane borrows from the next.
+[[gnu::always_inline]] inline GroupIndices above_green(GroupIndices indices) {
+    constexpr std::uintptr_t GREEN_IN_EVERY_LANE = ~std::uintptr_t{0} / 255 * GREEN_ENTRY;
+    for (std::uintptr_t& word : indices.words) {
+        word -= GREEN_IN_EVERY_LANE;
+    }
+    return indices;
+}
+
+// Index of lanes 2 * pair and 2 * pair + 1 in terrain_pair_colours, from above_green's row.
+[[gnu::always_inline]] inline std::uint32_t pair_index(const GroupIndices& above, int pair) {
     const int lane = 2 * pair;
-    const auto both = static_cast<std::uint32_t>(
-        (indices.words[lane / PER_WORD] >> (8 * (lane % PER_WORD))) & 0xFFFFu);
-    return both - (GREEN_ENTRY << 8);
+    return static_cast<std::uint32_t>((above.words[lane / PER_WORD] >> (8 * (lane % PER_WORD))) &
+                                      0xFFFFu);
 }
 
 // Stores a lane's pixel: four bytes, or three for the last lane of a group whose right neighbour
@@ -159,10 +168,10 @@ void band_rows_of_group(std::int32_t first, std::int32_t last, std::uint8_t* pix
 template <bool Closing>
 void terrain_rows_of_group(int group, std::int32_t first, std::int32_t last, std::uint8_t* pixel) {
     for (std::int32_t y = first; y <= last; ++y) {
-        const GroupIndices indices = group_indices(group, y);
+        const GroupIndices above = above_green(group_indices(group, y));
 #pragma GCC unroll 4
         for (int pair = 0; pair < LANES / 2; ++pair) {
-            put_pair<Closing>(pixel, pair, terrain_pair_colours[pair_index(indices, pair)]);
+            put_pair<Closing>(pixel, pair, terrain_pair_colours[pair_index(above, pair)]);
         }
         pixel += FRAME_STRIDE;
     }

@@ -113,9 +113,22 @@ inline CloudRow cloud_row(std::int32_t row) {
 }
 
 // The cloud map column sampled at 16.16 position, read as 32-bit two's complement.
-inline std::int32_t cloud_column(std::int32_t position) {
+constexpr std::int32_t cloud_column(std::int32_t position) {
     return (position >> 16) & 255;
 }
+
+// A 16.16 cloud position (or step) carried shifted left by 8 bits, wrapping: sums of carried
+// values keep the low 24 bits of the position, so the column is the top byte, one shift away.
+constexpr std::uint32_t carried_cloud_position(std::int32_t position) {
+    return static_cast<std::uint32_t>(position) << 8;
+}
+
+// The cloud map column of a carried position: the same as cloud_column of the position.
+constexpr std::int32_t carried_cloud_column(std::uint32_t carried) {
+    return static_cast<std::int32_t>(carried >> 24);
+}
+static_assert(carried_cloud_column(carried_cloud_position(-1)) == cloud_column(-1) &&
+              carried_cloud_column(carried_cloud_position(0x12345678)) == cloud_column(0x12345678));
 
 // Palette entry of horizon band row `row` (96..135): one colour per pair of rows, stepping from
 // entry 15 down to entry 1, which the last six pairs keep.

@@ -38,3 +38,11 @@ inline void place_camera(const CameraPoint& point) {
     world_state.camera_y = point.y;
     world_state.camera_height = point.height;
 }
+
+// Renders one frame with `render` at every point of the path, in order.
+inline void fly_camera_path(const CameraPoint (&path)[CAMERA_PATH_FRAMES], void (*render)()) {
+    for (const CameraPoint& point : path) {
+        place_camera(point);
+        render();
+    }
+}

@@ -25,10 +25,7 @@ double time_per_frame(void (*render)()) {
     for (int repetition = 0; repetition < REPETITIONS; ++repetition) {
         const auto start = std::chrono::steady_clock::now();
         for (int round = 0; round < ROUNDS; ++round) {
-            for (const CameraPoint& point : camera_path) {
-                place_camera(point);
-                render();
-            }
+            fly_camera_path(camera_path, render);
         }
         const std::chrono::duration<double, std::micro> spent =
             std::chrono::steady_clock::now() - start;

@@ -14,18 +14,11 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <map>
-#include <string>
-#include <vector>
 
 namespace {
 
 Frame bench_frame;
 CameraPoint camera_path[CAMERA_PATH_FRAMES];
-
-void prepare_world() {
-    prepare_camera_path(&bench_frame, camera_path);
-}
 
 void count_frames(benchmark::State& state) {
     state.counters["frame"] =
@@ -34,12 +27,9 @@ void count_frames(benchmark::State& state) {
 }
 
 template <void (*Render)()> void frames_along_path(benchmark::State& state) {
-    prepare_world();
+    prepare_camera_path(&bench_frame, camera_path);
     for (auto _ : state) {
-        for (const CameraPoint& point : camera_path) {
-            place_camera(point);
-            Render();
-        }
+        fly_camera_path(camera_path, Render);
         benchmark::DoNotOptimize(bench_frame.bytes[0]);
         benchmark::ClobberMemory();
     }

@@ -265,7 +265,9 @@ template <bool WithSky, bool Closing> void compose_group(int group) {
         const std::int32_t band_last = smaller(mixed_last, SKY_ROWS - 1);
         mixed_rows_of_group<Sky::band, Closing>(group, band_first, band_last,
                                                 column + band_first * FRAME_STRIDE);
-        const std::int32_t below_sky = larger(mixed_first, SKY_ROWS); // never reached
+        // Rows below the sky: no cover lies there for eye heights up to 65535, but the group's
+        // column stays whole for any cover.
+        const std::int32_t below_sky = larger(mixed_first, SKY_ROWS);
         mixed_rows_of_group<Sky::untouched, Closing>(group, below_sky, mixed_last,
                                                      column + below_sky * FRAME_STRIDE);
     } else {

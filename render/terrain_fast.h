@@ -20,7 +20,7 @@ inline constexpr int LANES = 8;                    // columns handled together
 inline constexpr int GROUPS = FRAME_WIDTH / LANES; // column groups across the frame
 
 // What find_terrain leaves for the painters.
-extern std::uint8_t terrain_index[GROUPS][FRAME_HEIGHT + 4]
+extern std::uint8_t terrain_index[GROUPS][FRAME_HEIGHT + 2]
                                  [LANES];        // palette indices; 200, 201 spare
 extern std::int16_t terrain_cover[FRAME_WIDTH];  // per column, rows below this one are terrain
 extern std::int16_t group_lowest_cover[GROUPS];  // smallest terrain_cover in each group
@@ -41,7 +41,7 @@ std::int32_t compose_scratch_bytes();
 
 } // namespace terrain_fast
 
-// The terrain pass: find_terrain, then paint_terrain (or the plain pass).
+// The terrain pass: find_terrain, then paint_terrain_rows (or the plain pass).
 void terrain_pass_sse2();
 
 // The whole frame: eye height, find_terrain, compose_frame (or the plain passes).

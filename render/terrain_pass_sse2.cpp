@@ -29,7 +29,7 @@
 
 namespace terrain_fast {
 
-alignas(16) std::uint8_t terrain_index[GROUPS][FRAME_HEIGHT + 4][LANES];
+alignas(16) std::uint8_t terrain_index[GROUPS][FRAME_HEIGHT + 2][LANES];
 alignas(16) std::int16_t terrain_cover[FRAME_WIDTH];
 std::int16_t group_lowest_cover[GROUPS];
 std::int16_t group_highest_cover[GROUPS];
@@ -42,8 +42,7 @@ namespace {
 
 constexpr int PAIR_ROW_SIZE = MAP_SIZE + 8;      // 257 used; padded to whole vectors
 constexpr std::int16_t UNCOVERED = FRAME_HEIGHT; // cover of a column nothing nearer has filled
-constexpr int HIGHEST_SHADE = 63;                // larger shades fall back to the plain pass
-constexpr std::int32_t HIGHEST_EYE = 65535;      // so do eye heights outside 0..65535
+constexpr int HIGHEST_SHADE = BAND_ENTRIES - 1;  // larger shades fall back to the plain pass
 
 // Frame rows as signed bytes, row - ROW_BIAS: rows 0..199 become -100..99, and rows beyond the
 // frame saturate at -128 or 127 without changing which side of a frame row they lie on.
@@ -102,8 +101,6 @@ __m128i row_bytes(std::int32_t row) {
     return _mm_set1_epi8(static_cast<char>(clamped));
 }
 
-// Every block's maximum widened to the Width - 1 blocks after it, across the whole map row
-// (64 blocks in four vectors, wrapping).
 // Every block's maximum widened over the Shift blocks after it as well, across the whole map row
 // (64 blocks in four vectors, wrapping).
 template <int Shift> void widen_blocks(__m128i (&blocks)[BLOCKS / 16]) {
@@ -390,11 +387,11 @@ StripPlan plan_strips(int group, __m128i top, __m128i shade, __m128i near_top, _
     // Rows 0..199 need no saturation as row bytes.
     plan.rows = _mm_packs_epi16(_mm_sub_epi16(first_row, _mm_set1_epi16(ROW_BIAS)),
                                 _mm_sub_epi16(first_row, _mm_set1_epi16(ROW_BIAS - 1)));
-    plan.open_above = _mm_packs_epi16(_mm_sub_epi16(cover, _mm_set1_epi16(ROW_BIAS - 1)),
-                                      _mm_sub_epi16(cover, _mm_set1_epi16(ROW_BIAS - 1)));
+    const __m128i cover_row_bytes = _mm_sub_epi16(cover, _mm_set1_epi16(ROW_BIAS - 1));
+    plan.open_above = _mm_packs_epi16(cover_row_bytes, cover_row_bytes);
     plan.high_rows = nearer.high_rows;
     plan.middle_rows = nearer.middle_rows;
-    plan.index = terrain_index[group][y & ~1];
+    plan.index = terrain_index[group][y];
     return plan;
 }
 
@@ -539,7 +536,8 @@ void walk_groups(int first_group) {
 } // namespace
 
 bool terrain_fast::find_terrain() {
-    if (world_state.camera_height < 0 || world_state.camera_height > HIGHEST_EYE) {
+    // Eye heights outside what update_eye_height gives are left to the plain pass.
+    if (world_state.camera_height < 0 || world_state.camera_height > EYE_CEILING) {
         return false;
     }
     int brightest = 0;

@@ -21,26 +21,30 @@ void build_cloud_map() {
 constexpr std::uint32_t UNWRAPPED_FIRST = 768;
 constexpr std::uint32_t UNWRAPPED_END = MAP_SAMPLES - 768;
 
-std::uint8_t smoothed(const Map& raw, std::uint32_t j) {
+// A tap's index: wrapped near the map's ends, as is inside it.
+template <bool Wrapping> constexpr std::uint32_t tap(std::uint32_t index) {
+    return Wrapping ? wrap(index) : index;
+}
+
+template <bool Wrapping> std::uint8_t smoothed(const Map& raw, std::uint32_t j) {
     // The tap set is deliberately lopsided: x, x+1, x-2, x+3 and rows y-3, y-1, y+1, y+3.
-    const std::uint32_t sum = raw[j] + raw[wrap(j + 1)] + raw[wrap(j - 2)] + raw[wrap(j + 3)] +
-                              raw[wrap(j + 256)] + raw[wrap(j - 256)] + raw[wrap(j + 768)] +
-                              raw[wrap(j - 768)];
+    const std::uint32_t sum = raw[j] + raw[tap<Wrapping>(j + 1)] + raw[tap<Wrapping>(j - 2)] +
+                              raw[tap<Wrapping>(j + 3)] + raw[tap<Wrapping>(j + 256)] +
+                              raw[tap<Wrapping>(j - 256)] + raw[tap<Wrapping>(j + 768)] +
+                              raw[tap<Wrapping>(j - 768)];
     return static_cast<std::uint8_t>(sum / 8);
 }
 
 void build_smooth_map() {
     const Map& raw = world_state.height_map;
     for (std::uint32_t j = 0; j < UNWRAPPED_FIRST; ++j) {
-        world_state.smooth_map[j] = smoothed(raw, j);
+        world_state.smooth_map[j] = smoothed<true>(raw, j);
     }
     for (std::uint32_t j = UNWRAPPED_FIRST; j < UNWRAPPED_END; ++j) {
-        const std::uint32_t sum = raw[j] + raw[j + 1] + raw[j - 2] + raw[j + 3] + raw[j + 256] +
-                                  raw[j - 256] + raw[j + 768] + raw[j - 768];
-        world_state.smooth_map[j] = static_cast<std::uint8_t>(sum / 8);
+        world_state.smooth_map[j] = smoothed<false>(raw, j);
     }
     for (std::uint32_t j = UNWRAPPED_END; j < MAP_SAMPLES; ++j) {
-        world_state.smooth_map[j] = smoothed(raw, j);
+        world_state.smooth_map[j] = smoothed<true>(raw, j);
     }
 }
 

@@ -2,8 +2,8 @@
 // sampling of a map row, the colour band of a terrain row, the rows of the cloud ceiling, the
 // colours of the horizon band and the store of one pixel. The reference passes are written with
 // these functions step by step; the SSE2 passes take their per-slice and per-row constants from
-// them and the band entries and lane ranges from the constants below, so the two renderers cannot
-// drift apart. Internal to render/.
+// them and the band entries from the constants below, so the two renderers cannot drift apart.
+// Internal to render/.
 //
 // Integer arithmetic only, in the units of world_state.h: depths and distances in 1/16 cell, map
 // positions in 16.16 map cells, heights and shades in 8.8, screen rows counted from the top.

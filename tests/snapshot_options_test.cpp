@@ -1,5 +1,6 @@
 // The snapshot command line: every accepted form gives exactly the request it spells, and every
 // malformed one is refused with a message that names the problem and the allowed form.
+#include "tests/test_files.h"
 #include "tools/snapshot_options.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +9,6 @@
 #include <vector>
 
 namespace {
-
-using Arguments = std::vector<std::string>;
 
 struct GoodCase {
     const char* name;

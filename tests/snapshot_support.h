@@ -75,16 +75,10 @@ inline bool decode_pnm(const std::string& bytes, DecodedImage* decoded) {
     return true;
 }
 
-using Arguments = std::vector<std::string>;
-
 // Runs the tool; an argument starting with "@/" names a file inside folder.
 inline ToolRun run_snapshot(const Arguments& arguments, const ScratchFolder& folder) {
-    Arguments resolved;
-    for (const std::string& argument : arguments) {
-        resolved.push_back(argument.rfind("@/", 0) == 0 ? folder / argument.substr(2) : argument);
-    }
     ScratchFolder capture;
-    return run_program(MIRN_SNAPSHOT_PROGRAM, resolved, capture.path);
+    return run_program(MIRN_SNAPSHOT_PROGRAM, resolve_arguments(arguments, folder), capture.path);
 }
 
 struct Viewpoint {
@@ -106,4 +100,17 @@ inline std::vector<std::uint8_t> rendered_rgb(const Viewpoint& v) {
                    {test_frame.bytes[i + 2], test_frame.bytes[i + 1], test_frame.bytes[i]});
     }
     return rgb;
+}
+
+// The image enlarged scale times: every pixel becomes a scale x scale block of its own colour.
+inline DecodedImage enlarged(const DecodedImage& image, int scale) {
+    DecodedImage large{image.width * scale, image.height * scale, image.channels, {}};
+    for (int y = 0; y < large.height; ++y) {
+        for (int x = 0; x < large.width; ++x) {
+            const auto pixel =
+                image.pixels.begin() + ((y / scale) * image.width + x / scale) * image.channels;
+            large.pixels.insert(large.pixels.end(), pixel, pixel + image.channels);
+        }
+    }
+    return large;
 }

@@ -11,8 +11,6 @@
 
 namespace {
 
-using Arguments = std::vector<std::string>;
-
 struct GoodStart {
     const char* name;
     Arguments arguments;
@@ -159,10 +157,7 @@ TEST_P(StartOptionsProgram, ExitsWithItsCodeAndOneLineAndLeavesNoFile) {
     const ProgramRun& c = GetParam();
     ScratchFolder folder;
     ScratchFolder capture;
-    Arguments arguments;
-    for (const std::string& argument : c.arguments) {
-        arguments.push_back(argument.rfind("@/", 0) == 0 ? folder / argument.substr(2) : argument);
-    }
+    const Arguments arguments = resolve_arguments(c.arguments, folder);
     // No DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER: any attempt to open a display fails.
     const std::vector<std::string> environment = {"PATH=/usr/bin:/bin",
                                                   "ASAN_OPTIONS=detect_leaks=0"};

@@ -7,21 +7,29 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
 // A fresh folder of its own for every test (ctest runs tests in parallel); removed afterwards.
+// When no folder can be made the constructor throws, rather than let a test write elsewhere.
 struct ScratchFolder {
     std::string path;
 
     ScratchFolder() {
-        std::string pattern = std::filesystem::temp_directory_path() / "mirn-snapshot-XXXXXX";
-        path = mkdtemp(pattern.data()) != nullptr ? pattern : std::string{};
+        std::string pattern = std::filesystem::temp_directory_path() / "mirn-test-XXXXXX";
+        if (mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("cannot make a scratch folder " + pattern + ": " +
+                                     std::strerror(errno));
+        }
+        path = pattern;
     }
     ~ScratchFolder() {
         std::error_code ignored;
@@ -41,6 +49,18 @@ struct ScratchFolder {
         return names;
     }
 };
+
+// A program's command line, program name left out.
+using Arguments = std::vector<std::string>;
+
+// The arguments with each one that starts with "@/" turned into the path of that file in folder.
+inline Arguments resolve_arguments(const Arguments& arguments, const ScratchFolder& folder) {
+    Arguments resolved;
+    for (const std::string& argument : arguments) {
+        resolved.push_back(argument.rfind("@/", 0) == 0 ? folder / argument.substr(2) : argument);
+    }
+    return resolved;
+}
 
 inline std::string read_file(const std::string& path) {
     std::ifstream in(path, std::ios::binary);

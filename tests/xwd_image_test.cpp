@@ -3,17 +3,13 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <bit>
-#include <cstdio>
+#include <cstdint>
 #include <filesystem>
-#include <fstream>
-
-#include <unistd.h>
+#include <string>
+#include <vector>
 
 namespace {
-
-using Arguments = std::vector<std::string>;
 
 // How a synthetic dump is laid out.
 struct Layout {
@@ -246,23 +242,19 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<Damage>& info) { return std::string(info.param.name); });
 
 TEST(XwdFile, ReadsFromDiskAndNamesMissingFiles) {
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("xwd_image_test_" + std::to_string(getpid()));
+    ScratchFolder folder;
+    const std::string path = folder / "screen.xwd";
     const std::vector<std::uint8_t> dump =
         make_dump(Layout{"file", 24, true, 1, 0xFF0000, 0xFF00, 0xFF, 0, 0, false});
-    {
-        std::ofstream file(path, std::ios::binary);
-        file.write(reinterpret_cast<const char*>(dump.data()),
-                   static_cast<std::streamsize>(dump.size()));
-    }
+    write_file(path, std::string(dump.begin(), dump.end()));
     RgbImage image;
     std::string error;
-    EXPECT_TRUE(read_xwd_file(path.string(), &image, &error)) << error;
+    EXPECT_TRUE(read_xwd_file(path, &image, &error)) << error;
     EXPECT_EQ(image.rgb[0], source_channel(0, 0, 0));
     std::filesystem::remove(path);
 
-    EXPECT_FALSE(read_xwd_file(path.string(), &image, &error));
-    EXPECT_NE(error.find(path.string()), std::string::npos) << error;
+    EXPECT_FALSE(read_xwd_file(path, &image, &error));
+    EXPECT_NE(error.find(path), std::string::npos) << error;
 }
 
 // ---- mirn-xwd2png, the real binary -------------------------------------------------------
@@ -289,12 +281,9 @@ TEST_P(Xwd2Png, ConvertsOrSaysWhyNot) {
         make_dump(Layout{"tool", 32, false, 0, 0xFF0000, 0xFF00, 0xFF, 0, 4, false});
     write_file(folder / "good.xwd", std::string(dump.begin(), dump.end()));
     write_file(folder / "short.xwd", std::string(dump.begin(), dump.begin() + 150));
-    Arguments arguments;
-    for (const std::string& argument : c.arguments) {
-        arguments.push_back(argument.rfind("@/", 0) == 0 ? folder / argument.substr(2) : argument);
-    }
     ScratchFolder capture;
-    const ToolRun run = run_program(MIRN_XWD2PNG_PROGRAM, arguments, capture.path);
+    const ToolRun run =
+        run_program(MIRN_XWD2PNG_PROGRAM, resolve_arguments(c.arguments, folder), capture.path);
     EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
     const std::string err = c.err;
     if (err.rfind("usage", 0) == 0 || err.empty()) {

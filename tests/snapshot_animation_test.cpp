@@ -54,15 +54,7 @@ GifFrames decoded_gif(const std::string& path) {
 
 // The view enlarged to scale x scale blocks, as the tool's frames are.
 std::vector<std::uint8_t> enlarged_rgb(const Viewpoint& v, int scale) {
-    const std::vector<std::uint8_t> small = rendered_rgb(v);
-    std::vector<std::uint8_t> large;
-    for (int y = 0; y < FRAME_HEIGHT * scale; ++y) {
-        for (int x = 0; x < FRAME_WIDTH * scale; ++x) {
-            const std::uint8_t* pixel = small.data() + ((y / scale) * FRAME_WIDTH + x / scale) * 3;
-            large.insert(large.end(), pixel, pixel + 3);
-        }
-    }
-    return large;
+    return enlarged(DecodedImage{FRAME_WIDTH, FRAME_HEIGHT, 3, rendered_rgb(v)}, scale).pixels;
 }
 
 struct AnimationCase {

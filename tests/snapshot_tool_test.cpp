@@ -227,20 +227,14 @@ TEST(SnapshotTool, ScaleMakesEachPixelAnExactBlock) {
         ASSERT_EQ(run_snapshot(large, folder).exit_code, 0);
         const DecodedImage one = read_pnm_file(folder / (std::string("small_") + c.file));
         const DecodedImage big = read_pnm_file(folder / (std::string("large_") + c.file));
-        ASSERT_EQ(big.width, one.width * c.scale);
-        ASSERT_EQ(big.height, one.height * c.scale);
-        ASSERT_EQ(big.channels, one.channels);
+        const DecodedImage expected = enlarged(one, c.scale);
+        ASSERT_EQ(big.width, expected.width);
+        ASSERT_EQ(big.height, expected.height);
+        ASSERT_EQ(big.channels, expected.channels);
+        ASSERT_EQ(big.pixels.size(), expected.pixels.size());
         int mismatches = 0;
-        for (int y = 0; y < big.height; ++y) {
-            for (int x = 0; x < big.width; ++x) {
-                for (int channel = 0; channel < big.channels; ++channel) {
-                    const auto source =
-                        one.pixels[((y / c.scale) * one.width + x / c.scale) * one.channels +
-                                   channel];
-                    const auto copy = big.pixels[(y * big.width + x) * big.channels + channel];
-                    mismatches += source != copy;
-                }
-            }
+        for (std::size_t i = 0; i < big.pixels.size(); ++i) {
+            mismatches += big.pixels[i] != expected.pixels[i];
         }
         EXPECT_EQ(mismatches, 0) << c.file << " at scale " << c.scale;
     }

@@ -79,6 +79,9 @@ TEST_P(E2eOutFolder, RemovesOnlyItsOwnFiles) {
         for (const std::string& name : expected) {
             EXPECT_EQ(left.count(name), 1u) << name << " was removed";
         }
+        for (const std::string& name : own_files) {
+            EXPECT_EQ(left.count(name), 0u) << name << " was kept";
+        }
     }
     for (const std::string& name : other_files) {
         EXPECT_EQ(read_file(out_dir + "/" + name), "an earlier " + name);

@@ -12,26 +12,19 @@
 #include "tests/e2e/e2e_run.h"
 #include "tests/e2e/world_search.h"
 #include "tests/gif_frames.h"
+#include "tests/test_files.h"
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <sys/wait.h>
 
 namespace {
 
 // A world whose tick has high bits set, so a file that kept only the world's 16 bits shows.
 constexpr std::uint32_t FLIGHT_TICK = 0x89ABCDEF;
-constexpr auto TOOL_DEADLINE = std::chrono::seconds(120); // one mirn-snapshot run
 
 std::string in_out_dir(const std::string& name) {
     return (std::filesystem::path(run.options.out_dir) / name).string();
-}
-
-std::string read_text(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
 // Names in the output folder that start like the recorder's temporary files for name.
@@ -135,7 +128,7 @@ void check_picture(const std::string& flight_path, const std::vector<RgbImage>& 
     snapshot.environment = run.options.program_environment;
     snapshot.log_path = in_out_dir("program.log");
     std::string error;
-    if (!run_command(snapshot, Clock::now() + TOOL_DEADLINE, &error)) {
+    if (!run_command(snapshot, Clock::now() + TOOL_RUN_DEADLINE, &error)) {
         fail("mirn-snapshot --flight: " + error);
     }
     GifFrames gif;
@@ -167,7 +160,7 @@ void check_interrupted_recording() {
     const std::string name = "interrupted.txt";
     remove_own(name);
     const std::string earlier = "an earlier flight\n";
-    std::ofstream(in_out_dir(name), std::ios::binary) << earlier;
+    write_file(in_out_dir(name), earlier);
     start_program({"--record", in_out_dir(name)}, "interrupted.log");
     wait_for_first_view();
     if (temporaries_of(name).size() != 1) {
@@ -179,7 +172,7 @@ void check_interrupted_recording() {
         fail("after SIGTERM the recording program ended with " + describe_status(status) +
              ", expected to be ended by the signal");
     }
-    if (read_text(in_out_dir(name)) != earlier) {
+    if (read_file(in_out_dir(name)) != earlier) {
         fail("an interrupted recording changed the earlier " + name);
     }
     expect_no_temporary(name, "after an interrupted recording");
@@ -207,7 +200,7 @@ void check_refused_scale() {
     start_program({"--scale", std::to_string(refused), "--record", in_out_dir(name)},
                   "refused.log");
     const int status = wait_for_exit("with a scale too large for the screen");
-    const std::string log = read_text(in_out_dir("refused.log"));
+    const std::string log = read_file(in_out_dir("refused.log"));
     const std::string expected_line = "mirn: --scale " + std::to_string(refused) +
                                       " is too large: a " + std::to_string(run.layout.width) +
                                       " x " + std::to_string(run.layout.height) +

@@ -12,8 +12,7 @@ for row in "cpack cmake" "dpkg-deb dpkg" "dpkg-shlibdeps dpkg-dev" "file file" \
            "lintian lintian"; do
     need_tool $row
 done
-work=$(mktemp -d "${TMPDIR:-/tmp}/mirn-debian-package.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+work_folder
 
 cpack --config "$build_dir/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpack.log" 2>&1 ||
     fail "cpack -G DEB failed: $(cat "$work/cpack.log")"
@@ -42,7 +41,7 @@ fi
 unpacked=$work/unpacked
 dpkg-deb -x "$package" "$unpacked" || fail "dpkg-deb -x failed"
 # The package holds what `cmake --install` installs, with the programs where Debian keeps games.
-installed=$(cd "$install_out/destdir/usr/local/mirn-test" && find . -type f | sed 's|^\./||' |
+installed=$(cd "$install_out/destdir$prefix" && find . -type f | sed 's|^\./||' |
             sed 's|^bin/|games/|' | sort)
 packed=$(cd "$unpacked/usr" && find . -type f | sed 's|^\./||' | sort)
 if [[ $packed != "$installed" ]]; then

@@ -9,7 +9,6 @@ check_name=install_tree
 source "$(dirname "$0")/package_common.sh"
 
 build_dir=$1 source_dir=$2 version=$3 out_dir=$4
-prefix=/usr/local/mirn-test
 destdir=$out_dir/destdir
 need_tool readelf binutils
 

@@ -8,8 +8,7 @@ check_name=install_without_tests
 source "$(dirname "$0")/package_common.sh"
 
 build_dir=$1 source_dir=$2
-work=$(mktemp -d "${TMPDIR:-/tmp}/mirn-install-without-tests.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+work_folder
 cmake -S "$source_dir" -B "$work" -DCMAKE_BUILD_TYPE=Release -DMIRN_BUILD_TESTS=OFF \
     >"$work/configure.log" 2>&1 || fail "configuring without the tests failed: $(cat "$work/configure.log")"
 

@@ -6,7 +6,7 @@
 check_name=manual_pages
 source "$(dirname "$0")/package_common.sh"
 
-prefix_dir=$1/destdir/usr/local/mirn-test
+prefix_dir=$1/destdir$prefix
 version=$2
 need_tool man man-db
 

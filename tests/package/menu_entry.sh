@@ -6,7 +6,7 @@
 check_name=menu_entry
 source "$(dirname "$0")/package_common.sh"
 
-prefix_dir=$1/destdir/usr/local/mirn-test
+prefix_dir=$1/destdir$prefix
 entry=$prefix_dir/share/applications/mirn.desktop
 need_tool desktop-file-validate desktop-file-utils
 [[ -f $entry ]] || fail "$entry is missing: the test install_tree makes it"

@@ -1,12 +1,22 @@
-# Shared by the install and package checks (sourced): failing with one line, and the tools they
-# need, each missing one a failure that says what to install.
+# Shared by the install and package checks (sourced): failing with one line, the tools they
+# need (each missing one a failure that says what to install), the staging prefix and a
+# temporary folder of their own.
 set -euo pipefail
 
 check_name=${check_name:-package}
 
+# Where the install checks stage the installed tree, below OUT_DIR/destdir.
+prefix=/usr/local/mirn-test
+
 fail() {
     echo "FAIL: $check_name: $*" >&2
     exit 1
+}
+
+# Makes a fresh temporary folder for this check in $work, removed when the script exits.
+work_folder() {
+    work=$(mktemp -d "${TMPDIR:-/tmp}/mirn-$check_name.XXXXXX")
+    trap 'rm -rf "$work"' EXIT
 }
 
 need_tool() {

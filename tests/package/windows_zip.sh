@@ -14,8 +14,7 @@ if [[ ! -f $windows_exe || ! -f $windows_build/CPackConfig.cmake ]]; then
   cmake --preset windows && cmake --build --preset windows   (scripts/test.sh does this)"
 fi
 need_tool cpack cmake
-work=$(mktemp -d "${TMPDIR:-/tmp}/mirn-windows-zip.XXXXXX")
-trap 'rm -rf "$work"' EXIT
+work_folder
 
 cpack --config "$windows_build/CPackConfig.cmake" -B "$work" >"$work/cpack.log" 2>&1 ||
     fail "cpack failed in $windows_build: $(cat "$work/cpack.log")"

@@ -2,6 +2,7 @@
 """The web page in a real headless Chromium, pixel for pixel.
 
   browser_test.py --page DIR --oracle PROGRAM --out DIR CASE
+  browser_test.py --list      the cases' names, one a line (selenium is not needed for this)
 
 Serves the page folder (build/web) on 127.0.0.1 at a free port with a small static server of its
 own, drives Debian's chromium through chromium-driver and python3-selenium, and reads the canvas
@@ -306,21 +307,25 @@ class Run:
         raise Failure(f"{message}; kept {', '.join(kept)}")
 
     def wait_for_screen(self, label, expected, deadline=STEP_DEADLINE):
-        end = time.monotonic() + deadline
-        while True:
-            width, height, rgba = self.browser.canvas()
-            if (width, height) == (self.width, self.height) and rgba == expected:
-                self.last_screen = expected
-                return
-            if time.monotonic() >= end:
-                if (width, height) != (self.width, self.height):
-                    self.fail_with_canvas(f"{label}: canvas is {width} x {height}, expected "
-                                          f"{self.width} x {self.height}")
-                line = self.browser.line()
-                said = f" (the page says {line!r})" if line else ""
-                self.fail_with_canvas(
-                    f"{label}: {first_difference(width, height, expected, rgba)}{said}", expected)
-            time.sleep(POLL)
+        seen = None  # the last canvas read: (width, height, rgba)
+
+        def shows_expected():
+            nonlocal seen
+            seen = self.browser.canvas()
+            return seen[:2] == (self.width, self.height) and seen[2] == expected
+
+        try:
+            wait_for(label, deadline, shows_expected)
+        except Failure:
+            width, height, rgba = seen
+            if (width, height) != (self.width, self.height):
+                self.fail_with_canvas(f"{label}: canvas is {width} x {height}, expected "
+                                      f"{self.width} x {self.height}")
+            line = self.browser.line()
+            said = f" (the page says {line!r})" if line else ""
+            self.fail_with_canvas(
+                f"{label}: {first_difference(width, height, expected, rgba)}{said}", expected)
+        self.last_screen = expected
 
     def check_screen_setup(self):
         facts = self.browser.js("""
@@ -550,8 +555,20 @@ CASES = {"page_files": case_page_files, "bad_ticks": case_bad_ticks,
          **{name: functools.partial(case_program_run, name) for name in PROGRAM_RUNS}}
 
 
+class ListCases(argparse.Action):
+    """--list: prints the cases' names, one a line, and ends; the build registers one test each."""
+
+    def __init__(self, **kwargs):
+        super().__init__(nargs=0, default=argparse.SUPPRESS, **kwargs)
+
+    def __call__(self, parser, namespace, values, option_string=None):
+        print("\n".join(CASES))
+        parser.exit()
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--list", action=ListCases, help="print the cases' names and end")
     parser.add_argument("--page", required=True, help="the page folder (build/web)")
     parser.add_argument("--oracle", required=True, help="mirn-view-oracle")
     parser.add_argument("--out", required=True, help="folder for failure pictures")

@@ -25,12 +25,24 @@ add_test(NAME web_render_equality
 set_tests_properties(web_render_equality PROPERTIES TIMEOUT 900 LABELS web)
 
 # The browser driver's helper: expected frames and the world search, as the desktop test has them.
+# e2e_libraries is the end-to-end driver's list of libraries, set in e2e_tests.cmake (included
+# before this file).
 add_executable(mirn-view-oracle ${web_dir}/view_oracle.cpp ${CMAKE_CURRENT_LIST_DIR}/e2e/world_search.cpp)
 target_include_directories(mirn-view-oracle PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(mirn-view-oracle PRIVATE ${e2e_libraries})
 
-# Debian's python3-selenium loads only under Debian's Python.
-foreach(case IN ITEMS page_files fixed_tick clock_odd_size bad_ticks no_webassembly)
+# Debian's python3-selenium loads only under Debian's Python. One test for every case the script
+# lists (it lists them without selenium), read again whenever the script changes.
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${web_dir}/browser_test.py)
+execute_process(COMMAND /usr/bin/python3 ${web_dir}/browser_test.py --list
+                RESULT_VARIABLE list_result OUTPUT_VARIABLE browser_cases ERROR_VARIABLE list_error)
+string(STRIP "${browser_cases}" browser_cases)
+if(NOT list_result EQUAL 0 OR browser_cases STREQUAL "")
+  message(FATAL_ERROR "/usr/bin/python3 ${web_dir}/browser_test.py --list did not list the "
+                      "browser cases (${list_result}): ${list_error}")
+endif()
+string(REPLACE "\n" ";" browser_cases "${browser_cases}")
+foreach(case IN LISTS browser_cases)
   add_test(NAME web_browser_${case}
            COMMAND /usr/bin/python3 ${web_dir}/browser_test.py --page ${MIRN_WEB_PAGE_DIR}
                    --oracle $<TARGET_FILE:mirn-view-oracle>

@@ -10,16 +10,14 @@ namespace {
 bool display_is_open = false;
 int display_width_px = 0;
 int display_height_px = 0;
-int screen_width_px = 0;
-int screen_height_px = 0;
 int scale = 1;
 int least_scaled_width = 0;
 int least_scaled_height = 0;
 char scale_refusal[192] = ""; // set once a display was refused at the chosen scale
-// A failed open stays failed until the layer is reset: were a later call to open the display
-// after all (an X server that reset in between), start-up would read a width of 0 and a real
-// height and go on to draw every frame clipped to nothing.
-bool display_open_failed = false;
+// A failed open, or a display refused at the chosen scale, stays so until the layer is reset:
+// were a later call to open the display after all (an X server that reset in between), start-up
+// would read a width of 0 and a real height and go on to draw every frame clipped to nothing.
+bool display_given_up = false;
 char display_failure[256] = ""; // the driver's reason, kept from the failed open
 Win32Fault injected_fault = Win32Fault::none;
 char failure_text[256] = "";
@@ -40,19 +38,20 @@ int largest_fitting_scale() {
 FlightHooks layer_flight_hooks = {nullptr, nullptr, nullptr};
 
 bool layer_display_ready() {
-    if (display_is_open || display_open_failed || scale_refusal[0] != '\0') {
+    if (display_is_open || display_given_up) {
         return display_is_open;
     }
     display_is_open = display_open(&display_width_px, &display_height_px);
     if (!display_is_open) {
-        display_open_failed = true;
+        display_given_up = true;
         std::snprintf(display_failure, sizeof display_failure, "%s", display_error());
         return false;
     }
-    screen_width_px = display_width_px / scale;
-    screen_height_px = display_height_px / scale;
+    const int screen_width_px = display_width_px / scale;
+    const int screen_height_px = display_height_px / scale;
     if (scale > 1 &&
         (screen_width_px < least_scaled_width || screen_height_px < least_scaled_height)) {
+        display_given_up = true;
         std::snprintf(scale_refusal, sizeof scale_refusal,
                       "a %d x %d display divided by %d is %d x %d, smaller than %d x %d; the "
                       "largest scale here is %d",
@@ -95,11 +94,11 @@ const char* win32_scale_refusal() {
 }
 
 int layer_screen_width() {
-    return display_is_open ? screen_width_px : 0;
+    return display_is_open ? display_width_px / scale : 0;
 }
 
 int layer_screen_height() {
-    return display_is_open ? screen_height_px : 0;
+    return display_is_open ? display_height_px / scale : 0;
 }
 
 void layer_display_close() {
@@ -109,8 +108,6 @@ void layer_display_close() {
     display_is_open = false;
     display_width_px = 0;
     display_height_px = 0;
-    screen_width_px = 0;
-    screen_height_px = 0;
 }
 
 bool layer_fault_injected(Win32Fault call) {
@@ -150,7 +147,7 @@ void layer_reset_common() {
     least_scaled_width = 0;
     least_scaled_height = 0;
     scale_refusal[0] = '\0';
-    display_open_failed = false;
+    display_given_up = false;
     display_failure[0] = '\0';
     screen_scale_reset();
     if (layer_flight_hooks.reset != nullptr) {

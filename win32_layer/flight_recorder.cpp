@@ -10,11 +10,15 @@
 #include "flight/flight_file.h"
 
 #include <cerrno>
+#include <cstdint>
+
+// A recorded flight must replay at the scale it was shown at.
+static_assert(FLIGHT_MAX_SCALE == WIN32_MAX_SCREEN_SCALE);
 
 namespace {
 
+// A recording is under way while file.stream is open.
 struct Recording {
-    bool active = false;
     ReplacementFile file;
     FlightHeader header;
     bool header_written = false;
@@ -33,7 +37,7 @@ std::uint32_t elapsed_ms() {
     const std::uint64_t elapsed = now > recording.start_ms ? now - recording.start_ms : 0;
     // A flight of more than 49 days keeps its last time; times never go back.
     const std::uint32_t ms =
-        elapsed > 0xFFFFFFFFu ? 0xFFFFFFFFu : static_cast<std::uint32_t>(elapsed);
+        elapsed > UINT32_MAX ? UINT32_MAX : static_cast<std::uint32_t>(elapsed);
     recording.last_ms = ms > recording.last_ms ? ms : recording.last_ms;
     return recording.last_ms;
 }
@@ -74,20 +78,19 @@ bool win32_start_recording(const std::string& path, std::uint32_t tick, std::str
         return false;
     }
     layer_flight_hooks = {note_pointer_request, note_dispatch, end_without_writing};
-    recording.active = true;
     recording.header.tick = tick;
     recording.start_ms = layer_clock_ms();
     return true;
 }
 
 const char* win32_recording_temporary() {
-    return recording.active ? recording.file.temporary.c_str() : "";
+    return recording.file.stream != nullptr ? recording.file.temporary.c_str() : "";
 }
 
 namespace {
 
 void note_dispatch(const MSG& message) {
-    if (!recording.active || message.message != WM_MOUSEMOVE || !recording.home_known) {
+    if (message.message != WM_MOUSEMOVE || !recording.home_known) {
         return;
     }
     // Positions travel as 16 bits each, as the window reads them; the offset is taken in the same
@@ -114,7 +117,7 @@ void end_without_writing() {
 } // namespace
 
 bool win32_finish_recording(bool keep, std::string* error) {
-    if (!recording.active) {
+    if (recording.file.stream == nullptr) {
         return true;
     }
     if (!keep) {

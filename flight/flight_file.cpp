@@ -8,13 +8,14 @@
 
 #include <cerrno>
 #include <cinttypes>
+#include <cstdint>
 #include <cstring>
 #include <string_view>
 
 namespace {
 
 constexpr const char* MAGIC = "mirn-flight";
-constexpr std::int64_t MAX_MS = 0xFFFFFFFF;
+constexpr std::int64_t MAX_MS = UINT32_MAX;
 constexpr std::int64_t MAX_SIDE = 65535;
 
 // One line of the file without its newline, or why there is none.
@@ -169,7 +170,8 @@ bool read_header(Reading* reading, FlightHeader* header) {
     }
     header->screen_width = static_cast<int>(values[0]);
     header->screen_height = static_cast<int>(values[1]);
-    if (!read_fields(reading, "scale", 1, 1, FLIGHT_MAX_SCALE, values, "scale N, N 1..8")) {
+    const std::string scale_form = "scale N, N 1.." + std::to_string(FLIGHT_MAX_SCALE);
+    if (!read_fields(reading, "scale", 1, 1, FLIGHT_MAX_SCALE, values, scale_form.c_str())) {
         return false;
     }
     header->scale = static_cast<int>(values[0]);

@@ -7,6 +7,7 @@
 #include "world/world_state.h"
 
 #include <csignal>
+#include <cstdint>
 #include <cstring>
 #include <unistd.h>
 
@@ -18,20 +19,20 @@ const char* const USAGE_LINE =
     "usage: mirn [--tick N] [--record FILE] [--scale N] [--help] [--version]";
 const char* const TICK_FORM = "--tick must be 0..4294967295";
 const char* const RECORD_FORM = "--record needs a file name";
-const char* const SCALE_FORM = "--scale must be 1..8";
+const std::string SCALE_FORM = "--scale must be 1.." + std::to_string(WIN32_MAX_SCREEN_SCALE);
 
 const struct {
     const char* name;
     const char* form;
-} VALUE_OPTIONS[] = {{"--tick", TICK_FORM}, {"--record", RECORD_FORM}, {"--scale", SCALE_FORM}};
+} VALUE_OPTIONS[] = {
+    {"--tick", TICK_FORM}, {"--record", RECORD_FORM}, {"--scale", SCALE_FORM.c_str()}};
 
 std::string refusal(const std::string& problem) {
     return problem + "; " + USAGE_LINE;
 }
 
-bool number_option(const std::string& text, std::int64_t max, const char* form, std::int64_t* value,
-                   std::string* error) {
-    const std::int64_t min = form == SCALE_FORM ? 1 : 0;
+bool number_option(const std::string& text, std::int64_t min, std::int64_t max, const char* form,
+                   std::int64_t* value, std::string* error) {
     if (parse_decimal(text, min, max, value) != DecimalResult::ok) {
         *error = refusal(std::string(form) + ", got '" + text + "'");
         return false;
@@ -78,14 +79,14 @@ StartRequest parse_start_options(const std::vector<std::string>& arguments, Star
         }
         const std::string& value = arguments[++i];
         std::int64_t number = 0;
-        if (form == TICK_FORM) {
-            if (!number_option(value, 0xFFFFFFFF, form, &number, error)) {
+        if (option == "--tick") {
+            if (!number_option(value, 0, UINT32_MAX, form, &number, error)) {
                 return StartRequest::error;
             }
             options->tick_given = true;
             options->tick = static_cast<std::uint32_t>(number);
-        } else if (form == SCALE_FORM) {
-            if (!number_option(value, WIN32_MAX_SCREEN_SCALE, form, &number, error)) {
+        } else if (option == "--scale") {
+            if (!number_option(value, 1, WIN32_MAX_SCREEN_SCALE, form, &number, error)) {
                 return StartRequest::error;
             }
             options->scale = static_cast<int>(number);
@@ -101,18 +102,23 @@ StartRequest parse_start_options(const std::vector<std::string>& arguments, Star
 }
 
 const char* start_usage() {
-    return "usage: mirn [--tick N] [--record FILE] [--scale N] [--help] [--version]\n"
-           "Shows a fractal landscape full screen; move the mouse to glide over it, press any\n"
-           "character key to quit.\n"
-           "  --tick N       grow the world from tick N, 0..4294967295 (default: the clock's\n"
-           "                 count, a new world each run)\n"
-           "  --record FILE  when the program ends, write the flight to FILE (a text file, see\n"
-           "                 docs/flight-files.md); mirn-snapshot --flight FILE -o out.gif\n"
-           "                 turns it into an animated picture\n"
-           "  --scale N      show every screen pixel as N x N display pixels, 1..8 (default 1);\n"
-           "                 refused when the screen would be smaller than the 256 x 200 view\n"
-           "  --help         show this text\n"
-           "  --version      show the version\n";
+    static const std::string text =
+        std::string(USAGE_LINE) +
+        "\n"
+        "Shows a fractal landscape full screen; move the mouse to glide over it, press any\n"
+        "character key to quit.\n"
+        "  --tick N       grow the world from tick N, 0..4294967295 (default: the clock's\n"
+        "                 count, a new world each run)\n"
+        "  --record FILE  when the program ends, write the flight to FILE (a text file, see\n"
+        "                 docs/flight-files.md); mirn-snapshot --flight FILE -o out.gif\n"
+        "                 turns it into an animated picture\n"
+        "  --scale N      show every screen pixel as N x N display pixels, 1.." +
+        std::to_string(WIN32_MAX_SCREEN_SCALE) +
+        " (default 1);\n"
+        "                 refused when the screen would be smaller than the 256 x 200 view\n"
+        "  --help         show this text\n"
+        "  --version      show the version\n";
+    return text.c_str();
 }
 
 bool apply_start_options(const StartOptions& options, std::string* error) {

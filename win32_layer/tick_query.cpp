@@ -4,6 +4,7 @@
 
 #include "common/strict_decimal.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
@@ -46,7 +47,7 @@ TickChoice choose_tick(const char* query) {
     }
     std::int64_t tick = 0;
     if (parse_decimal(std::string_view(value, static_cast<std::size_t>(value_end - value)), 0,
-                      0xFFFFFFFFu, &tick) == DecimalResult::ok) {
+                      UINT32_MAX, &tick) == DecimalResult::ok) {
         choice.source = TickSource::fixed;
         choice.tick = static_cast<std::uint32_t>(tick);
         return choice;

@@ -13,19 +13,6 @@ namespace {
 
 constexpr int MAX_SIDE = 65535; // largest width or height; keeps every size in range of int
 
-std::string lower_extension(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    const std::size_t dot = path.find_last_of('.');
-    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
-        return {};
-    }
-    std::string extension = path.substr(dot);
-    for (char& c : extension) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return extension;
-}
-
 const char* kind_name(ImageKind kind) {
     switch (kind) {
     case ImageKind::png:
@@ -76,7 +63,7 @@ bool write_through_temporary(const std::string& path, ImageKind kind, int width,
     std::string reason;
     errno = 0;
     if (!encode(file.stream, kind, width, height, format, pixels, &reason)) {
-        *error = "cannot write " + path + ": " + failure_reason(errno, reason);
+        *error = replacement_error(path, 0, failure_reason(errno, reason).c_str());
         abandon_replacement(&file);
         return false;
     }
@@ -84,6 +71,19 @@ bool write_through_temporary(const std::string& path, ImageKind kind, int width,
 }
 
 } // namespace
+
+std::string lower_extension(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    const std::size_t dot = path.find_last_of('.');
+    if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) {
+        return {};
+    }
+    std::string extension = path.substr(dot);
+    for (char& c : extension) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    return extension;
+}
 
 bool image_kind_for_path(const std::string& path, ImageKind* kind) {
     if (path == "-") {

@@ -19,6 +19,9 @@ enum class PixelFormat {
 // The file formats the writer knows.
 enum class ImageKind { png, ppm, pgm };
 
+// The path's extension from its last dot after any '/', lower-cased (".png"); "" when it has none.
+std::string lower_extension(const std::string& path);
+
 // The kind chosen by the path's extension (.png, .ppm, .pgm, case-insensitive); false when
 // unknown. "-" means PNG.
 bool image_kind_for_path(const std::string& path, ImageKind* kind);

@@ -5,6 +5,7 @@
 #include "common/strict_decimal.h"
 
 #include <cstddef>
+#include <cstdint>
 
 namespace {
 
@@ -168,17 +169,6 @@ bool subject_option(const std::string& text, SnapshotSubject* subject, std::stri
     return false;
 }
 
-bool ends_in_gif(const std::string& path) {
-    if (path.size() < 4 || path.find('/', path.size() - 4) != std::string::npos) {
-        return false;
-    }
-    std::string extension = path.substr(path.size() - 4);
-    for (char& c : extension) {
-        c = static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    }
-    return extension == ".gif";
-}
-
 // Which options were given, for the checks of what goes together.
 struct Given {
     bool tick = false;
@@ -194,7 +184,7 @@ struct Given {
 
 // Options that do not go together, and a glide without its length.
 bool check_combination(const Given& given, std::string* error) {
-    const char* problem = nullptr;
+    std::string problem;
     if (given.flight && given.glide) {
         problem = "--flight and --glide do not go together";
     } else if (given.flight && given.tick) {
@@ -212,9 +202,9 @@ bool check_combination(const Given& given, std::string* error) {
     } else if (given.frames && !given.glide) {
         problem = "--frames goes with --glide only";
     } else if (given.glide && !given.frames) {
-        problem = "--glide needs --frames N; --frames must be 1..100000";
+        problem = std::string("--glide needs --frames N; ") + FRAMES_FORM;
     }
-    if (problem != nullptr) {
+    if (!problem.empty()) {
         *error = problem;
         return false;
     }
@@ -229,14 +219,14 @@ bool check_output(bool output_given, SnapshotOptions* options, std::string* erro
         return false;
     }
     if (options->motion != SnapshotMotion::still) {
-        if (!ends_in_gif(options->output)) {
+        if (lower_extension(options->output) != ".gif") {
             *error =
                 "-o FILE for --flight or --glide must end in .gif, got '" + options->output + "'";
             return false;
         }
         return true;
     }
-    if (ends_in_gif(options->output)) {
+    if (lower_extension(options->output) == ".gif") {
         *error = "-o FILE ending in .gif is an animation: give --flight FILE or --glide DX,DY "
                  "--frames N, got '" +
                  options->output + "'";
@@ -281,7 +271,7 @@ SnapshotRequest parse_snapshot_options(const std::vector<std::string>& arguments
         std::uint64_t number = 0;
         bool ok = true;
         if (option == "--tick") {
-            ok = number_option(value, 0, 0xFFFFFFFFu, TICK_FORM, &number, error);
+            ok = number_option(value, 0, UINT32_MAX, TICK_FORM, &number, error);
             options->tick = static_cast<std::uint32_t>(number);
             given.tick = true;
         } else if (option == "--camera") {
@@ -328,27 +318,29 @@ SnapshotRequest parse_snapshot_options(const std::vector<std::string>& arguments
 }
 
 const char* snapshot_usage() {
-    return "usage: mirn-snapshot [--tick N] [--camera X,Y] [--scale K | --icon SIZE] [--map NAME] "
-           "[--flight FILE | --glide DX,DY --frames N] -o FILE\n"
-           "Writes the view of the world grown from tick N, or one of its maps, as an image; or\n"
-           "an animated GIF of a flight.\n"
-           "  --tick N       tick the world is grown from, 0..4294967295, decimal or 0x hex "
-           "(default 0)\n"
-           "  --camera X,Y   eye position in 1/16 map cell, each 0..65535 (default 1000,1000)\n"
-           "  --scale K      enlarge each pixel to K x K, 1..16 (default 1)\n"
-           "  --icon SIZE    a square SIZE x SIZE picture of the view instead, 1..1024: its\n"
-           "                 middle 200 x 200, each pixel the average of the area it covers\n"
-           "  --map NAME     write a 256 x 256 map instead of the view, in greyscale with each\n"
-           "                 sample's value unchanged: height, smooth, shade or cloud\n"
-           "  --flight FILE  every frame of a flight recorded by mirn --record FILE, as an\n"
-           "                 animated GIF whose frames are shown for the recorded times; the\n"
-           "                 file names the world, and the flight starts at 1000,1000\n"
-           "  --glide DX,DY  a straight flight instead: the first frame from the camera, each\n"
-           "                 next one moved by DX to the right and DY forward (1/16 map cell,\n"
-           "                 each -65535..65535, wrapping at 65536), 1/25 s a frame\n"
-           "  --frames N     how many frames the glide has, 1..100000\n"
-           "  -o, --output FILE  .png or .ppm for the view, .png or .pgm for a map, .gif for\n"
-           "                 --flight or --glide; - writes PNG to standard output\n"
-           "  --help         show this text\n"
-           "  --version      show the version\n";
+    static const std::string text =
+        std::string(USAGE_LINE) +
+        "\n"
+        "Writes the view of the world grown from tick N, or one of its maps, as an image; or\n"
+        "an animated GIF of a flight.\n"
+        "  --tick N       tick the world is grown from, 0..4294967295, decimal or 0x hex "
+        "(default 0)\n"
+        "  --camera X,Y   eye position in 1/16 map cell, each 0..65535 (default 1000,1000)\n"
+        "  --scale K      enlarge each pixel to K x K, 1..16 (default 1)\n"
+        "  --icon SIZE    a square SIZE x SIZE picture of the view instead, 1..1024: its\n"
+        "                 middle 200 x 200, each pixel the average of the area it covers\n"
+        "  --map NAME     write a 256 x 256 map instead of the view, in greyscale with each\n"
+        "                 sample's value unchanged: height, smooth, shade or cloud\n"
+        "  --flight FILE  every frame of a flight recorded by mirn --record FILE, as an\n"
+        "                 animated GIF whose frames are shown for the recorded times; the\n"
+        "                 file names the world, and the flight starts at 1000,1000\n"
+        "  --glide DX,DY  a straight flight instead: the first frame from the camera, each\n"
+        "                 next one moved by DX to the right and DY forward (1/16 map cell,\n"
+        "                 each -65535..65535, wrapping at 65536), 1/25 s a frame\n"
+        "  --frames N     how many frames the glide has, 1..100000\n"
+        "  -o, --output FILE  .png or .ppm for the view, .png or .pgm for a map, .gif for\n"
+        "                 --flight or --glide; - writes PNG to standard output\n"
+        "  --help         show this text\n"
+        "  --version      show the version\n";
+    return text.c_str();
 }

@@ -59,7 +59,7 @@ inline constexpr int HEADLESS_EVERY_OPEN = -1; // headless_fail_open: every open
 
 // Makes display_open fail with `reason` (null: opens as usual) the first `count` times it is
 // called, or every time with HEADLESS_EVERY_OPEN, until headless_reset.
-void headless_fail_open(const char* reason, int count = HEADLESS_EVERY_OPEN);
+void headless_fail_open(const char* reason, int count);
 
 // Appends a batch of `count` events to the pushed script.
 void headless_push_batch(const DisplayEvent* events, int count);

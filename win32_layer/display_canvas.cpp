@@ -38,6 +38,20 @@ bool is_open = false;
 
 // The page's side, in JavaScript: clang-format would split its === operators.
 // clang-format off
+// Makes Module.sayLine, the one writer of the page's line (hidden while its text is ""): the start-up
+// code speaks through it before the canvas opens, the page's handlers after.
+EM_JS(void, canvas_define_say, (), {
+    if (!Module.sayLine) {
+        Module.sayLine = function(text) {
+            var line = document.getElementById("line");
+            if (line) {
+                line.textContent = text;
+                line.hidden = text === "";
+            }
+        };
+    }
+});
+
 // Sets up the page's state and handlers once; gives the window's size in CSS pixels, or 0 x 0 when
 // the page has no canvas.
 EM_JS(void, canvas_open, (int* width, int* height, const char* click_line, const char* refused_line), {
@@ -51,7 +65,6 @@ EM_JS(void, canvas_open, (int* width, int* height, const char* click_line, const
     if (!page) {
         page = Module.page = {
             canvas : canvas,
-            line : document.getElementById("line"),
             context : null,
             image : null,
             events : [],
@@ -65,12 +78,7 @@ EM_JS(void, canvas_open, (int* width, int* height, const char* click_line, const
             clickLine : UTF8ToString(click_line),
             refusedLine : UTF8ToString(refused_line)
         };
-        var say = function(text) {
-            if (page.line) {
-                page.line.textContent = text;
-                page.line.hidden = text === "";
-            }
-        };
+        var say = Module.sayLine;
         page.say = say;
         var push = function(kind, x, y, key, modifiers) {
             var last = page.events[page.events.length - 1];
@@ -251,14 +259,14 @@ EM_JS(void, canvas_copy, (int x, int y, int width, int height, const void* pixel
     }
 });
 
-// The oldest queued event into out (EVENT_FIELDS ints); 0 when none is queued.
-EM_JS(int, canvas_take_event, (int* out), {
+// The oldest queued event into out (count ints); 0 when none is queued.
+EM_JS(int, canvas_take_event, (int* out, int count), {
     var page = Module.page;
     if (!page || !page.running || page.events.length === 0) {
         return 0;
     }
     var event = page.events.shift();
-    for (var i = 0; i < 5; ++i) {
+    for (var i = 0; i < count; ++i) {
         HEAP32[(out >> 2) + i] = event[i];
     }
     return 1;
@@ -271,11 +279,7 @@ EM_JS(int, canvas_query, (char* text, int capacity), {
 });
 
 EM_JS(void, canvas_say, (const char* line), {
-    var element = document.getElementById("line");
-    if (element) {
-        element.textContent = UTF8ToString(line);
-        element.hidden = false;
-    }
+    Module.sayLine(UTF8ToString(line));
 });
 
 // clang-format on
@@ -284,7 +288,7 @@ namespace {
 
 bool take_event(DisplayEvent* event) {
     int fields[EVENT_FIELDS];
-    if (!is_open || canvas_take_event(fields) == 0) {
+    if (!is_open || canvas_take_event(fields, EVENT_FIELDS) == 0) {
         return false;
     }
     event->kind = static_cast<DisplayEventKind>(fields[0]);
@@ -302,6 +306,7 @@ int open_height = 0;
 
 bool display_open(int* width, int* height) {
     if (!is_open) {
+        canvas_define_say();
         canvas_open(&open_width, &open_height, CLICK_LINE, REFUSED_LINE);
         if (open_width <= 0 || open_height <= 0) {
             std::snprintf(error_text, sizeof error_text,
@@ -390,5 +395,6 @@ int page_address_query(char* text, int capacity) {
 }
 
 void page_say(const char* line) {
+    canvas_define_say();
     canvas_say(line);
 }

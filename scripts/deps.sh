@@ -13,16 +13,17 @@
 set -euo pipefail
 
 profile=${1:-test}
-run_packages=(cmake g++ make libsdl2-dev libx11-dev libpng-dev libgif-dev pkg-config)
-web_packages=(cmake make emscripten nodejs python3)
+build_tools=(cmake make)
+run_packages=("${build_tools[@]}" g++ libsdl2-dev libx11-dev libpng-dev libgif-dev pkg-config)
+web_tools=(emscripten nodejs python3)
 if [[ $profile == run ]]; then
     packages=("${run_packages[@]}")
 elif [[ $profile == web ]]; then
-    packages=("${web_packages[@]}")
+    packages=("${build_tools[@]}" "${web_tools[@]}")
 elif [[ $profile == test ]]; then
     packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev xvfb xdotool x11-apps
-              g++-mingw-w64-i686 wine wine32:i386 time libx11-dev libxi-dev libxfixes-dev
-              "${web_packages[@]}" chromium chromium-driver python3-selenium
+              g++-mingw-w64-i686 wine wine32:i386 time libxi-dev libxfixes-dev
+              "${web_tools[@]}" chromium chromium-driver python3-selenium
               dpkg-dev file lintian desktop-file-utils man-db binutils)
 else
     echo "deps.sh: unknown profile '$profile' (use: run, web or test)" >&2

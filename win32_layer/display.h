@@ -1,9 +1,12 @@
 // The display driver under the Win32 layer: one screen, one full-screen window on it, a pointer
 // and a keyboard. A driver only moves pixels and events; every object, every clip and every
-// message is the layer's business. Two drivers provide exactly these entry points:
-// display_sdl.cpp (the real screen, through SDL2) and display_headless.cpp (memory, for tests).
+// message is the layer's business. Three drivers provide exactly these entry points:
+// display_sdl.cpp (the real screen, through SDL2), display_headless.cpp (memory, for tests) and
+// display_canvas.cpp (the web page's canvas).
 //
-// Coordinates are screen pixels; every rectangle the layer hands over lies inside the screen.
+// Coordinates are display pixels (the layer's screen_scale.cpp converts them to and from the
+// screen pixels of the Win32 calls); every rectangle the layer hands over lies inside the
+// display.
 // Key codes: a printable key gives its unshifted character (letters in lower case); Escape 0x1B,
 // Return 0x0D, Backspace 0x08, Tab 0x09, Delete 0x7F; every other key has KEY_SCANCODE_BIT set.
 #pragma once

@@ -2,6 +2,7 @@
 // so a mistyped command line never silently captures a different world.
 #include "tools/snapshot_options.h"
 
+#include "common/command_options.h"
 #include "common/strict_decimal.h"
 
 #include <cstddef>
@@ -25,23 +26,11 @@ const char* const USAGE_LINE =
     "[--flight FILE | --glide DX,DY --frames N] -o FILE";
 
 // The options that take a value, with the form each value must have.
-const struct {
-    const char* name;
-    const char* form;
-} VALUE_OPTIONS[] = {{"--tick", TICK_FORM},     {"--camera", CAMERA_FORM}, {"--scale", SCALE_FORM},
-                     {"--map", MAP_FORM},       {"--flight", FLIGHT_FORM}, {"--glide", GLIDE_FORM},
-                     {"--frames", FRAMES_FORM}, {"--icon", ICON_FORM},     {"-o", OUTPUT_FORM},
-                     {"--output", OUTPUT_FORM}};
-
-// The form of the option's value, or nullptr when the option takes none or is unknown.
-const char* value_form(const std::string& option) {
-    for (const auto& known : VALUE_OPTIONS) {
-        if (option == known.name) {
-            return known.form;
-        }
-    }
-    return nullptr;
-}
+const ValueOption VALUE_OPTIONS[] = {{"--tick", TICK_FORM},     {"--camera", CAMERA_FORM},
+                                     {"--scale", SCALE_FORM},   {"--map", MAP_FORM},
+                                     {"--flight", FLIGHT_FORM}, {"--glide", GLIDE_FORM},
+                                     {"--frames", FRAMES_FORM}, {"--icon", ICON_FORM},
+                                     {"-o", OUTPUT_FORM},       {"--output", OUTPUT_FORM}};
 
 enum class NumberResult { ok, not_a_number, out_of_range };
 
@@ -98,7 +87,7 @@ bool number_option(const std::string& text, std::uint64_t min, std::uint64_t max
                    std::uint64_t* value, std::string* error) {
     const NumberResult result = parse_number(text, max, value);
     if (result == NumberResult::not_a_number) {
-        *error = std::string(form) + ", got '" + text + "'";
+        *error = wrong_value(form, text);
         return false;
     }
     if (result == NumberResult::out_of_range || *value < min) {
@@ -126,7 +115,7 @@ bool camera_option(const std::string& text, SnapshotOptions* options, std::strin
     std::uint64_t y = 0;
     if (!split_pair(text, &first, &second) || parse_number(first, 65535, &x) != NumberResult::ok ||
         parse_number(second, 65535, &y) != NumberResult::ok) {
-        *error = std::string(CAMERA_FORM) + ", got '" + text + "'";
+        *error = wrong_value(CAMERA_FORM, text);
         return false;
     }
     options->camera_x = static_cast<std::int32_t>(x);
@@ -142,7 +131,7 @@ bool glide_option(const std::string& text, SnapshotOptions* options, std::string
     if (!split_pair(text, &first, &second) ||
         parse_decimal(first, -65535, 65535, &dx) != DecimalResult::ok ||
         parse_decimal(second, -65535, 65535, &dy) != DecimalResult::ok) {
-        *error = std::string(GLIDE_FORM) + ", got '" + text + "'";
+        *error = wrong_value(GLIDE_FORM, text);
         return false;
     }
     options->motion = SnapshotMotion::glide;
@@ -165,7 +154,7 @@ bool subject_option(const std::string& text, SnapshotSubject* subject, std::stri
             return true;
         }
     }
-    *error = std::string(MAP_FORM) + ", got '" + text + "'";
+    *error = wrong_value(MAP_FORM, text);
     return false;
 }
 
@@ -256,15 +245,13 @@ SnapshotRequest parse_snapshot_options(const std::vector<std::string>& arguments
         if (option == "--version") {
             return SnapshotRequest::version;
         }
-        const char* form = value_form(option);
+        const char* form = value_option_form(VALUE_OPTIONS, option);
         if (form == nullptr) {
-            *error = (option.size() > 1 && option[0] == '-' ? "unknown option '"
-                                                            : "unexpected argument '") +
-                     option + "'; " + USAGE_LINE;
+            *error = unknown_argument(option) + "; " + USAGE_LINE;
             return SnapshotRequest::error;
         }
         if (i + 1 == arguments.size()) {
-            *error = option + " needs a value; " + form;
+            *error = missing_value(option, form);
             return SnapshotRequest::error;
         }
         const std::string& value = arguments[++i];
@@ -286,7 +273,7 @@ SnapshotRequest parse_snapshot_options(const std::vector<std::string>& arguments
             given.map = true;
         } else if (option == "--flight") {
             if (value.empty()) {
-                *error = std::string(FLIGHT_FORM) + ", got ''";
+                *error = wrong_value(FLIGHT_FORM, value);
                 ok = false;
             }
             options->motion = SnapshotMotion::flight;

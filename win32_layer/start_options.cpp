@@ -2,6 +2,7 @@
 // run.
 #include "win32_layer/start_options.h"
 
+#include "common/command_options.h"
 #include "common/strict_decimal.h"
 #include "win32_layer/layer_control.h"
 #include "world/world_state.h"
@@ -21,10 +22,7 @@ const char* const TICK_FORM = "--tick must be 0..4294967295";
 const char* const RECORD_FORM = "--record needs a file name";
 const std::string SCALE_FORM = "--scale must be 1.." + std::to_string(WIN32_MAX_SCREEN_SCALE);
 
-const struct {
-    const char* name;
-    const char* form;
-} VALUE_OPTIONS[] = {
+const ValueOption VALUE_OPTIONS[] = {
     {"--tick", TICK_FORM}, {"--record", RECORD_FORM}, {"--scale", SCALE_FORM.c_str()}};
 
 std::string refusal(const std::string& problem) {
@@ -34,7 +32,7 @@ std::string refusal(const std::string& problem) {
 bool number_option(const std::string& text, std::int64_t min, std::int64_t max, const char* form,
                    std::int64_t* value, std::string* error) {
     if (parse_decimal(text, min, max, value) != DecimalResult::ok) {
-        *error = refusal(std::string(form) + ", got '" + text + "'");
+        *error = refusal(wrong_value(form, text));
         return false;
     }
     return true;
@@ -63,18 +61,13 @@ StartRequest parse_start_options(const std::vector<std::string>& arguments, Star
         if (option == "--version") {
             return StartRequest::version;
         }
-        const char* form = nullptr;
-        for (const auto& known : VALUE_OPTIONS) {
-            form = option == known.name ? known.form : form;
-        }
+        const char* form = value_option_form(VALUE_OPTIONS, option);
         if (form == nullptr) {
-            *error = refusal((option.size() > 1 && option[0] == '-' ? "unknown option '"
-                                                                    : "unexpected argument '") +
-                             option + "'");
+            *error = refusal(unknown_argument(option));
             return StartRequest::error;
         }
         if (i + 1 == arguments.size()) {
-            *error = refusal(option + " needs a value; " + form);
+            *error = refusal(missing_value(option, form));
             return StartRequest::error;
         }
         const std::string& value = arguments[++i];
@@ -92,7 +85,7 @@ StartRequest parse_start_options(const std::vector<std::string>& arguments, Star
             options->scale = static_cast<int>(number);
         } else {
             if (value.empty()) {
-                *error = refusal(std::string(form) + ", got ''");
+                *error = refusal(wrong_value(form, value));
                 return StartRequest::error;
             }
             options->record_path = value;

@@ -1,10 +1,10 @@
 // The screen at a scale: every draw and every pointer position crosses between screen pixels and
 // display pixels here and nowhere else, so each display driver gets the enlargement unchanged.
 // At scale 1 each call passes straight through.
+#include "common/pixel_enlarge.h"
 #include "win32_layer/display.h"
 #include "win32_layer/layer_internal.h"
 
-#include <cstring>
 #include <vector>
 
 namespace {
@@ -62,21 +62,7 @@ void screen_copy(int x, int y, int width, int height, const std::uint8_t* pixels
     if (enlarged.size() < bytes) {
         enlarged.resize(bytes);
     }
-    for (int row = 0; row < height; ++row) {
-        const std::uint8_t* source = pixels + row * stride;
-        std::uint8_t* first = enlarged.data() + static_cast<std::size_t>(row) * n * row_bytes;
-        std::uint8_t* out = first;
-        for (int column = 0; column < width; ++column, source += 3) {
-            for (int copy = 0; copy < n; ++copy, out += 3) {
-                out[0] = source[0];
-                out[1] = source[1];
-                out[2] = source[2];
-            }
-        }
-        for (int copy = 1; copy < n; ++copy) {
-            std::memcpy(first + copy * row_bytes, first, row_bytes);
-        }
-    }
+    enlarge_pixels(pixels, stride, width, height, 3, n, enlarged.data());
     display_copy(x * n, y * n, width * n, height * n, enlarged.data(),
                  static_cast<std::intptr_t>(row_bytes));
 }

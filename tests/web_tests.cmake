@@ -13,6 +13,10 @@ add_executable(tick_query_test tick_query_test.cpp)
 target_link_libraries(tick_query_test PRIVATE mirn_tick_query GTest::gtest_main)
 gtest_discover_tests(tick_query_test DISCOVERY_TIMEOUT 60)
 
+add_executable(canvas_layout_test ${PROJECT_SOURCE_DIR}/tests/win32_layer/drivers/canvas/canvas_layout_test.cpp)
+target_link_libraries(canvas_layout_test PRIVATE mirn_canvas_layout GTest::gtest_main)
+gtest_discover_tests(canvas_layout_test DISCOVERY_TIMEOUT 60)
+
 # The web build and the page are the same whichever native build checks them: the release build
 # does, the sanitizer build (whose world search would crawl) leaves them to it.
 if(MIRN_SANITIZE)

@@ -827,32 +827,39 @@ def case_touch(page, oracle, new_browser):
         say("a tap ends nothing and asks no pointer lock; each drag moves the view exactly")
 
 
+LONG_TICK = "9" * 30
+
+
+def check_line_fits(browser, label, width):
+    box = browser.js("""
+        var line = document.getElementById('line');
+        var box = line.getBoundingClientRect();
+        return [box.left, box.right, line.scrollWidth <= line.clientWidth, innerWidth,
+                Math.round(box.height)];""")
+    if box[0] < 0 or box[1] > box[3] or not box[2]:
+        raise Failure(f"{label} at {width} CSS pixels: the line runs from {box[0]} to {box[1]} in "
+                      f"a window {box[3]} wide (its text fits inside: {box[2]})")
+    say(f"{label} at {width} CSS pixels: the line fits, {box[4]} CSS pixels high")
+
+
 def case_missing_wasm(page, new_browser, **_):
-    """The page without its .wasm: one plain line, wrapped within a 320-pixel window; the bad
-    tick line too."""
+    """The page without its .wasm: one plain line; it and the longest refusal wrap within a
+    window down to 320 CSS pixels wide."""
     with tempfile.TemporaryDirectory(prefix="mirn-page-") as copy:
         for name in os.listdir(page):
             if name != "mirn.wasm":
                 shutil.copy(os.path.join(page, name), copy)
-        with session(copy, new_browser) as (browser, server):
-            for width in (320, 800):
-                browser.window(width, 568, 2)
-                for label, query, line in [
-                        ("missing mirn.wasm", "?tick=5", "mirn could not load mirn.wasm: 404"),
-                        ("a long bad tick", "?tick=" + "9" * 30,
-                         refusal("tick", "9" * 30, 0, 4294967295))]:
+        cases = [(copy, "missing mirn.wasm", "?tick=5", "mirn could not load mirn.wasm: 404"),
+                 (page, "a long bad tick", "?tick=" + LONG_TICK,
+                  refusal("tick", LONG_TICK, 0, 4294967295))]
+        for folder, label, query, line in cases:
+            with session(folder, new_browser) as (browser, server):
+                for width in (320, 800):
+                    browser.window(width, 568, 2)
                     browser.open(server.base + query)
                     wait_for(f"{label}: the line {line!r}", STEP_DEADLINE,
                              lambda: browser.line() == line)
-                    box = browser.js("""
-                        var line = document.getElementById('line');
-                        var box = line.getBoundingClientRect();
-                        return [box.left, box.right, line.scrollWidth <= line.clientWidth,
-                                innerWidth, Math.round(box.height), parseFloat(getComputedStyle(line).lineHeight) || 18];""")
-                    if box[0] < 0 or box[1] > box[3] or not box[2]:
-                        raise Failure(f"{label} at {width} CSS pixels: the line runs from {box[0]} "
-                                      f"to {box[1]} in a window {box[3]} wide (fits: {box[2]})")
-                    say(f"{label} at {width} CSS pixels: one line that fits, {box[4]} pixels high")
+                    check_line_fits(browser, label, width)
 
 
 def case_plain_program(page, oracle, new_browser):

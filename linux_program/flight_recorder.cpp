@@ -4,10 +4,11 @@
 // also where the screen is too small for the pointer to reach that position. Lines are streamed
 // to the temporary file as the moves happen, so a flight of any length needs no memory beyond
 // the stream's buffer.
-#include "win32_layer/layer_internal.h"
+#include "linux_program/flight_recorder.h"
 
 #include "common/replacement_file.h"
 #include "flight/flight_file.h"
+#include "win32_layer/layer_control.h"
 
 #include <cerrno>
 #include <cstdint>
@@ -33,7 +34,7 @@ struct Recording {
 Recording recording;
 
 std::uint32_t elapsed_ms() {
-    const std::uint64_t now = layer_clock_ms();
+    const std::uint64_t now = win32_steady_ms();
     const std::uint64_t elapsed = now > recording.start_ms ? now - recording.start_ms : 0;
     // A flight of more than 49 days keeps its last time; times never go back.
     const std::uint32_t ms =
@@ -59,10 +60,13 @@ void end_without_writing();
 
 // The header waits for the screen, which exists once the display is open.
 bool header_ready() {
-    if (!recording.header_written && layer_screen_width() > 0) {
-        recording.header.screen_width = layer_screen_width();
-        recording.header.screen_height = layer_screen_height();
-        recording.header.scale = layer_screen_scale();
+    int screen_width = 0;
+    int screen_height = 0;
+    win32_screen_size(&screen_width, &screen_height);
+    if (!recording.header_written && screen_width > 0) {
+        recording.header.screen_width = screen_width;
+        recording.header.screen_height = screen_height;
+        recording.header.scale = win32_screen_scale();
         errno = 0;
         note_write(write_flight_header(recording.file.stream, recording.header));
         recording.header_written = true;
@@ -77,9 +81,9 @@ bool win32_start_recording(const std::string& path, std::uint32_t tick, std::str
     if (!open_replacement(path, &recording.file, error)) {
         return false;
     }
-    layer_flight_hooks = {note_pointer_request, note_dispatch, end_without_writing};
+    win32_set_message_hooks({note_pointer_request, note_dispatch, end_without_writing});
     recording.header.tick = tick;
-    recording.start_ms = layer_clock_ms();
+    recording.start_ms = win32_steady_ms();
     return true;
 }
 
@@ -111,7 +115,7 @@ void note_dispatch(const MSG& message) {
 void end_without_writing() {
     abandon_replacement(&recording.file);
     recording = Recording{};
-    layer_flight_hooks = {nullptr, nullptr, nullptr};
+    win32_set_message_hooks({nullptr, nullptr, nullptr});
 }
 
 } // namespace

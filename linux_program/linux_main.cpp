@@ -3,8 +3,8 @@
 // a creation call failed, one line on standard error says what failed, since no window can show
 // it. At the end everything the layer still holds goes, as the system takes back a process's
 // windows and objects when it ends.
+#include "linux_program/start_options.h"
 #include "win32_layer/layer_control.h"
-#include "win32_layer/start_options.h"
 
 #include <cstdio>
 #include <cstring>

@@ -1,9 +1,10 @@
 // The Linux program's options: parsing, and what each does to the layer around the one WinMain
 // run.
-#include "win32_layer/start_options.h"
+#include "linux_program/start_options.h"
 
 #include "common/command_options.h"
 #include "common/strict_decimal.h"
+#include "linux_program/flight_recorder.h"
 #include "win32_layer/layer_control.h"
 #include "world/world_state.h"
 
@@ -13,8 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-constexpr int STARTUP_FAILED_RESULT = 1; // WinMain's result when its start-up failed
 
 const char* const USAGE_LINE =
     "usage: mirn [--tick N] [--record FILE] [--scale N] [--help] [--version]";
@@ -147,8 +146,8 @@ int finish_start_options(const StartOptions& options, int result, std::string* l
             "--scale " + std::to_string(options.scale) + " is too large: " + win32_scale_refusal();
         return EXIT_BAD_OPTIONS;
     }
-    if (!win32_finish_recording(result != STARTUP_FAILED_RESULT, line)) {
-        return result != 0 ? result : STARTUP_FAILED_RESULT;
+    if (!win32_finish_recording(result != STARTUP_FAILED, line)) {
+        return result != 0 ? result : STARTUP_FAILED;
     }
     return result;
 }

@@ -7,12 +7,11 @@
 // any display is opened.
 #pragma once
 
+#include "common/exit_codes.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
-
-inline constexpr int EXIT_BAD_OPTIONS =
-    2; // a bad option or value, or a FILE that cannot be written
 
 // What the command line asks for.
 struct StartOptions {

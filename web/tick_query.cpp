@@ -1,6 +1,6 @@
 // The tick from the page's address: found among the query's parameters, read as a strict decimal
 // (common/strict_decimal.h).
-#include "win32_layer/tick_query.h"
+#include "web/tick_query.h"
 
 #include "common/strict_decimal.h"
 

@@ -1,8 +1,8 @@
 // The start-up code of the web program: reads the tick from the page's address, calls WinMain,
 // and when WinMain returns says on the page that mirn has ended. The page keeps the last frame.
-#include "win32_layer/display_canvas.h"
+#include "web/tick_query.h"
+#include "win32_layer/drivers/canvas/display_canvas.h"
 #include "win32_layer/layer_control.h"
-#include "win32_layer/tick_query.h"
 
 #include <cstdio>
 

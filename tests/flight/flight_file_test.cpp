@@ -1,7 +1,7 @@
 // Flight files: the writer's exact text, a round trip of every value at its range's ends, the
 // camera steered by a move, and a table of malformed files, each refused naming its line.
 #include "flight/flight_file.h"
-#include "tests/test_files.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 

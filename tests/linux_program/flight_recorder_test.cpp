@@ -3,9 +3,10 @@
 // recorded moves, replayed, give exactly the camera the run ended with; it appears only at the
 // end, in one piece, and a path that cannot be written is refused before the run.
 #include "flight/flight_file.h"
-#include "tests/shell_fixture.h"
-#include "tests/test_files.h"
-#include "win32_layer/start_options.h"
+#include "linux_program/flight_recorder.h"
+#include "linux_program/start_options.h"
+#include "tests/support/shell_fixture.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 

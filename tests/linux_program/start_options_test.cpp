@@ -1,8 +1,8 @@
 // The Linux program's command line: each accepted form gives the request it spells, each bad one
 // one line naming it and the usage; and the real program, started without a display, refuses a
 // bad command line with exit code 2 before it looks for one, and leaves no file behind.
-#include "tests/test_files.h"
-#include "win32_layer/start_options.h"
+#include "linux_program/start_options.h"
+#include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
 

@@ -4,8 +4,8 @@
 // missing the shipped renderer is the reference one and the checks hold trivially. The comparison
 // and the random and edge cases are shared with the web build's runner (render_compare.h).
 #include "render/render.h"
-#include "tests/render_compare.h"
-#include "tests/world_fixture.h"
+#include "tests/render/render_compare.h"
+#include "tests/support/world_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // The comparison of the two renderers and its cases, for the native suite and the web runner.
-#include "tests/render_compare.h"
+#include "tests/render/render_compare.h"
 
 #include "render/render.h"
-#include "tests/world_fixture.h"
+#include "tests/support/world_fixture.h"
 
 #include <cstring>
 #include <random>

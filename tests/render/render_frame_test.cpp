@@ -1,5 +1,5 @@
 #include "render/render.h"
-#include "tests/world_fixture.h"
+#include "tests/support/world_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -16,7 +16,7 @@ set(MIRN_WINDOWS_WORLD_SWEEP "${PROJECT_SOURCE_DIR}/build/windows/world_sweep.ex
     "The world sweep cross-built for Windows (build/windows/world_sweep.exe), run under Wine")
 set(wine_prefix ${CMAKE_BINARY_DIR}/wine-prefix)
 
-add_test(NAME windows_wine_prefix COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/wine_prefix.sh ${wine_prefix})
+add_test(NAME windows_wine_prefix COMMAND sh ${PROJECT_SOURCE_DIR}/tests/support/wine_prefix.sh ${wine_prefix})
 set_tests_properties(windows_wine_prefix PROPERTIES FIXTURES_SETUP windows_wine_prefix TIMEOUT 600)
 
 foreach(shard RANGE ${mirn_last_shard})
@@ -24,7 +24,7 @@ foreach(shard RANGE ${mirn_last_shard})
   foreach(sweep IN ITEMS strided full)
     set(test world_sweep_windows_${sweep}_${shard})
     add_test(NAME ${test}
-             COMMAND sh ${CMAKE_CURRENT_LIST_DIR}/wine_run.sh ${wine_prefix}
+             COMMAND sh ${PROJECT_SOURCE_DIR}/tests/support/wine_run.sh ${wine_prefix}
                      ${MIRN_WINDOWS_WORLD_SWEEP} ${first_seed} 65535 ${mirn_${sweep}_step})
     set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED windows_wine_prefix TIMEOUT 1800)
   endforeach()

@@ -7,7 +7,7 @@
 //   world_sweep FIRST_SEED LAST_SEED STEP    odd seeds FIRST_SEED, FIRST_SEED + STEP, ... <= LAST
 #include "common/strict_decimal.h"
 #include "render/render.h"
-#include "tests/world_fixture.h"
+#include "tests/support/world_fixture.h"
 
 #include <cstdio>
 #include <cstring>

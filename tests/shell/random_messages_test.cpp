@@ -3,7 +3,7 @@
 // and without modifiers, repaints, close requests) on screens from 1 x 1 to 4096 x 2160. Nothing
 // may reach outside the screen, everything but the window is released at the end, and the
 // screen shows black around the last rendered view. Reproducible: each shard has a fixed seed.
-#include "tests/shell_fixture.h"
+#include "tests/support/shell_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // random positions, mixed with moves undone before they were read, repaints and keys without a
 // character, then a character key. The input is generated while the program waits, one batch at a
 // time, so nothing is stored up front and every move reaches the window as its own message.
-#include "tests/shell_fixture.h"
+#include "tests/support/shell_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The real WinMain over the headless display: start-up and its failures, steering, keys,
 // repainting, screens of every size and the release of every object at the end.
-#include "tests/shell_fixture.h"
+#include "tests/support/shell_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // them is routed here, where it fails the test that caused it: a test fixes the tick
 // (win32_fix_tick_count) or the layer's clock (win32_fix_clock), or installs a source of its own
 // and puts this one back afterwards.
-#include "tests/shell_fixture.h"
+#include "tests/support/shell_fixture.h"
 
 #include <gtest/gtest.h>
 

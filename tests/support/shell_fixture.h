@@ -5,8 +5,8 @@
 
 #include "render/render.h"
 #include "shell/shell.h"
-#include "tests/world_fixture.h"
-#include "win32_layer/display_headless.h"
+#include "tests/support/world_fixture.h"
+#include "win32_layer/drivers/headless/display_headless.h"
 #include "win32_layer/layer_control.h"
 
 #include <cstdint>

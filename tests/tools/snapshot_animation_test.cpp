@@ -2,8 +2,8 @@
 // every frame, decoded back with giflib, is the renderer's view for its camera, shown for the
 // recorded time with the rounding carried. (Bad flight files are among the tool's bad inputs in
 // snapshot_tool_test.cpp.)
-#include "tests/gif_frames.h"
-#include "tests/snapshot_support.h"
+#include "tests/support/gif_frames.h"
+#include "tests/tools/snapshot_support.h"
 #include "tools/snapshot_animation.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // The image-file writer: the extension picks the format, the bytes are exactly the image given,
 // and a refused or failed write leaves the folder as it was (no new file, no stray temporary, an
 // existing target untouched).
-#include "tests/snapshot_support.h"
+#include "tests/tools/snapshot_support.h"
 #include "tools/image_file.h"
 
 #include <gtest/gtest.h>

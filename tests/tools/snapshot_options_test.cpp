@@ -1,6 +1,6 @@
 // The snapshot command line: every accepted form gives exactly the request it spells, and every
 // malformed one is refused with a message that names the problem and the allowed form.
-#include "tests/test_files.h"
+#include "tests/support/test_files.h"
 #include "tools/snapshot_options.h"
 
 #include <gtest/gtest.h>

@@ -6,8 +6,8 @@
 
 #include "common/strict_decimal.h"
 #include "render/render.h"
-#include "tests/test_files.h"
-#include "tests/world_fixture.h"
+#include "tests/support/test_files.h"
+#include "tests/support/world_fixture.h"
 
 #include <png.h>
 

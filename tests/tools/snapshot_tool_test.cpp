@@ -2,8 +2,8 @@
 // and the world's maps byte for byte, in every format and at every scale, and each kind of bad
 // input ends with exit code 2, one line on standard error and the folder left as it was.
 #include "render/render.h"
-#include "tests/snapshot_support.h"
-#include "tests/world_fixture.h"
+#include "tests/support/world_fixture.h"
+#include "tests/tools/snapshot_support.h"
 
 #include <gtest/gtest.h>
 

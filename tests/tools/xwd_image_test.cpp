@@ -1,4 +1,4 @@
-#include "tests/test_files.h"
+#include "tests/support/test_files.h"
 #include "tools/xwd_image.h"
 
 #include <gtest/gtest.h>

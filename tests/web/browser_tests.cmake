@@ -7,9 +7,9 @@ set(MIRN_WEB_PAGE_DIR ${PROJECT_SOURCE_DIR}/build/web CACHE PATH
 set(MIRN_WEB_BUILD_DIR ${PROJECT_SOURCE_DIR}/build/web-build CACHE PATH
     "The web build's folder, holding render_equality.js")
 find_program(MIRN_NODE NAMES node nodejs)
-set(web_dir ${CMAKE_CURRENT_LIST_DIR}/web)
+set(web_dir ${CMAKE_CURRENT_LIST_DIR})
 
-add_executable(tick_query_test tick_query_test.cpp)
+add_executable(tick_query_test ${web_dir}/tick_query_test.cpp)
 target_link_libraries(tick_query_test PRIVATE mirn_tick_query GTest::gtest_main)
 gtest_discover_tests(tick_query_test DISCOVERY_TIMEOUT 60)
 
@@ -24,12 +24,11 @@ add_test(NAME web_render_equality
                  -DSCRIPT=${MIRN_WEB_BUILD_DIR}/render_equality.js -P ${web_dir}/run_node.cmake)
 set_tests_properties(web_render_equality PROPERTIES TIMEOUT 900 LABELS web)
 
-# The browser driver's helper: expected frames and the world search, as the desktop test has them.
-# e2e_libraries is the end-to-end driver's list of libraries, set in e2e_tests.cmake (included
-# before this file).
-add_executable(mirn-view-oracle ${web_dir}/view_oracle.cpp ${CMAKE_CURRENT_LIST_DIR}/e2e/world_search.cpp)
+# The browser driver's helper: expected frames and the world search, as the desktop test has them
+# (mirn_world_search, from tests/e2e/).
+add_executable(mirn-view-oracle ${web_dir}/view_oracle.cpp)
 target_include_directories(mirn-view-oracle PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(mirn-view-oracle PRIVATE ${e2e_libraries})
+target_link_libraries(mirn-view-oracle PRIVATE mirn_world_search)
 
 # Debian's python3-selenium loads only under Debian's Python. One test for every case the script
 # lists (it lists them without selenium), read again whenever the script changes.

@@ -1,6 +1,6 @@
 // The web program's ?tick= reading: which addresses pick a world, which leave it to the clock,
 // and which are refused with a line that quotes what was given.
-#include "win32_layer/tick_query.h"
+#include "web/tick_query.h"
 
 #include <gtest/gtest.h>
 

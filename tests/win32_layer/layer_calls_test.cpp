@@ -1,7 +1,7 @@
 // The Linux Win32 layer's calls on their own, over the headless display: which keys make
 // characters, clipping of BitBlt and Rectangle at every edge, the rules of drawing objects, the
 // pointer, the message order and the clock.
-#include "tests/shell_fixture.h"
+#include "tests/support/shell_fixture.h"
 
 #include <gtest/gtest.h>
 

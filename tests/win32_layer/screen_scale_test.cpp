@@ -3,8 +3,8 @@
 // leftover display pixels black, the pointer put home at N times CURSOR_HOME and steering in the
 // smaller screen's pixels; a scale that leaves less than the view is refused before anything is
 // drawn.
-#include "tests/shell_fixture.h"
-#include "win32_layer/start_options.h"
+#include "linux_program/start_options.h"
+#include "tests/support/shell_fixture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "tests/world_fixture.h"
+#include "tests/support/world_fixture.h"
 
 #include <gtest/gtest.h>
 

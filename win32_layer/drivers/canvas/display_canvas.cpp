@@ -16,7 +16,7 @@
 //
 // Waiting: the program's loop blocks in display_wait, which sleeps through Asyncify
 // (emscripten_sleep) in short steps while the page's handlers queue events, until one arrives.
-#include "win32_layer/display_canvas.h"
+#include "win32_layer/drivers/canvas/display_canvas.h"
 #include "win32_layer/display.h"
 
 #include <emscripten.h>

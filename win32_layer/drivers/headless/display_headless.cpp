@@ -1,7 +1,7 @@
 // The headless display driver: the screen is memory, input is a script, and every draw is
 // counted. Nothing here allocates while the program runs; the screen is allocated by
 // headless_reset and a pushed script when it is pushed.
-#include "win32_layer/display_headless.h"
+#include "win32_layer/drivers/headless/display_headless.h"
 
 #include <cstdio>
 #include <cstring>

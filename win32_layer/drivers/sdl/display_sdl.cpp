@@ -11,7 +11,7 @@
 // process with exit code 1 ("BadWindow ... X_SendEvent"). Here the driver takes what SDL has
 // already read and otherwise blocks on the X connection itself, so SDL never sends anything.
 #include "win32_layer/display.h"
-#include "win32_layer/sdl_surface_layout.h"
+#include "win32_layer/drivers/sdl/sdl_surface_layout.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>

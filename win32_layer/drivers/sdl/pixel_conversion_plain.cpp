@@ -1,5 +1,5 @@
 // The reference conversion: every pixel on its own, every byte named.
-#include "win32_layer/pixel_conversion.h"
+#include "win32_layer/drivers/sdl/pixel_conversion.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 //     the second pixel moves up one byte, leaving every fourth byte zero;
 //   - rgb24: in the 48-byte stream, byte i takes byte i + 2, i or i - 2 as i is a pixel's first,
 //     middle or last byte; 16 is 1 modulo 3, so the three vectors see three phases of that.
-#include "win32_layer/pixel_conversion.h"
+#include "win32_layer/drivers/sdl/pixel_conversion.h"
 
 #if defined(__SSE2__)
 

@@ -4,7 +4,7 @@
 // by the test that holds the conversion to SDL's own.
 #pragma once
 
-#include "win32_layer/pixel_conversion.h"
+#include "win32_layer/drivers/sdl/pixel_conversion.h"
 
 #include <SDL.h>
 

@@ -6,8 +6,8 @@
 // Buffers have exactly the size of their rows, so under the sanitizers a read or write past a
 // block stops the test; targets start with random bytes, so a fourth byte or a row gap that is
 // written where it must be kept shows as a difference.
-#include "win32_layer/pixel_conversion.h"
-#include "win32_layer/sdl_surface_layout.h"
+#include "win32_layer/drivers/sdl/pixel_conversion.h"
+#include "win32_layer/drivers/sdl/sdl_surface_layout.h"
 
 #include <gtest/gtest.h>
 

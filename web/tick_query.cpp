@@ -1,0 +1,88 @@
+// The tick and the scale from the page's address: found among the query's parameters, each read
+// as a strict decimal (common/strict_decimal.h).
+#include "web/tick_query.h"
+
+#include "common/strict_decimal.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string_view>
+
+namespace {
+
+constexpr std::size_t SHOWN_VALUE = 40; // longer values are cut when quoted in the line
+
+// One whole-number parameter of the query: how often it is given, and the last value.
+struct Parameter {
+    int given;
+    std::string_view value;
+};
+
+Parameter find_parameter(const char* query, std::string_view name) {
+    Parameter found{0, {}};
+    const char* at = query != nullptr && query[0] == '?' ? query + 1 : query;
+    while (at != nullptr && *at != '\0') {
+        const char* end = std::strchr(at, '&');
+        end = end != nullptr ? end : at + std::strlen(at);
+        const char* equals = static_cast<const char*>(std::memchr(at, '=', end - at));
+        const char* name_end = equals != nullptr ? equals : end;
+        if (std::string_view(at, static_cast<std::size_t>(name_end - at)) == name) {
+            ++found.given;
+            const char* value = equals != nullptr ? equals + 1 : end;
+            found.value = std::string_view(value, static_cast<std::size_t>(end - value));
+        }
+        at = *end == '&' ? end + 1 : end;
+    }
+    return found;
+}
+
+// Reads the parameter `name` as a strict decimal in least..largest: 0 when absent, 1 with *number
+// when good, -1 with the line to show when given twice or unusable.
+int read_parameter(const char* query, const char* name, std::int64_t least, std::int64_t largest,
+                   std::int64_t* number, char* line, std::size_t line_size) {
+    const Parameter found = find_parameter(query, name);
+    if (found.given == 0) {
+        return 0;
+    }
+    if (found.given > 1) {
+        std::snprintf(line, line_size,
+                      "mirn cannot start: the address gives %s %d times; give it once.", name,
+                      found.given);
+        return -1;
+    }
+    if (parse_decimal(found.value, least, largest, number) == DecimalResult::ok) {
+        return 1;
+    }
+    const std::size_t length = found.value.size();
+    const int shown = static_cast<int>(length > SHOWN_VALUE ? SHOWN_VALUE : length);
+    std::snprintf(line, line_size,
+                  "mirn cannot start: %s must be a whole number from %lld to %lld, not \"%.*s%s\".",
+                  name, static_cast<long long>(least), static_cast<long long>(largest), shown,
+                  found.value.data(), length > SHOWN_VALUE ? "..." : "");
+    return -1;
+}
+
+} // namespace
+
+TickChoice choose_tick(const char* query) {
+    TickChoice choice{};
+    std::int64_t tick = 0;
+    const int read =
+        read_parameter(query, "tick", 0, UINT32_MAX, &tick, choice.line, sizeof choice.line);
+    choice.source = read == 0 ? TickSource::clock : read > 0 ? TickSource::fixed : TickSource::bad;
+    choice.tick = read > 0 ? static_cast<std::uint32_t>(tick) : 0;
+    return choice;
+}
+
+ScaleChoice choose_scale(const char* query) {
+    ScaleChoice choice{};
+    std::int64_t scale = 0;
+    const int read =
+        read_parameter(query, "scale", 1, PAGE_MAX_SCALE, &scale, choice.line, sizeof choice.line);
+    choice.source = read == 0  ? ScaleSource::largest
+                    : read > 0 ? ScaleSource::fixed
+                               : ScaleSource::bad;
+    choice.scale = read > 0 ? static_cast<int>(scale) : 0;
+    return choice;
+}

@@ -1,0 +1,48 @@
+// The start-up code of the web program: reads the tick and the scale from the page's address,
+// names the world in the address and the title, calls WinMain, and when WinMain returns says on
+// the page that mirn has ended. The page keeps the last frame.
+#include "win32_layer/drivers/canvas/canvas_layout.h"
+#include "web/tick_query.h"
+#include "win32_layer/drivers/canvas/display_canvas.h"
+#include "win32_layer/layer_control.h"
+
+#include <cstdio>
+
+int main() {
+    char query[2048];
+    if (page_address_query(query, sizeof query) >= static_cast<int>(sizeof query)) {
+        // A cut query could cut a tick to another number: refuse rather than guess.
+        page_say("mirn cannot start: the page's address is too long.");
+        return 1;
+    }
+    const TickChoice choice = choose_tick(query);
+    if (choice.source == TickSource::bad) {
+        page_say(choice.line);
+        return 1;
+    }
+    const ScaleChoice scale = choose_scale(query);
+    if (scale.source == ScaleSource::bad) {
+        page_say(scale.line);
+        return 1;
+    }
+    static_assert(PAGE_MAX_SCALE == CANVAS_MAX_SCALE);
+    page_fix_scale(scale.source == ScaleSource::fixed ? scale.scale : 0);
+    // The clock is read once, here, so that the world the program grows is the one the address
+    // names.
+    const std::uint32_t tick = choice.source == TickSource::fixed ? choice.tick : GetTickCount();
+    win32_fix_tick_count(tick);
+    page_show_world(tick, choice.source == TickSource::clock);
+    char command_tail[] = "";
+    const int result = WinMain(nullptr, nullptr, command_tail, 1);
+    char line[320];
+    if (result != 0 && win32_last_failure()[0] != '\0') {
+        std::snprintf(line, sizeof line, "mirn could not start: %s. Reload the page to try again.",
+                      win32_last_failure());
+    } else {
+        std::snprintf(line, sizeof line, "mirn has ended. Reload the page to start again.");
+    }
+    // Releasing everything lets the pointer go; only then the line, which nothing replaces.
+    win32_layer_reset();
+    page_say(line);
+    return result;
+}

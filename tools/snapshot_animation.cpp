@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 namespace {
@@ -131,6 +132,29 @@ bool glide(Animation* animation) {
     return end(animation, std::uint64_t{GLIDE_FRAME_MS} * options.frames);
 }
 
+// The first pass: the whole file read and checked, holding one line at a time, before anything
+// is written, so a fault on the last of millions of lines costs a read of the file, not a GIF
+// written up to it. The caller rewinds for the second pass.
+bool check_flight(std::FILE* in, const std::string& path, FlightHeader* header,
+                  std::uint32_t* end_ms, std::string* error) {
+    FlightVisitor visitor;
+    visitor.on_header = [&](const FlightHeader& read) {
+        *header = read;
+        return true;
+    };
+    visitor.on_move = [](const FlightMove&) { return true; };
+    visitor.on_end = [&](std::uint32_t ms) {
+        *end_ms = ms;
+        return true;
+    };
+    std::string malformed;
+    if (!read_flight(in, visitor, &malformed)) {
+        *error = path + ": " + malformed;
+        return false;
+    }
+    return true;
+}
+
 bool flight(Animation* animation) {
     const std::string& path = animation->options->flight_path;
     std::FILE* in = std::fopen(path.c_str(), "rb");
@@ -138,11 +162,29 @@ bool flight(Animation* animation) {
         animation->error = "cannot read " + path + ": " + std::strerror(errno);
         return false;
     }
+    // The file is read twice, so it must be one that can be read again from its start.
+    FlightHeader header;
+    std::uint32_t end_ms = 0;
+    if (std::fseek(in, 0, SEEK_SET) != 0) {
+        animation->error = "cannot read " + path +
+                           ": not a file that can be read twice (it is checked whole before the "
+                           "GIF is drawn), such as a pipe";
+        std::fclose(in);
+        return false;
+    }
+    if (!check_flight(in, path, &header, &end_ms, &animation->error) ||
+        std::fseek(in, 0, SEEK_SET) != 0) {
+        if (animation->error.empty()) {
+            animation->error = "cannot read " + path + " again: " + std::strerror(errno);
+        }
+        std::fclose(in);
+        return false;
+    }
     std::int32_t x = CAMERA_START;
     std::int32_t y = CAMERA_START;
     FlightVisitor visitor;
-    visitor.on_header = [&](const FlightHeader& header) {
-        return begin(animation, header.tick) && show(animation, x, y, 0);
+    visitor.on_header = [&](const FlightHeader& read) {
+        return begin(animation, read.tick) && show(animation, x, y, 0);
     };
     visitor.on_move = [&](const FlightMove& move) {
         steer_by_move(&x, &y, move);
@@ -153,6 +195,7 @@ bool flight(Animation* animation) {
     const bool written = read_flight(in, visitor, &malformed);
     std::fclose(in);
     if (!malformed.empty()) {
+        // Only a file changed since the first pass gets here.
         animation->error = path + ": " + malformed;
     }
     return written;

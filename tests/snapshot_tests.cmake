@@ -1,5 +1,6 @@
 # The snapshot tool and the image-file writer: option parsing and the writer in-process, and the
-# real mirn-snapshot binary run end to end, stills and animated GIFs (decoded back with giflib).
+# real mirn-snapshot binary run end to end, stills and animated GIFs (decoded back with giflib),
+# and stopped by signals while it writes.
 find_package(PNG REQUIRED)
 find_package(GIF REQUIRED)
 
@@ -8,7 +9,8 @@ add_executable(snapshot_test
   snapshot_image_test.cpp
   snapshot_tool_test.cpp
   snapshot_animation_test.cpp
-  snapshot_icon_test.cpp)
+  snapshot_icon_test.cpp
+  tools/snapshot_interrupt_test.cpp)
 target_link_libraries(snapshot_test PRIVATE mirn_snapshot mirn_child_process PNG::PNG GIF::GIF
                                             GTest::gtest_main)
 target_include_directories(snapshot_test PRIVATE ${PROJECT_SOURCE_DIR})

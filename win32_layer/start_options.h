@@ -39,8 +39,9 @@ const char* start_usage();
 
 // Applies the options to the layer before WinMain: the tick, the scale (the least screen is the
 // 256 x 200 view) and the recording, whose temporary file is created now. Records the world from
-// the clock, read once here, when recording without --tick. Installs the interrupt handlers that
-// remove the temporary file. False with *error (one line) when FILE cannot be written.
+// the clock, read once here, when recording without --tick. A signal that stops the program
+// removes the temporary file (common/interrupt_cleanup.h). False with *error (one line) when FILE
+// cannot be written.
 bool apply_start_options(const StartOptions& options, std::string* error);
 
 // After WinMain returned `result`: ends the recording (kept unless the start-up failed, result

@@ -155,28 +155,38 @@ void check_picture(const std::string& flight_path, const std::vector<RgbImage>& 
         " screens of the flight is the matching frame of the picture mirn-snapshot made of it");
 }
 
-// An interrupted recording: the earlier file stays as it was and no temporary file is left.
+// An interrupted recording, by each signal that stops a program: the program ends as the signal
+// ends it, the earlier file stays as it was and no temporary file is left.
 void check_interrupted_recording() {
     const std::string name = "interrupted.txt";
-    remove_own(name);
-    const std::string earlier = "an earlier flight\n";
-    write_file(in_out_dir(name), earlier);
-    start_program({"--record", in_out_dir(name)}, "interrupted.log");
-    wait_for_first_view();
-    if (temporaries_of(name).size() != 1) {
-        fail("while recording, no temporary file ." + name + ".XXXXXX is beside " + name);
+    const struct {
+        int signal_number;
+        const char* signal_name;
+    } stops[] = {
+        {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGXFSZ, "SIGXFSZ"}};
+    for (const auto& stop : stops) {
+        remove_own(name);
+        const std::string earlier = "an earlier flight\n";
+        write_file(in_out_dir(name), earlier);
+        start_program({"--record", in_out_dir(name)}, "interrupted.log");
+        wait_for_first_view();
+        if (temporaries_of(name).size() != 1) {
+            fail("while recording, no temporary file ." + name + ".XXXXXX is beside " + name);
+        }
+        kill(run.program, stop.signal_number);
+        const int status = wait_for_exit(std::string("after ") + stop.signal_name);
+        if (!WIFSIGNALED(status) || WTERMSIG(status) != stop.signal_number) {
+            fail(std::string("after ") + stop.signal_name + " the recording program ended with " +
+                 describe_status(status) + ", expected to be ended by the signal");
+        }
+        if (read_file(in_out_dir(name)) != earlier) {
+            fail(std::string("a recording stopped by ") + stop.signal_name +
+                 " changed the earlier " + name);
+        }
+        expect_no_temporary(name, std::string("after ") + stop.signal_name);
     }
-    kill(run.program, SIGTERM);
-    const int status = wait_for_exit("after SIGTERM");
-    if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGTERM) {
-        fail("after SIGTERM the recording program ended with " + describe_status(status) +
-             ", expected to be ended by the signal");
-    }
-    if (read_file(in_out_dir(name)) != earlier) {
-        fail("an interrupted recording changed the earlier " + name);
-    }
-    expect_no_temporary(name, "after an interrupted recording");
-    say("an interrupted recording leaves the earlier file and no temporary one");
+    say("a recording stopped by SIGINT, SIGTERM, SIGHUP or SIGXFSZ leaves the earlier file and no "
+        "temporary one");
 }
 
 // The largest scale whose screen holds the view.

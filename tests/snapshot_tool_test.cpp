@@ -275,8 +275,8 @@ TEST(SnapshotTool, HelpAndVersionSucceedOnStandardOutput) {
     const ToolRun help = run_snapshot({"--help"}, folder);
     EXPECT_EQ(help.exit_code, 0);
     EXPECT_EQ(help.out.rfind("usage: mirn-snapshot [--tick N] [--camera X,Y] [--scale K | --icon "
-                             "SIZE] [--map NAME] [--flight FILE | --glide DX,DY --frames N] -o "
-                             "FILE\n",
+                             "SIZE] [--map NAME] [--flight FILE [--fps F] | --glide DX,DY "
+                             "--frames N] -o FILE\n",
                              0),
               0u)
         << help.out;
@@ -313,6 +313,8 @@ TEST_P(SnapshotFullOutput, IsAFailure) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SnapshotFullOutput,
     testing::Values(FullOutputCase{"Image", {"--map", "height", "-o", "-"}, "PNG"},
+                    FullOutputCase{
+                        "Animation", {"--glide", "1,1", "--frames", "2", "-o", "-"}, "GIF"},
                     FullOutputCase{"Help", {"--help"}, "the usage text"},
                     FullOutputCase{"Version", {"--version"}, "the version"}),
     [](const auto& info) { return std::string(info.param.name); });

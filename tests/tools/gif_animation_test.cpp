@@ -1,8 +1,8 @@
 // The GIF writer on frames made for the purpose: each frame after the first is stored as the
 // rectangle that changed, with the unchanged pixels inside it transparent where that is smaller,
 // and every frame decoded back with giflib, drawn over the one before, is exactly what was given.
-#include "tests/gif_frames.h"
-#include "tests/test_files.h"
+#include "tests/support/gif_frames.h"
+#include "tests/support/test_files.h"
 #include "tools/image_gif.h"
 
 #include <gtest/gtest.h>

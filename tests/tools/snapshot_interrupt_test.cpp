@@ -2,7 +2,7 @@
 // process once its temporary file has bytes in it, and by the file-size limit the kernel enforces.
 // Each time the program ends as that signal ends a program, the earlier picture of the same name
 // is left as it was and nothing else is left in the folder.
-#include "tests/snapshot_support.h"
+#include "tests/tools/snapshot_support.h"
 
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pty.h>
 #include <string>
 #include <vector>
 
@@ -175,5 +177,77 @@ TEST_P(StartOptionsProgram, ExitsWithItsCodeAndOneLineAndLeavesNoFile) {
 
 INSTANTIATE_TEST_SUITE_P(Table, StartOptionsProgram, testing::ValuesIn(program_runs),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- On a terminal ----------------------------------------------------------------------
+
+struct TerminalRun {
+    int terminal; // the child's standard error
+    const char* const* argv;
+};
+
+int run_with_terminal_stderr(void* context) {
+    const auto* run = static_cast<const TerminalRun*>(context);
+    dup2(run->terminal, STDERR_FILENO);
+    const int nowhere = open("/dev/null", O_WRONLY);
+    dup2(nowhere, STDOUT_FILENO);
+    char path[] = "PATH=/usr/bin:/bin";
+    char asan[] = "ASAN_OPTIONS=detect_leaks=0";
+    char* environment[] = {path, asan, nullptr};
+    execve(run->argv[0], const_cast<char* const*>(run->argv), environment);
+    return 127;
+}
+
+// What the program writes on a terminal standing for its standard error, until it ends.
+std::string terminal_stderr(const std::vector<const char*>& arguments) {
+    int terminal_side = -1;
+    int program_side = -1;
+    if (openpty(&terminal_side, &program_side, nullptr, nullptr, nullptr) != 0) {
+        ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
+        return "";
+    }
+    std::vector<const char*> argv = {MIRN_PROGRAM};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    argv.push_back(nullptr);
+    TerminalRun run{program_side, argv.data()};
+    std::string error;
+    const pid_t child = start_worker(run_with_terminal_stderr, &run, &error);
+    close(program_side);
+    EXPECT_GT(child, 0) << error;
+    std::string text;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
+    char buffer[512];
+    while (wait_readable(terminal_side, deadline)) {
+        const ssize_t got = read(terminal_side, buffer, sizeof buffer);
+        if (got <= 0) {
+            break; // the program's side is closed: it has ended
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(terminal_side);
+    int status = 0;
+    EXPECT_TRUE(wait_child(child, deadline, &status));
+    // The terminal turns each newline into a carriage return and a newline.
+    std::string lines;
+    for (const char character : text) {
+        if (character != '\r') {
+            lines += character;
+        }
+    }
+    return lines;
+}
+
+// On a terminal the program first says which world it grows and how to find it again; on
+// anything else it says nothing of it (the table above: one line, the display's).
+TEST(StartOptionsProgram, OnATerminalTheWorldIsNamedFirst) {
+    const std::string text = terminal_stderr({"--tick", "1724131"});
+    EXPECT_EQ(text.rfind("mirn: world of tick 1724131 - mirn --tick 1724131 returns to it\n"
+                         "mirn: cannot open a display",
+                         0),
+              0u)
+        << text;
+    const std::string from_the_clock = terminal_stderr({});
+    EXPECT_EQ(from_the_clock.rfind("mirn: world of tick ", 0), 0u) << from_the_clock;
+    EXPECT_EQ(terminal_stderr({"--help"}), "");
+}
 
 } // namespace

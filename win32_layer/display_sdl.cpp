@@ -46,6 +46,7 @@ bool after_enter = false;
 // The window's X connection, on X11; null on other video drivers, which wait through SDL.
 Display* window_connection = nullptr;
 char error_text[256] = "";
+char window_title[256] = "";
 
 void keep_error(const char* what) {
     std::snprintf(error_text, sizeof error_text, "%s%s", what, SDL_GetError());
@@ -210,8 +211,8 @@ bool display_create_window() {
         std::snprintf(error_text, sizeof error_text, "the display is not open");
         return false;
     }
-    window =
-        SDL_CreateWindow("", 0, 0, screen_w, screen_h, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
+    window = SDL_CreateWindow(window_title, 0, 0, screen_w, screen_h,
+                              SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
     if (window == nullptr) {
         keep_error("");
         return false;
@@ -233,6 +234,13 @@ bool display_create_window() {
             ? system.info.x11.display
             : nullptr;
     return true;
+}
+
+void display_set_title(const char* title) {
+    std::snprintf(window_title, sizeof window_title, "%s", title);
+    if (window != nullptr) {
+        SDL_SetWindowTitle(window, window_title);
+    }
 }
 
 void display_destroy_window() {

@@ -116,12 +116,11 @@ const char* start_usage() {
 
 bool apply_start_options(const StartOptions& options, std::string* error) {
     win32_set_screen_scale(options.scale, FRAME_WIDTH, FRAME_HEIGHT);
-    // A recorded flight must name its world, so the clock's count is read once, here, and kept.
-    const bool fix_tick = options.tick_given || !options.record_path.empty();
+    // The world is named (title, terminal line, recorded flight) before WinMain grows it, so the
+    // clock's count is read once, here, and kept: a second reading would name another world.
     const std::uint32_t tick = options.tick_given ? options.tick : GetTickCount();
-    if (fix_tick) {
-        win32_fix_tick_count(tick);
-    }
+    win32_fix_tick_count(tick);
+    win32_set_window_title(world_title(tick).c_str());
     if (options.record_path.empty()) {
         return true;
     }
@@ -136,6 +135,15 @@ bool apply_start_options(const StartOptions& options, std::string* error) {
         std::signal(signal_number, on_interrupt);
     }
     return true;
+}
+
+std::string world_title(std::uint32_t tick) {
+    return "mirn - world of tick " + std::to_string(tick);
+}
+
+std::string world_line(std::uint32_t tick) {
+    const std::string number = std::to_string(tick);
+    return "world of tick " + number + " - mirn --tick " + number + " returns to it";
 }
 
 int finish_start_options(const StartOptions& options, int result, std::string* line) {

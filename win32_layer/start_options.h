@@ -38,10 +38,18 @@ StartRequest parse_start_options(const std::vector<std::string>& arguments, Star
 const char* start_usage();
 
 // Applies the options to the layer before WinMain: the tick, the scale (the least screen is the
-// 256 x 200 view) and the recording, whose temporary file is created now. Records the world from
-// the clock, read once here, when recording without --tick. Installs the interrupt handlers that
-// remove the temporary file. False with *error (one line) when FILE cannot be written.
+// 256 x 200 view) and the recording, whose temporary file is created now. Without --tick the
+// clock's count is read once, here, and GetTickCount gives that count from then on, so the world
+// the program grows is the one the start-up names and records. Names the window after the world.
+// Installs the interrupt handlers that remove the temporary file. False with *error (one line)
+// when FILE cannot be written.
 bool apply_start_options(const StartOptions& options, std::string* error);
+
+// The window's title for the world of `tick`: "mirn - world of tick N".
+std::string world_title(std::uint32_t tick);
+
+// The line said on a terminal at start: "world of tick N - mirn --tick N returns to it".
+std::string world_line(std::uint32_t tick);
 
 // After WinMain returned `result`: ends the recording (kept unless the start-up failed, result
 // 1) and says what went wrong, as the process's exit code and one line for standard error ("" when

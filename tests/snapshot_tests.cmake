@@ -8,12 +8,14 @@ add_executable(snapshot_test
   snapshot_image_test.cpp
   snapshot_tool_test.cpp
   snapshot_animation_test.cpp
-  snapshot_icon_test.cpp)
+  snapshot_icon_test.cpp
+  readme_pictures_test.cpp)
 target_link_libraries(snapshot_test PRIVATE mirn_snapshot mirn_child_process PNG::PNG GIF::GIF
                                             GTest::gtest_main)
 target_include_directories(snapshot_test PRIVATE ${PROJECT_SOURCE_DIR})
 target_compile_definitions(snapshot_test PRIVATE
   MIRN_SNAPSHOT_PROGRAM="$<TARGET_FILE:mirn-snapshot>"
-  MIRN_VERSION="${PROJECT_VERSION}")
+  MIRN_VERSION="${PROJECT_VERSION}"
+  MIRN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 add_dependencies(snapshot_test mirn-snapshot)
 gtest_discover_tests(snapshot_test DISCOVERY_TIMEOUT 60)

@@ -35,12 +35,6 @@ const GoodStart good_starts[] = {
     {"ScaleLowest", {"--scale", "1"}, false, 0, "", 1},
     {"ScaleHighest", {"--scale", "8"}, false, 0, "", 8},
     {"Everything", {"--scale", "3", "--record", "a b", "--tick", "77"}, true, 77, "a b", 3},
-    {"LastValueWins",
-     {"--scale", "2", "--scale", "4", "--tick", "5", "--tick", "6"},
-     true,
-     6,
-     "",
-     4},
 };
 
 class StartOptionsGood : public testing::TestWithParam<GoodStart> {};
@@ -76,7 +70,13 @@ const BadStart bad_starts[] = {
     {"UnknownOption", {"--fullscreen"}, "unknown option '--fullscreen'" + USAGE},
     {"EqualsForm", {"--tick=5"}, "unknown option '--tick=5'" + USAGE},
     {"StrayArgument", {"world"}, "unexpected argument 'world'" + USAGE},
-    {"TickWithoutValue", {"--tick"}, "--tick needs a value; --tick must be 0..4294967295" + USAGE},
+    {"TickWithoutValue", {"--tick"}, "--tick needs a value: 0..4294967295" + USAGE},
+    {"ScaleWithoutValue", {"--scale"}, "--scale needs a value: 1..8" + USAGE},
+    // One value per option: a second never quietly replaces the first.
+    {"TickTwice", {"--tick", "31337", "--tick", "5"}, "--tick is given twice" + USAGE},
+    {"ScaleTwiceSameValue", {"--scale", "2", "--scale", "2"}, "--scale is given twice" + USAGE},
+    {"RecordTwice", {"--record", "a", "--record", "b"}, "--record is given twice" + USAGE},
+    {"TwiceApart", {"--tick", "1", "--scale", "2", "--tick", "1"}, "--tick is given twice" + USAGE},
     {"TickNotANumber", {"--tick", "ten"}, "--tick must be 0..4294967295, got 'ten'" + USAGE},
     {"TickHex", {"--tick", "0x10"}, "--tick must be 0..4294967295, got '0x10'" + USAGE},
     {"TickNegative", {"--tick", "-1"}, "--tick must be 0..4294967295, got '-1'" + USAGE},
@@ -86,9 +86,7 @@ const BadStart bad_starts[] = {
     {"ScaleZero", {"--scale", "0"}, "--scale must be 1..8, got '0'" + USAGE},
     {"ScaleNine", {"--scale", "9"}, "--scale must be 1..8, got '9'" + USAGE},
     {"ScaleFraction", {"--scale", "1.5"}, "--scale must be 1..8, got '1.5'" + USAGE},
-    {"RecordWithoutValue",
-     {"--record"},
-     "--record needs a value; --record needs a file name" + USAGE},
+    {"RecordWithoutValue", {"--record"}, "--record needs a file name" + USAGE},
     {"RecordEmpty", {"--record", ""}, "--record needs a file name, got ''" + USAGE},
     {"ErrorBeforeHelpWins", {"--scale", "0", "--help"}, "--scale must be 1..8, got '0'" + USAGE},
 };
@@ -105,6 +103,15 @@ TEST_P(StartOptionsBad, RefusedWithOneLineNamingItAndTheUsage) {
 
 INSTANTIATE_TEST_SUITE_P(Table, StartOptionsBad, testing::ValuesIn(bad_starts),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The help names what an installed program can point to (its manual page), not a file of the
+// source tree, and says no more than the program does.
+TEST(StartOptions, HelpNamesTheManualPageNotASourcePath) {
+    const std::string help = start_usage();
+    EXPECT_NE(help.find("mirn(6)"), std::string::npos) << help;
+    EXPECT_EQ(help.find("docs/"), std::string::npos) << help;
+    EXPECT_EQ(help.find(".md"), std::string::npos) << help;
+}
 
 TEST(StartOptions, HelpAndVersionTakeEffectWhereTheyAppear) {
     const struct {
@@ -128,8 +135,9 @@ struct ProgramRun {
     const char* name;
     Arguments arguments; // "@/" starts a path inside the scratch folder
     int exit_code;
-    const char* out_start; // what standard output starts with
-    const char* err;       // part of the one line on standard error; "" for none
+    const char* out_start;   // what standard output starts with
+    const char* err;         // part of the one line on standard error; "" for none
+    bool with_usage = false; // the line ends with the usage (a bad option or value only)
 };
 
 void PrintTo(const ProgramRun& c, std::ostream* os) {
@@ -139,9 +147,15 @@ void PrintTo(const ProgramRun& c, std::ostream* os) {
 const ProgramRun program_runs[] = {
     {"Help", {"--help"}, 0, "usage: mirn [--tick N] [--record FILE] [--scale N]", ""},
     {"Version", {"--version"}, 0, "mirn " MIRN_VERSION "\n", ""},
-    {"UnknownOption", {"--fast"}, 2, "", "mirn: unknown option '--fast'; usage: mirn [--tick N]"},
-    {"BadTick", {"--tick", "1e3"}, 2, "", "mirn: --tick must be 0..4294967295, got '1e3'"},
-    {"BadScale", {"--scale", "12"}, 2, "", "mirn: --scale must be 1..8, got '12'"},
+    {"UnknownOption",
+     {"--fast"},
+     2,
+     "",
+     "mirn: unknown option '--fast'; usage: mirn [--tick N]",
+     true},
+    {"BadTick", {"--tick", "1e3"}, 2, "", "mirn: --tick must be 0..4294967295, got '1e3'", true},
+    {"BadScale", {"--scale", "12"}, 2, "", "mirn: --scale must be 1..8, got '12'", true},
+    {"GivenTwice", {"--tick", "31337", "--tick", "5"}, 2, "", "mirn: --tick is given twice", true},
     {"RecordIntoAMissingFolder", {"--record", "@/missing/f.txt"}, 2, "", "/missing/f.txt: No such"},
     {"RecordOntoAFolder", {"--record", "@/"}, 2, "", ": Is a directory"},
     // Sound options reach the display, which is not there: a failed start-up, nothing left.
@@ -152,6 +166,35 @@ const ProgramRun program_runs[] = {
      "mirn: cannot open a display: "},
     {"ScaleWithoutADisplay", {"--scale", "2"}, 1, "", "mirn: cannot open a display: "},
 };
+
+// A display named in the environment that cannot be opened is named in the line.
+TEST(StartOptionsProgram, ADisplayThatCannotBeOpenedIsNamed) {
+    const struct {
+        std::vector<std::string> environment;
+        const char* line;
+    } cases[] = {
+        {{"DISPLAY=:999999"}, "mirn: cannot open a display: DISPLAY=:999999: "},
+        {{"DISPLAY=:999999", "WAYLAND_DISPLAY=mirn-test-no-such-wayland"},
+         "mirn: cannot open a display: DISPLAY=:999999: "},
+        {{"SDL_VIDEODRIVER=mirn-test-no-such-driver"},
+         "mirn: cannot open a display: SDL_VIDEODRIVER=mirn-test-no-such-driver: "},
+    };
+    for (const auto& c : cases) {
+        ScratchFolder capture;
+        std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "ASAN_OPTIONS=detect_leaks=0",
+                                                "XDG_RUNTIME_DIR=" + capture.path};
+        environment.insert(environment.end(), c.environment.begin(), c.environment.end());
+        const ToolRun run = run_program(MIRN_PROGRAM, {}, capture.path, "", &environment);
+        EXPECT_EQ(run.exit_code, 1) << run.err;
+        EXPECT_EQ(run.err.rfind(c.line, 0), 0u) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+        if (c.environment.size() == 2) {
+            EXPECT_NE(run.err.find("; WAYLAND_DISPLAY=mirn-test-no-such-wayland: "),
+                      std::string::npos)
+                << run.err;
+        }
+    }
+}
 
 class StartOptionsProgram : public testing::TestWithParam<ProgramRun> {};
 
@@ -172,6 +215,7 @@ TEST_P(StartOptionsProgram, ExitsWithItsCodeAndOneLineAndLeavesNoFile) {
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err; // exactly one line
         EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
     }
+    EXPECT_EQ(run.err.find("; usage: mirn ") != std::string::npos, c.with_usage) << run.err;
     EXPECT_TRUE(folder.entries().empty());
 }
 

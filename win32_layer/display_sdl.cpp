@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <poll.h>
 
 static_assert(KEY_BACKSPACE == SDLK_BACKSPACE && KEY_TAB == SDLK_TAB && KEY_RETURN == SDLK_RETURN &&
@@ -137,17 +138,22 @@ bool start_video() {
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
     if (chosen != nullptr && chosen[0] != '\0') {
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            keep_error("");
+            std::snprintf(error_text, sizeof error_text, "SDL_VIDEODRIVER=%s: %s", chosen,
+                          SDL_GetError());
             return false;
         }
         return true;
     }
+    // Each display tried is named in the reason, so that a wrong DISPLAY shows as such.
     const char* candidates[2];
+    const char* variables[2];
     int count = 0;
     if (const char* x_display = std::getenv("DISPLAY"); x_display && x_display[0] != '\0') {
+        variables[count] = "DISPLAY";
         candidates[count++] = "x11";
     }
     if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && wayland[0] != '\0') {
+        variables[count] = "WAYLAND_DISPLAY";
         candidates[count++] = "wayland";
     }
     if (count == 0) {
@@ -158,13 +164,17 @@ bool start_video() {
         }
         return true;
     }
+    char reasons[sizeof error_text] = "";
     for (int at = 0; at < count; ++at) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, candidates[at]);
         if (SDL_Init(SDL_INIT_VIDEO) == 0) {
             return true;
         }
-        keep_error("");
+        const std::size_t used = std::strlen(reasons);
+        std::snprintf(reasons + used, sizeof reasons - used, "%s%s=%s: %s", at > 0 ? "; " : "",
+                      variables[at], std::getenv(variables[at]), SDL_GetError());
     }
+    std::snprintf(error_text, sizeof error_text, "%s", reasons);
     return false;
 }
 

@@ -53,6 +53,7 @@ void on_interrupt(int signal_number) {
 
 StartRequest parse_start_options(const std::vector<std::string>& arguments, StartOptions* options,
                                  std::string* error) {
+    std::vector<const char*> seen;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
         if (option == "--help") {
@@ -64,6 +65,10 @@ StartRequest parse_start_options(const std::vector<std::string>& arguments, Star
         const char* form = value_option_form(VALUE_OPTIONS, option);
         if (form == nullptr) {
             *error = refusal(unknown_argument(option));
+            return StartRequest::error;
+        }
+        if (given_before(&seen, form)) {
+            *error = refusal(given_twice(option));
             return StartRequest::error;
         }
         if (i + 1 == arguments.size()) {
@@ -102,15 +107,16 @@ const char* start_usage() {
         "character key to quit.\n"
         "  --tick N       grow the world from tick N, 0..4294967295 (default: the clock's\n"
         "                 count, a new world each run)\n"
-        "  --record FILE  when the program ends, write the flight to FILE (a text file, see\n"
-        "                 docs/flight-files.md); mirn-snapshot --flight FILE -o out.gif\n"
-        "                 turns it into an animated picture\n"
+        "  --record FILE  when the program ends, write the flight to FILE (a text file, its\n"
+        "                 format in the manual page mirn(6)); mirn-snapshot --flight FILE\n"
+        "                 -o out.gif turns it into an animated picture\n"
         "  --scale N      show every screen pixel as N x N display pixels, 1.." +
         std::to_string(WIN32_MAX_SCREEN_SCALE) +
         " (default 1);\n"
         "                 refused when the screen would be smaller than the 256 x 200 view\n"
         "  --help         show this text\n"
-        "  --version      show the version\n";
+        "  --version      show the version\n"
+        "Each option may be given once.\n";
     return text.c_str();
 }
 

@@ -3,8 +3,8 @@
 // designed, its world from the clock, unscaled, nothing written.
 //
 // Numbers are strict decimal (common/strict_decimal.h). A refusal is one line naming the option
-// and its allowed form, followed by the usage line; the start-up then exits with code 2 before
-// any display is opened.
+// and its allowed form, then the usage line, all on one line; the start-up then exits with code
+// 2 before any display is opened.
 #pragma once
 
 #include <cstdint>
@@ -30,7 +30,7 @@ enum class StartRequest {
 };
 
 // Parses the arguments after the program name; --help and --version take effect where they
-// appear, and a later value of an option replaces an earlier one.
+// appear, and an option given twice is refused.
 StartRequest parse_start_options(const std::vector<std::string>& arguments, StartOptions* options,
                                  std::string* error);
 

@@ -32,7 +32,7 @@ for row in "mirn 6" "mirn-snapshot 1"; do
     done
     # A refusal's line ends with the usage only for a bad option or value: no page may say
     # that the others are followed by it.
-    ! grep -qiE 'followed[[:space:]]+by[[:space:]]+the[[:space:]]+usage' <<<"$rendered" ||
+    ! tr -s ' \n' '  ' <<<"$rendered" | grep -qiE 'followed by the usage' ||
         fail "$page says a refusal is followed by the usage; only a bad option's line ends with it"
     echo "manual_pages: $page renders cleanly and describes $(echo $options | wc -w) options"
 done

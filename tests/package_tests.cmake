@@ -35,3 +35,7 @@ set_tests_properties(install_without_tests PROPERTIES TIMEOUT 300 LABELS package
 add_test(NAME package_windows_zip
          COMMAND bash ${package_dir}/windows_zip.sh ${MIRN_WINDOWS_EXE} ${PROJECT_VERSION})
 set_tests_properties(package_windows_zip PROPERTIES TIMEOUT 300 LABELS package)
+
+# The README's Install section followed as written, on a fresh copy of the source tree.
+add_test(NAME install_readme_route COMMAND bash ${package_dir}/readme_route.sh ${PROJECT_SOURCE_DIR})
+set_tests_properties(install_readme_route PROPERTIES TIMEOUT 1200 LABELS package)

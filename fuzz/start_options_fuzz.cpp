@@ -1,8 +1,8 @@
 // The Linux program's command line on any arguments: every request it accepts is within the
 // options' limits, and every refusal is a line that names something.
 #include "fuzz/fuzz_input.h"
+#include "linux_program/start_options.h"
 #include "win32_layer/layer_control.h"
-#include "win32_layer/start_options.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::vector<std::string> arguments = fuzz_arguments(data, size);

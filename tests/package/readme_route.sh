@@ -57,8 +57,8 @@ while IFS= read -r command; do
     "sudo apt install ./build/release/mirn_*.deb")
         packages=(build/release/mirn_*.deb)
         [[ ${#packages[@]} -eq 1 && -f ${packages[0]} ]] || fail "no build/release/mirn_*.deb to install"
-        dpkg-deb -c "${packages[0]}" | grep -q ' ./usr/games/mirn$' ||
-            fail "${packages[0]} holds no /usr/games/mirn"
+        listing=$(dpkg-deb -c "${packages[0]}") || fail "dpkg-deb cannot read ${packages[0]}"
+        grep -q ' ./usr/games/mirn$' <<<"$listing" || fail "${packages[0]} holds no /usr/games/mirn"
         ;;
     "sudo apt remove mirn") ;;
     "cmake --preset windows && cmake --build --preset windows" | "(cd build/windows && cpack)") ;;

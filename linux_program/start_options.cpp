@@ -39,6 +39,7 @@ bool number_option(const std::string& text, std::int64_t min, std::int64_t max, 
 
 StartRequest parse_start_options(const std::vector<std::string>& arguments, StartOptions* options,
                                  std::string* error) {
+    std::vector<const char*> seen;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
         if (option == "--help") {
@@ -50,6 +51,10 @@ StartRequest parse_start_options(const std::vector<std::string>& arguments, Star
         const char* form = value_option_form(VALUE_OPTIONS, option);
         if (form == nullptr) {
             *error = refusal(unknown_argument(option));
+            return StartRequest::error;
+        }
+        if (given_before(&seen, form)) {
+            *error = refusal(given_twice(option));
             return StartRequest::error;
         }
         if (i + 1 == arguments.size()) {
@@ -88,32 +93,41 @@ const char* start_usage() {
         "character key to quit.\n"
         "  --tick N       grow the world from tick N, 0..4294967295 (default: the clock's\n"
         "                 count, a new world each run)\n"
-        "  --record FILE  when the program ends, write the flight to FILE (a text file, see\n"
-        "                 docs/flight-files.md); mirn-snapshot --flight FILE -o out.gif\n"
-        "                 turns it into an animated picture\n"
+        "  --record FILE  when the program ends, write the flight to FILE (a text file, its\n"
+        "                 format in the manual page mirn(6)); mirn-snapshot --flight FILE\n"
+        "                 -o out.gif turns it into an animated picture\n"
         "  --scale N      show every screen pixel as N x N display pixels, 1.." +
         std::to_string(WIN32_MAX_SCREEN_SCALE) +
         " (default 1);\n"
         "                 refused when the screen would be smaller than the 256 x 200 view\n"
         "  --help         show this text\n"
-        "  --version      show the version\n";
+        "  --version      show the version\n"
+        "Each option may be given once.\n";
     return text.c_str();
 }
 
 bool apply_start_options(const StartOptions& options, std::string* error) {
     win32_set_screen_scale(options.scale, FRAME_WIDTH, FRAME_HEIGHT);
-    // A recorded flight must name its world, so the clock's count is read once, here, and kept.
-    const bool fix_tick = options.tick_given || !options.record_path.empty();
+    // The world is named (title, terminal line, recorded flight) before WinMain grows it, so the
+    // clock's count is read once, here, and kept: a second reading would name another world.
     const std::uint32_t tick = options.tick_given ? options.tick : GetTickCount();
-    if (fix_tick) {
-        win32_fix_tick_count(tick);
-    }
+    win32_fix_tick_count(tick);
+    win32_set_window_title(world_title(tick).c_str());
     if (options.record_path.empty()) {
         return true;
     }
     // The recording's temporary file is removed should a signal stop the program
     // (common/replacement_file.h).
     return win32_start_recording(options.record_path, tick, error);
+}
+
+std::string world_title(std::uint32_t tick) {
+    return "mirn - world of tick " + std::to_string(tick);
+}
+
+std::string world_line(std::uint32_t tick) {
+    const std::string number = std::to_string(tick);
+    return "world of tick " + number + " - mirn --tick " + number + " returns to it";
 }
 
 int finish_start_options(const StartOptions& options, int result, std::string* line) {

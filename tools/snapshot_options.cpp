@@ -243,7 +243,12 @@ bool check_output(bool output_given, SnapshotOptions* options, std::string* erro
 
 SnapshotRequest parse_snapshot_options(const std::vector<std::string>& arguments,
                                        SnapshotOptions* options, std::string* error) {
+    if (arguments.empty()) {
+        *error = "missing -o FILE; mirn-snapshot --help lists the options";
+        return SnapshotRequest::error;
+    }
     Given given;
+    std::vector<const char*> seen;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
         if (option == "--help") {
@@ -255,6 +260,10 @@ SnapshotRequest parse_snapshot_options(const std::vector<std::string>& arguments
         const char* form = value_option_form(VALUE_OPTIONS, option);
         if (form == nullptr) {
             *error = unknown_argument(option) + "; " + USAGE_LINE;
+            return SnapshotRequest::error;
+        }
+        if (given_before(&seen, form)) {
+            *error = given_twice(option);
             return SnapshotRequest::error;
         }
         if (i + 1 == arguments.size()) {

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <fstream>
-#include <regex>
 #include <sstream>
 
 namespace {
@@ -21,23 +21,34 @@ std::string source_file(const std::string& name) {
 
 TEST(ReadmePictures, TheGlideIsWhatItsCaptionSays) {
     const std::string readme = source_file("README.md");
-    const std::regex caption(
-        "A glide over the world of tick ([0-9]+), ([0-9]+) frames from the camera at \\(([0-9]+), "
-        "([0-9]+)\\), each ([0-9]+)/16 of a\\s+map cell to the right and ([0-9]+)/16 forward");
-    std::smatch said;
-    ASSERT_TRUE(std::regex_search(readme, said, caption))
+    // Read with sscanf, whose blanks match any run of white space (the caption wraps): the
+    // compiler's std::regex trips -Werror=maybe-uninitialized in the sanitizer build.
+    // The picture's own alt text starts the same way: the caption is the occurrence that reads
+    // whole.
+    unsigned long tick_said = 0;
+    int frames = 0;
+    int x = 0;
+    int y = 0;
+    int dx = 0;
+    int dy = 0;
+    bool caption_read = false;
+    const std::string opening = "A glide over the world of tick ";
+    for (std::size_t at = readme.find(opening); at != std::string::npos && !caption_read;
+         at = readme.find(opening, at + 1)) {
+        caption_read =
+            std::sscanf(readme.c_str() + at,
+                        "A glide over the world of tick %lu, %d frames from the camera at "
+                        "(%d, %d), each %d/16 of a map cell to the right and %d/16 forward",
+                        &tick_said, &frames, &x, &y, &dx, &dy) == 6;
+    }
+    ASSERT_TRUE(caption_read)
         << "the README's glide caption does not name its world, frames, camera and step";
-    const std::uint32_t tick = static_cast<std::uint32_t>(std::stoul(said[1]));
-    const int frames = std::stoi(said[2]);
-    const std::int32_t x = std::stoi(said[3]);
-    const std::int32_t y = std::stoi(said[4]);
-    const std::int32_t dx = std::stoi(said[5]);
-    const std::int32_t dy = std::stoi(said[6]);
+    const auto tick = static_cast<std::uint32_t>(tick_said);
     // The command beside it makes that very glide.
-    const std::string command = "mirn-snapshot --tick " + std::string(said[1]) + " --camera " +
-                                std::string(said[3]) + "," + std::string(said[4]) + " --glide " +
-                                std::string(said[5]) + "," + std::string(said[6]) + " --frames " +
-                                std::string(said[2]) + " ";
+    const std::string command = "mirn-snapshot --tick " + std::to_string(tick_said) + " --camera " +
+                                std::to_string(x) + "," + std::to_string(y) + " --glide " +
+                                std::to_string(dx) + "," + std::to_string(dy) + " --frames " +
+                                std::to_string(frames) + " ";
     EXPECT_NE(readme.find(command), std::string::npos) << "no command " << command;
 
     GifFrames gif;

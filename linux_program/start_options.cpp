@@ -8,10 +8,8 @@
 #include "win32_layer/layer_control.h"
 #include "world/world_state.h"
 
-#include <csignal>
 #include <cstdint>
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -35,17 +33,6 @@ bool number_option(const std::string& text, std::int64_t min, std::int64_t max, 
         return false;
     }
     return true;
-}
-
-// The temporary file of the recording, kept where the handler can read it without allocating.
-char interrupted_temporary[4096] = "";
-
-void on_interrupt(int signal_number) {
-    if (interrupted_temporary[0] != '\0') {
-        unlink(interrupted_temporary);
-    }
-    std::signal(signal_number, SIG_DFL);
-    std::raise(signal_number);
 }
 
 } // namespace
@@ -129,17 +116,9 @@ bool apply_start_options(const StartOptions& options, std::string* error) {
     if (options.record_path.empty()) {
         return true;
     }
-    if (!win32_start_recording(options.record_path, tick, error)) {
-        return false;
-    }
-    const char* temporary = win32_recording_temporary();
-    if (std::strlen(temporary) < sizeof interrupted_temporary) {
-        std::strcpy(interrupted_temporary, temporary);
-    }
-    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-        std::signal(signal_number, on_interrupt);
-    }
-    return true;
+    // The recording's temporary file is removed should a signal stop the program
+    // (common/replacement_file.h).
+    return win32_start_recording(options.record_path, tick, error);
 }
 
 std::string world_title(std::uint32_t tick) {
@@ -153,7 +132,6 @@ std::string world_line(std::uint32_t tick) {
 
 int finish_start_options(const StartOptions& options, int result, std::string* line) {
     line->clear();
-    interrupted_temporary[0] = '\0';
     if (win32_scale_refusal()[0] != '\0') {
         win32_finish_recording(false, line);
         *line =

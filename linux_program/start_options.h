@@ -40,8 +40,8 @@ const char* start_usage();
 // 256 x 200 view) and the recording, whose temporary file is created now. Without --tick the
 // clock's count is read once, here, and GetTickCount gives that count from then on, so the world
 // the program grows is the one the start-up names and records. Names the window after the world.
-// Installs the interrupt handlers that remove the temporary file. False with *error (one line)
-// when FILE cannot be written.
+// A signal that stops the program removes the temporary file (common/interrupt_cleanup.h). False
+// with *error (one line) when FILE cannot be written.
 bool apply_start_options(const StartOptions& options, std::string* error);
 
 // The window's title for the world of `tick`: "mirn - world of tick N".

@@ -1,10 +1,11 @@
 // The end-to-end scenarios of the Linux program's options, on a virtual X screen:
 //   flight: mirn --tick T --record F is flown with pointer moves and ended with q; F must name
 //     the world and hold exactly the moves made, and every screenshot taken during the flight
-//     must equal the matching frame of the GIF that mirn-snapshot --flight F makes of it, decoded
-//     back with giflib. An interrupted recording leaves an earlier F as it was and no temporary
-//     file. The window, found by its title (which names the world), closed by the window system
-//     ends the program with exit code 0 and keeps the flight.
+//     must equal the matching frame of the GIF that mirn-snapshot --flight F --fps 0 (a frame
+//     every move) makes of it, decoded back with giflib; a screen the same as the one before is no
+//     frame of its own. A recording stopped by SIGINT, SIGTERM, SIGHUP or SIGXFSZ leaves an
+//     earlier F as it was and no temporary file. The window, found by its title (which names the
+//     world), closed by the window system ends the program with exit code 0 and keeps the flight.
 //   scale: on a screen of --screen WxH, mirn --scale N shows exactly the unscaled view enlarged N
 //     times, black elsewhere (the display pixels the division leaves over too), puts the pointer
 //     home at N times (200, 200), steers in the smaller screen's pixels and repaints exactly; one
@@ -125,7 +126,8 @@ void check_recorded_file(const std::string& path) {
 void check_picture(const std::string& flight_path, const std::vector<RgbImage>& screens) {
     const std::string picture = in_out_dir("flight.gif");
     ChildCommand snapshot;
-    snapshot.argv = {run.options.snapshot_tool, "--flight", flight_path, "-o", picture};
+    snapshot.argv = {
+        run.options.snapshot_tool, "--flight", flight_path, "--fps", "0", "-o", picture};
     snapshot.environment = run.options.program_environment;
     snapshot.log_path = in_out_dir("program.log");
     std::string error;
@@ -136,48 +138,65 @@ void check_picture(const std::string& flight_path, const std::vector<RgbImage>& 
     if (!read_gif_frames(picture, &gif, &error)) {
         fail(error);
     }
-    if (gif.width != FRAME_WIDTH || gif.height != FRAME_HEIGHT ||
-        gif.rgb.size() != screens.size()) {
+    // The picture shows a view for longer rather than twice in a row.
+    std::vector<RgbImage> views;
+    for (const RgbImage& screen : screens) {
+        if (views.empty() || screen.rgb != views.back().rgb) {
+            views.push_back(screen);
+        }
+    }
+    if (gif.width != FRAME_WIDTH || gif.height != FRAME_HEIGHT || gif.rgb.size() != views.size()) {
         fail("the flight's picture has " + std::to_string(gif.rgb.size()) + " frames of " +
              std::to_string(gif.width) + " x " + std::to_string(gif.height) + "; " +
-             std::to_string(screens.size()) + " screens of 256 x 200 views were seen");
+             std::to_string(views.size()) + " different screens of 256 x 200 views were seen");
     }
-    for (std::size_t i = 0; i < screens.size(); ++i) {
+    for (std::size_t i = 0; i < views.size(); ++i) {
         const RgbImage from_picture = expected_screen(frame_of(gif.rgb[i]));
-        const std::string differs = difference(from_picture, screens[i]);
+        const std::string differs = difference(from_picture, views[i]);
         if (!differs.empty()) {
-            keep("screen-" + std::to_string(i), screens[i]);
+            keep("screen-" + std::to_string(i), views[i]);
             fail("frame " + std::to_string(i) +
                      " of the flight's picture is not the screen: " + differs,
                  &from_picture);
         }
     }
-    say("every one of the " + std::to_string(screens.size()) +
-        " screens of the flight is the matching frame of the picture mirn-snapshot made of it");
+    say("every one of the " + std::to_string(views.size()) +
+        " different screens of the flight is the matching frame of the picture mirn-snapshot made "
+        "of it");
 }
 
-// An interrupted recording: the earlier file stays as it was and no temporary file is left.
+// An interrupted recording, by each signal that stops a program: the program ends as the signal
+// ends it, the earlier file stays as it was and no temporary file is left.
 void check_interrupted_recording() {
     const std::string name = "interrupted.txt";
-    remove_own(name);
-    const std::string earlier = "an earlier flight\n";
-    write_file(in_out_dir(name), earlier);
-    start_program({"--record", in_out_dir(name)}, "interrupted.log");
-    wait_for_first_view();
-    if (temporaries_of(name).size() != 1) {
-        fail("while recording, no temporary file ." + name + ".XXXXXX is beside " + name);
+    const struct {
+        int signal_number;
+        const char* signal_name;
+    } stops[] = {
+        {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGXFSZ, "SIGXFSZ"}};
+    for (const auto& stop : stops) {
+        remove_own(name);
+        const std::string earlier = "an earlier flight\n";
+        write_file(in_out_dir(name), earlier);
+        start_program({"--record", in_out_dir(name)}, "interrupted.log");
+        wait_for_first_view();
+        if (temporaries_of(name).size() != 1) {
+            fail("while recording, no temporary file ." + name + ".XXXXXX is beside " + name);
+        }
+        kill(run.program, stop.signal_number);
+        const int status = wait_for_exit(std::string("after ") + stop.signal_name);
+        if (!WIFSIGNALED(status) || WTERMSIG(status) != stop.signal_number) {
+            fail(std::string("after ") + stop.signal_name + " the recording program ended with " +
+                 describe_status(status) + ", expected to be ended by the signal");
+        }
+        if (read_file(in_out_dir(name)) != earlier) {
+            fail(std::string("a recording stopped by ") + stop.signal_name +
+                 " changed the earlier " + name);
+        }
+        expect_no_temporary(name, std::string("after ") + stop.signal_name);
     }
-    kill(run.program, SIGTERM);
-    const int status = wait_for_exit("after SIGTERM");
-    if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGTERM) {
-        fail("after SIGTERM the recording program ended with " + describe_status(status) +
-             ", expected to be ended by the signal");
-    }
-    if (read_file(in_out_dir(name)) != earlier) {
-        fail("an interrupted recording changed the earlier " + name);
-    }
-    expect_no_temporary(name, "after an interrupted recording");
-    say("an interrupted recording leaves the earlier file and no temporary one");
+    say("a recording stopped by SIGINT, SIGTERM, SIGHUP or SIGXFSZ leaves the earlier file and no "
+        "temporary one");
 }
 
 // The window system asks the window to close (no key): the program ends with exit code 0 and

@@ -98,6 +98,8 @@ struct MotionCase {
     std::int32_t camera_x;
     std::int32_t camera_y;
     int scale;
+    int fps = FLIGHT_DEFAULT_FPS;
+    std::string output = {}; // checked when not empty
 };
 
 void PrintTo(const MotionCase& c, std::ostream* os) {
@@ -125,6 +127,63 @@ const MotionCase motion_cases[] = {
      1000,
      1000,
      3},
+    {"FlightAtOneFrameASecond",
+     {"--flight", "f.txt", "--fps", "1", "-o", "a.gif"},
+     SnapshotMotion::flight,
+     "f.txt",
+     0,
+     0,
+     0,
+     1000,
+     1000,
+     1,
+     1},
+    {"FlightAtTheMostFramesASecond",
+     {"--fps", "100", "--flight", "f.txt", "-o", "a.gif"},
+     SnapshotMotion::flight,
+     "f.txt",
+     0,
+     0,
+     0,
+     1000,
+     1000,
+     1,
+     100},
+    {"FlightMoveByMove",
+     {"--flight", "f.txt", "--fps", "0", "-o", "a.gif"},
+     SnapshotMotion::flight,
+     "f.txt",
+     0,
+     0,
+     0,
+     1000,
+     1000,
+     1,
+     0},
+    {"FlightToStandardOutput",
+     {"--flight", "f.txt", "-o", "-"},
+     SnapshotMotion::flight,
+     "f.txt",
+     0,
+     0,
+     0,
+     1000,
+     1000,
+     1,
+     FLIGHT_DEFAULT_FPS,
+     "-"},
+    {"GlideToStandardOutput",
+     {"--glide", "1,1", "--frames", "5", "-o", "-"},
+     SnapshotMotion::glide,
+     "",
+     1,
+     1,
+     5,
+     1000,
+     1000,
+     1,
+     FLIGHT_DEFAULT_FPS,
+     "-"},
     {"GlideForward",
      {"--glide", "0,16", "--frames", "50", "-o", "g.gif"},
      SnapshotMotion::glide,
@@ -172,6 +231,10 @@ TEST_P(SnapshotOptionsMotion, ParsesToTheAnimationItSpells) {
     EXPECT_EQ(options.camera_x, c.camera_x);
     EXPECT_EQ(options.camera_y, c.camera_y);
     EXPECT_EQ(options.scale, c.scale);
+    EXPECT_EQ(options.fps, c.fps);
+    if (!c.output.empty()) {
+        EXPECT_EQ(options.output, c.output);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SnapshotOptionsMotion, testing::ValuesIn(motion_cases),
@@ -200,13 +263,15 @@ const char* const CAMERA = "--camera must be X,Y with each 0..65535, got ";
 const char* const SCALE = "--scale must be 1..16, got ";
 const char* const OUTPUT_FORM =
     "-o FILE must be .png or .ppm for the view, .png or .pgm for a "
-    "map, .gif for --flight or --glide, or - for PNG on standard output";
+    "map, .gif for --flight or --glide, or - for standard output (PNG, or GIF for --flight or "
+    "--glide)";
 const char* const USAGE =
     "; usage: mirn-snapshot [--tick N] [--camera X,Y] [--scale K | --icon SIZE] [--map NAME] "
-    "[--flight FILE | --glide DX,DY --frames N] -o FILE";
+    "[--flight FILE [--fps F] | --glide DX,DY --frames N] -o FILE";
 const char* const ICON = "--icon must be 1..1024, got ";
 const char* const GLIDE = "--glide must be DX,DY with each -65535..65535, got ";
 const char* const FRAMES = "--frames must be 1..100000, got ";
+const char* const FPS = "--fps must be 1..100 frames a second, or 0 for a frame every move, got ";
 
 std::string cat(const char* a, const char* b) {
     return std::string(a) + b;
@@ -227,6 +292,9 @@ const BadCaseText bad_cases[] = {
     // One value per option: a second never quietly replaces the first.
     {"ScaleTwice", {"--scale", "2", "-o", "a.png", "--scale", "3"}, "--scale is given twice"},
     {"OutputTwice", {"-o", "a.png", "-o", "b.ppm"}, "-o is given twice"},
+    {"FpsTwice",
+     {"--flight", "f.txt", "--fps", "10", "--fps", "0", "-o", "a.gif"},
+     "--fps is given twice"},
     {"OutputTwiceSpelledTwoWays", {"-o", "a.png", "--output", "b.ppm"}, "--output is given twice"},
     {"TickTwiceSameValue", {"--tick", "5", "--tick", "5", "-o", "a.png"}, "--tick is given twice"},
     {"FlightTwice",
@@ -243,7 +311,7 @@ const BadCaseText bad_cases[] = {
     {"OutputWithoutValue",
      {"-o"},
      "-o needs a value: .png or .ppm for the view, .png or .pgm for a map, .gif for --flight or "
-     "--glide, or - for PNG on standard output"},
+     "--glide, or - for standard output (PNG, or GIF for --flight or --glide)"},
     {"TickEmpty", {"--tick", "", "-o", "a.png"}, cat(TICK, "''")},
     {"TickNegative", {"--tick", "-1", "-o", "a.png"}, cat(TICK, "'-1'")},
     {"TickPlusSign", {"--tick", "+1", "-o", "a.png"}, cat(TICK, "'+1'")},
@@ -353,10 +421,18 @@ const BadCaseText bad_cases[] = {
      "--map does not go with --flight or --glide: animations show the view"},
     {"FlightAsPng",
      {"--flight", "f.txt", "-o", "a.png"},
-     "-o FILE for --flight or --glide must end in .gif, got 'a.png'"},
-    {"GlideToStandardOutput",
-     {"--glide", "1,1", "--frames", "5", "-o", "-"},
-     "-o FILE for --flight or --glide must end in .gif, got '-'"},
+     "-o FILE for --flight or --glide must end in .gif (or be - for GIF on standard output), got "
+     "'a.png'"},
+    {"FpsPastMax", {"--flight", "f.txt", "--fps", "101", "-o", "a.gif"}, cat(FPS, "101")},
+    {"FpsNegative", {"--flight", "f.txt", "--fps", "-1", "-o", "a.gif"}, cat(FPS, "'-1'")},
+    {"FpsFraction", {"--flight", "f.txt", "--fps", "12.5", "-o", "a.gif"}, cat(FPS, "'12.5'")},
+    {"FpsWithoutAValue",
+     {"--flight", "f.txt", "-o", "a.gif", "--fps"},
+     "--fps needs a value: 1..100 frames a second, or 0 for a frame every move"},
+    {"FpsOfAGlide",
+     {"--glide", "1,1", "--frames", "5", "--fps", "10", "-o", "a.gif"},
+     "--fps goes with --flight only: a glide has 25 frames a second"},
+    {"FpsOfAStill", {"--fps", "10", "-o", "a.png"}, "--fps goes with --flight only"},
     {"StillAsGif",
      {"--tick", "5", "-o", "a.gif"},
      "-o FILE ending in .gif is an animation: give --flight FILE or --glide DX,DY --frames N, got "

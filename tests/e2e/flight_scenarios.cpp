@@ -4,7 +4,8 @@
 //     must equal the matching frame of the GIF that mirn-snapshot --flight F --fps 0 (a frame
 //     every move) makes of it, decoded back with giflib; a screen the same as the one before is no
 //     frame of its own. A recording stopped by SIGINT, SIGTERM, SIGHUP or SIGXFSZ leaves an
-//     earlier F as it was and no temporary file.
+//     earlier F as it was and no temporary file. The window, found by its title (which names the
+//     world), closed by the window system ends the program with exit code 0 and keeps the flight.
 //   scale: on a screen of --screen WxH, mirn --scale N shows exactly the unscaled view enlarged N
 //     times, black elsewhere (the display pixels the division leaves over too), puts the pointer
 //     home at N times (200, 200), steers in the smaller screen's pixels and repaints exactly; one
@@ -198,6 +199,46 @@ void check_interrupted_recording() {
         "temporary one");
 }
 
+// The window system asks the window to close (no key): the program ends with exit code 0 and
+// keeps its flight. The window is found by its title, which names the world.
+void check_closed_by_the_window_system() {
+    const std::string name = "closed.txt";
+    remove_own(name);
+    start_program({"--tick", std::to_string(FLIGHT_TICK), "--record", in_out_dir(name)},
+                  "closed.log");
+    wait_for_first_view();
+    const std::string title = "mirn - world of tick " + std::to_string(FLIGHT_TICK);
+    const Clock::time_point deadline = Clock::now() + run.options.step_timeout;
+    for (bool found = false; !found;) {
+        std::string error;
+        if (!ask_window_to_close(run.server, title, deadline, &found, &error)) {
+            fail(error);
+        }
+        if (!found) {
+            if (Clock::now() > deadline) {
+                fail("no window titled \"" + title + "\" on the screen");
+            }
+            require_running("while its window is looked for");
+        }
+    }
+    const int status = wait_for_exit("after the window system asked its window to close");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        fail("closed by the window system, the program ended with " + describe_status(status) +
+             ", expected exit code 0");
+    }
+    Flight flight;
+    std::string error;
+    if (!read_flight_file(in_out_dir(name), &flight, &error)) {
+        fail("closed by the window system, the program kept no flight: " + error);
+    }
+    if (flight.header.tick != FLIGHT_TICK) {
+        fail("the flight kept names tick " + std::to_string(flight.header.tick));
+    }
+    expect_no_temporary(name, "after the window was closed");
+    say("the window, titled \"" + title +
+        "\", closed by the window system ends the program with exit code 0 and keeps the flight");
+}
+
 // The largest scale whose screen holds the view.
 int largest_scale(int width, int height) {
     int largest = 1;
@@ -269,6 +310,7 @@ void check_flight_round_trip() {
     check_recorded_file(path);
     check_picture(path, screens);
     check_interrupted_recording();
+    check_closed_by_the_window_system();
 }
 
 void check_scaled_screen() {

@@ -6,9 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <fstream>
-#include <regex>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -19,25 +20,62 @@ std::string source_file(const std::string& name) {
     return text.str();
 }
 
+// Finds `pattern` in text, where '#' stands for a whole number (kept in *numbers, in order) and a
+// space for any run of spaces and line breaks, as a paragraph wraps.
+bool find_with_numbers(const std::string& text, const std::string& pattern,
+                       std::vector<std::string>* numbers) {
+    for (std::size_t start = 0; start < text.size(); ++start) {
+        std::size_t at = start;
+        std::vector<std::string> found;
+        bool matched = true;
+        for (const char want : pattern) {
+            if (want == '#') {
+                const std::size_t first = at;
+                while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) {
+                    ++at;
+                }
+                matched = at > first;
+                found.push_back(text.substr(first, at - first));
+            } else if (want == ' ') {
+                const std::size_t first = at;
+                while (at < text.size() && (text[at] == ' ' || text[at] == '\n')) {
+                    ++at;
+                }
+                matched = at > first;
+            } else {
+                matched = at < text.size() && text[at] == want;
+                ++at;
+            }
+            if (!matched) {
+                break;
+            }
+        }
+        if (matched) {
+            *numbers = found;
+            return true;
+        }
+    }
+    return false;
+}
+
 TEST(ReadmePictures, TheGlideIsWhatItsCaptionSays) {
     const std::string readme = source_file("README.md");
-    const std::regex caption(
-        "A glide over the world of tick ([0-9]+), ([0-9]+) frames from the camera at \\(([0-9]+), "
-        "([0-9]+)\\), each ([0-9]+)/16 of a\\s+map cell to the right and ([0-9]+)/16 forward");
-    std::smatch said;
-    ASSERT_TRUE(std::regex_search(readme, said, caption))
+    std::vector<std::string> said;
+    ASSERT_TRUE(find_with_numbers(readme,
+                                  "A glide over the world of tick #, # frames from the camera at "
+                                  "(#, #), each #/16 of a map cell to the right and #/16 forward",
+                                  &said))
         << "the README's glide caption does not name its world, frames, camera and step";
-    const std::uint32_t tick = static_cast<std::uint32_t>(std::stoul(said[1]));
-    const int frames = std::stoi(said[2]);
-    const std::int32_t x = std::stoi(said[3]);
-    const std::int32_t y = std::stoi(said[4]);
-    const std::int32_t dx = std::stoi(said[5]);
-    const std::int32_t dy = std::stoi(said[6]);
+    const std::uint32_t tick = static_cast<std::uint32_t>(std::stoul(said[0]));
+    const int frames = std::stoi(said[1]);
+    const std::int32_t x = std::stoi(said[2]);
+    const std::int32_t y = std::stoi(said[3]);
+    const std::int32_t dx = std::stoi(said[4]);
+    const std::int32_t dy = std::stoi(said[5]);
     // The command beside it makes that very glide.
-    const std::string command = "mirn-snapshot --tick " + std::string(said[1]) + " --camera " +
-                                std::string(said[3]) + "," + std::string(said[4]) + " --glide " +
-                                std::string(said[5]) + "," + std::string(said[6]) + " --frames " +
-                                std::string(said[2]) + " ";
+    const std::string command = "mirn-snapshot --tick " + said[0] + " --camera " + said[2] + "," +
+                                said[3] + " --glide " + said[4] + "," + said[5] + " --frames " +
+                                said[1] + " ";
     EXPECT_NE(readme.find(command), std::string::npos) << "no command " << command;
 
     GifFrames gif;

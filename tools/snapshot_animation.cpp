@@ -1,7 +1,7 @@
 // Flights and glides as frame sequences: each frame is rendered, turned into palette indices,
 // enlarged, and handed to the GIF writer one frame late, once the time the next different frame
-// appears (and so its delay) is known. Times are in microseconds, so that instants a fraction of
-// a millisecond apart (30 a second) are kept exactly enough for 1/100 s delays.
+// appears (and so its delay) is known. Times are in microseconds, since instants 1/30 s (or 1/7 s)
+// apart fall between whole milliseconds.
 #include "tools/snapshot_animation.h"
 
 #include "flight/flight_file.h"
@@ -157,18 +157,11 @@ bool glide(Animation* animation) {
 // The first pass: the whole file read and checked, holding one line at a time, before anything
 // is written, so a fault on the last of millions of lines costs a read of the file, not a GIF
 // written up to it. The caller rewinds for the second pass.
-bool check_flight(std::FILE* in, const std::string& path, FlightHeader* header,
-                  std::uint32_t* end_ms, std::string* error) {
+bool check_flight(std::FILE* in, const std::string& path, std::string* error) {
     FlightVisitor visitor;
-    visitor.on_header = [&](const FlightHeader& read) {
-        *header = read;
-        return true;
-    };
+    visitor.on_header = [](const FlightHeader&) { return true; };
     visitor.on_move = [](const FlightMove&) { return true; };
-    visitor.on_end = [&](std::uint32_t ms) {
-        *end_ms = ms;
-        return true;
-    };
+    visitor.on_end = [](std::uint32_t) { return true; };
     std::string malformed;
     if (!read_flight(in, visitor, &malformed)) {
         *error = path + ": " + malformed;
@@ -185,17 +178,14 @@ bool flight(Animation* animation) {
         return false;
     }
     // The file is read twice, so it must be one that can be read again from its start.
-    FlightHeader header;
-    std::uint32_t end_ms = 0;
     if (std::fseek(in, 0, SEEK_SET) != 0) {
         animation->error = "cannot read " + path +
-                           ": not a file that can be read twice (it is checked whole before the "
-                           "GIF is drawn), such as a pipe";
+                           ": it can be read only once, as from a pipe; a flight is read twice "
+                           "(checked whole, then drawn), so it must be a file";
         std::fclose(in);
         return false;
     }
-    if (!check_flight(in, path, &header, &end_ms, &animation->error) ||
-        std::fseek(in, 0, SEEK_SET) != 0) {
+    if (!check_flight(in, path, &animation->error) || std::fseek(in, 0, SEEK_SET) != 0) {
         if (animation->error.empty()) {
             animation->error = "cannot read " + path + " again: " + std::strerror(errno);
         }

@@ -6,9 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
+#include <cctype>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 namespace {
 
@@ -19,36 +20,62 @@ std::string source_file(const std::string& name) {
     return text.str();
 }
 
+// Finds `pattern` in text, where '#' stands for a whole number (kept in *numbers, in order) and a
+// space for any run of spaces and line breaks, as a paragraph wraps.
+bool find_with_numbers(const std::string& text, const std::string& pattern,
+                       std::vector<std::string>* numbers) {
+    for (std::size_t start = 0; start < text.size(); ++start) {
+        std::size_t at = start;
+        std::vector<std::string> found;
+        bool matched = true;
+        for (const char want : pattern) {
+            if (want == '#') {
+                const std::size_t first = at;
+                while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at]))) {
+                    ++at;
+                }
+                matched = at > first;
+                found.push_back(text.substr(first, at - first));
+            } else if (want == ' ') {
+                const std::size_t first = at;
+                while (at < text.size() && (text[at] == ' ' || text[at] == '\n')) {
+                    ++at;
+                }
+                matched = at > first;
+            } else {
+                matched = at < text.size() && text[at] == want;
+                ++at;
+            }
+            if (!matched) {
+                break;
+            }
+        }
+        if (matched) {
+            *numbers = found;
+            return true;
+        }
+    }
+    return false;
+}
+
 TEST(ReadmePictures, TheGlideIsWhatItsCaptionSays) {
     const std::string readme = source_file("README.md");
-    // Read with sscanf, whose blanks match any run of white space (the caption wraps): the
-    // compiler's std::regex trips -Werror=maybe-uninitialized in the sanitizer build.
-    // The picture's own alt text starts the same way: the caption is the occurrence that reads
-    // whole.
-    unsigned long tick_said = 0;
-    int frames = 0;
-    int x = 0;
-    int y = 0;
-    int dx = 0;
-    int dy = 0;
-    bool caption_read = false;
-    const std::string opening = "A glide over the world of tick ";
-    for (std::size_t at = readme.find(opening); at != std::string::npos && !caption_read;
-         at = readme.find(opening, at + 1)) {
-        caption_read =
-            std::sscanf(readme.c_str() + at,
-                        "A glide over the world of tick %lu, %d frames from the camera at "
-                        "(%d, %d), each %d/16 of a map cell to the right and %d/16 forward",
-                        &tick_said, &frames, &x, &y, &dx, &dy) == 6;
-    }
-    ASSERT_TRUE(caption_read)
+    std::vector<std::string> said;
+    ASSERT_TRUE(find_with_numbers(readme,
+                                  "A glide over the world of tick #, # frames from the camera at "
+                                  "(#, #), each #/16 of a map cell to the right and #/16 forward",
+                                  &said))
         << "the README's glide caption does not name its world, frames, camera and step";
-    const auto tick = static_cast<std::uint32_t>(tick_said);
+    const std::uint32_t tick = static_cast<std::uint32_t>(std::stoul(said[0]));
+    const int frames = std::stoi(said[1]);
+    const std::int32_t x = std::stoi(said[2]);
+    const std::int32_t y = std::stoi(said[3]);
+    const std::int32_t dx = std::stoi(said[4]);
+    const std::int32_t dy = std::stoi(said[5]);
     // The command beside it makes that very glide.
-    const std::string command = "mirn-snapshot --tick " + std::to_string(tick_said) + " --camera " +
-                                std::to_string(x) + "," + std::to_string(y) + " --glide " +
-                                std::to_string(dx) + "," + std::to_string(dy) + " --frames " +
-                                std::to_string(frames) + " ";
+    const std::string command = "mirn-snapshot --tick " + said[0] + " --camera " + said[2] + "," +
+                                said[3] + " --glide " + said[4] + "," + said[5] + " --frames " +
+                                said[1] + " ";
     EXPECT_NE(readme.find(command), std::string::npos) << "no command " << command;
 
     GifFrames gif;

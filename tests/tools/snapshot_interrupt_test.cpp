@@ -87,6 +87,37 @@ INSTANTIATE_TEST_SUITE_P(Table, SnapshotStopped,
                                          StopCase{"FileSizeLimit", SIGXFSZ}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// Started with hang-ups ignored (as nohup starts a program), the tool keeps ignoring them: a
+// SIGHUP and then a SIGTERM end it by the SIGTERM (a SIGHUP not ignored would be taken first, as
+// the lower-numbered signal), still with nothing left behind.
+TEST(SnapshotStoppedAfterAnIgnoredHangUp, EndsByTheNextSignal) {
+    ScratchFolder folder;
+    ScratchFolder capture;
+    ChildCommand command;
+    command.argv = {"/bin/sh", "-c", "trap '' HUP && exec \"$0\" \"$@\"", MIRN_SNAPSHOT_PROGRAM};
+    const Arguments arguments = resolve_arguments(LONG_GLIDE, folder);
+    command.argv.insert(command.argv.end(), arguments.begin(), arguments.end());
+    command.output = ChildOutput::log;
+    command.log_path = capture / "stderr";
+    std::string error;
+    const pid_t pid = start_child(command, &error);
+    ASSERT_GT(pid, 0) << error;
+    const Clock::time_point deadline = Clock::now() + TOOL_RUN_DEADLINE;
+    int status = 0;
+    while (!writing_has_begun(folder) && Clock::now() < deadline && child_running(pid, &status)) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2)); // a poll, under the deadline
+    }
+    ASSERT_TRUE(writing_has_begun(folder)) << read_file(capture / "stderr");
+    kill(pid, SIGHUP);
+    kill(pid, SIGTERM);
+    if (!wait_child(pid, deadline, &status)) {
+        stop_child(pid, std::chrono::milliseconds(500));
+        FAIL() << "SIGTERM did not end it";
+    }
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << describe_status(status);
+    EXPECT_TRUE(folder.entries().empty());
+}
+
 // The kernel's own SIGXFSZ, when a write passes the limit `ulimit -f` set.
 TEST(SnapshotFileSizeLimit, EndsByTheSignalLeavingTheEarlierPictureAndNothingElse) {
     ScratchFolder folder;

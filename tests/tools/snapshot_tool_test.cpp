@@ -459,8 +459,8 @@ TEST(SnapshotTool, FlightFromAPipeIsRefusedBeforeAnythingIsWritten) {
     close(held);
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_EQ(run.err, "mirn-snapshot: cannot read " + pipe +
-                           ": not a file that can be read twice (it is checked whole before the "
-                           "GIF is drawn), such as a pipe\n");
+                           ": it can be read only once, as from a pipe; a flight is read twice "
+                           "(checked whole, then drawn), so it must be a file\n");
     EXPECT_EQ(folder.entries(), std::set<std::string>{"flight.fifo"});
 }
 

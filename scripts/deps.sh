@@ -10,9 +10,9 @@
 #                          WebDriver and selenium, Firefox ESR (driven by puppeteer-core from
 #                          npm, installed into tests/web/node_modules from its package-lock) and
 #                          WebKitGTK's WebDriver for the browser tests, and for the package tests
-#                          dpkg-dev
-#                          and file (what cpack -G DEB runs), lintian, desktop-file-utils, man-db
-#                          and binutils)
+#                          dpkg-dev and file (what cpack -G DEB runs), lintian, desktop-file-utils, man-db
+#                          and binutils, and clang with its libFuzzer (libclang-rt-14-dev) for
+#                          the fuzz targets)
 set -euo pipefail
 
 profile=${1:-test}
@@ -28,7 +28,7 @@ elif [[ $profile == test ]]; then
               g++-mingw-w64-i686 wine wine32:i386 time libxi-dev libxfixes-dev
               "${web_tools[@]}" binaryen chromium chromium-driver python3-selenium
               firefox-esr webkit2gtk-driver
-              dpkg-dev file lintian desktop-file-utils man-db binutils)
+              dpkg-dev file lintian desktop-file-utils man-db binutils clang libclang-rt-14-dev)
 else
     echo "deps.sh: unknown profile '$profile' (use: run, web or test)" >&2
     exit 2

@@ -9,7 +9,9 @@ own, drives Debian's chromium through chromium-driver and python3-selenium, and 
 back with getImageData. Expected frames come from mirn-view-oracle (the reference renderer and the
 desktop end-to-end test's world search). Cases:
 
-  page_files      the folder holds exactly index.html, one .js and one .wasm; sizes are printed
+  page_files      the folder holds exactly the page and its two programs (with and without SIMD),
+                  and what any one browser fetches is within PAGE_LIMIT bytes before compression;
+                  sizes are printed
   fixed_tick      800 x 600, ?tick=3000000001: first frame, steering, keys, the end
   clock_odd_size  517 x 333 at two device pixels per CSS pixel, no tick: the world is found
                   among all 32,768, then the same steering, keys and end

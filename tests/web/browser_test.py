@@ -29,6 +29,7 @@ import argparse
 import base64
 import contextlib
 import functools
+import glob
 import http.server
 import importlib
 import json
@@ -126,8 +127,12 @@ class Browser:
     """Headless Chromium through chromium-driver: windows, input and scripts over DevTools."""
 
     moves_past_edges = True
+    double_click_fullscreen = True
 
-    def __init__(self, chromium, chromedriver, simd=True):
+    ratios = None  # any device pixel ratio, emulated per window
+    narrowest = 0  # CSS pixels: any window width
+
+    def __init__(self, chromium, chromedriver, simd=True, wasm=True, ratio=1):
         from selenium import webdriver
         from selenium.webdriver.chrome.options import Options
         from selenium.webdriver.chrome.service import Service
@@ -152,6 +157,9 @@ class Browser:
         if not simd:
             # A browser whose WebAssembly lacks SIMD refuses every module that uses it.
             self.before_page(SIMD_REFUSED)
+        if not wasm:
+            # The browser as one without WebAssembly: gone before the page's own script.
+            self.before_page("delete globalThis.WebAssembly;")
 
     def close(self):
         try:
@@ -247,10 +255,16 @@ class FirefoxBrowser:
 
     # Edges: WebDriver refuses moves outside the viewport, so no move can go past the screen.
     moves_past_edges = False
+    double_click_fullscreen = True
 
-    def __init__(self, node, simd=True):
+    ratios = None
+    narrowest = 0
+
+    def __init__(self, node, simd=True, wasm=True, ratio=1):
         self.width, self.height = 1024, 768
         environment = dict(os.environ, NODE_PATH=os.path.join(HERE, "node_modules"))
+        if not wasm:
+            environment["MIRN_FIREFOX_PREFS"] = json.dumps({"javascript.options.wasm": False})
         try:
             self.process = subprocess.Popen([node, os.path.join(HERE, "firefox_driver.js")],
                                             stdin=subprocess.PIPE, stdout=subprocess.PIPE,
@@ -323,6 +337,155 @@ class FirefoxBrowser:
 
     def key(self, name):
         self.call("key", name=name)
+
+
+class WebKitBrowser:
+    """WebKitGTK's MiniBrowser through WebKitWebDriver on an Xvfb display of its own, with real X
+    input through xdotool (WebDriver's pointer moves under the lock are off by the toolbar). Its
+    device pixel ratio is GDK_SCALE, fixed for the browser's life; no WebAssembly or no SIMD is
+    JavaScriptCore's own setting."""
+
+    moves_past_edges = False  # the X pointer stops at the edge of the X screen
+    # A double-click through X reaches the page here but MiniBrowser does not go fullscreen on
+    # it; the button does.
+    double_click_fullscreen = False
+
+    ratios = [1]
+    narrowest = 447  # CSS pixels: MiniBrowser's window is no narrower
+
+    def __init__(self, tools, simd=True, wasm=True, ratio=1):
+        from selenium import webdriver
+        from selenium.webdriver.webkitgtk.options import Options
+        self.tools = tools
+        self.ratio = 1  # GDK_SCALE=2 gives two, but large moves then arrive a little short
+        self.last_click = 0.0
+        self.width, self.height = 1024, 768
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen([tools["Xvfb"], "-displayfd", str(write_end), "-screen", "0",
+                                      "3900x2300x24", "-noreset", "-nolisten", "tcp"],
+                                     pass_fds=(write_end,), stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + STEP_DEADLINE
+        while not number.endswith(b"\n") and time.monotonic() < deadline:
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read_end)
+        if not number.endswith(b"\n"):
+            self.xvfb.kill()
+            raise Failure("Xvfb did not say which display it took")
+        self.display = ":" + number.decode().strip()
+        # WebKitWebDriver starts MiniBrowser with this process's environment.
+        os.environ.update(DISPLAY=self.display, GDK_BACKEND="x11")
+        if not simd:
+            os.environ["JSC_useWasmSIMD"] = "false"
+        if not wasm:
+            os.environ["JSC_useWasm"] = "false"
+        options = Options()
+        options.binary_location = tools["MiniBrowser"]
+        options.add_argument("--automation")
+        try:
+            self.driver = webdriver.WebKitGTK(executable_path=tools["WebKitWebDriver"],
+                                              options=options)
+        except Exception as error:
+            self.xvfb.kill()
+            self.xvfb.wait()
+            raise Failure(f"cannot start MiniBrowser through WebKitWebDriver: {error}")
+        self.driver.set_script_timeout(STEP_DEADLINE)
+        self.driver.get("about:blank")
+        self.chrome = self.js("return [outerWidth - innerWidth, outerHeight - innerHeight];")
+
+    def close(self):
+        try:
+            self.driver.quit()
+        finally:
+            self.xvfb.terminate()
+            self.xvfb.wait()
+
+    def js(self, script, *arguments):
+        from selenium.common.exceptions import WebDriverException
+        for attempt in range(20):
+            try:
+                return self.driver.execute_script(script, *arguments)
+            except WebDriverException as error:
+                # While the page rewrites its address WebKitWebDriver may lose a script's result.
+                if "Could not parse script result" not in str(error) or attempt == 19:
+                    raise Failure(f"WebKit: a script failed: {error}")
+                time.sleep(POLL)
+
+    def window(self, width, height, ratio):
+        if ratio not in self.ratios:
+            raise Failure(f"WebKit here runs at {self.ratios} device pixels per CSS pixel, not {ratio}")
+        self.width, self.height = width, height
+        self.driver.set_window_rect(x=0, y=0, width=width + self.chrome[0],
+                                    height=height + self.chrome[1])
+        wait_for(f"the window at {width} x {height}", STEP_DEADLINE, lambda: self.js(
+            "return [innerWidth, innerHeight];") == [width, height])
+
+    def open(self, url):
+        self.driver.get(url)
+
+    line = Browser.line
+    frames = Browser.frames
+    canvas = Browser.canvas
+
+    def xdotool(self, *arguments):
+        run = subprocess.run([self.tools["xdotool"], *map(str, arguments)],
+                             env=dict(os.environ, DISPLAY=self.display), capture_output=True,
+                             text=True, timeout=STEP_DEADLINE)
+        if run.returncode != 0:
+            raise Failure(f"xdotool {' '.join(map(str, arguments))}: {run.stderr.strip()}")
+
+    def screen_point(self, x, y):
+        """A point of the viewport (CSS pixels) on the X screen (device pixels); the toolbar is
+        above the viewport."""
+        return (x + self.chrome[0]) * self.ratio, (y + self.chrome[1]) * self.ratio
+
+    # GTK's double-click time is 400 ms: clicks meant one by one are kept further apart.
+    CLICK_GAP = 0.6
+
+    def click(self, x, y):
+        wait = self.last_click + self.CLICK_GAP - time.monotonic()
+        if wait > 0:
+            time.sleep(wait)
+        self.at = [x, y]
+        self.xdotool("mousemove", "--sync", *self.screen_point(x, y), "click", "1")
+        self.last_click = time.monotonic()
+
+    def double_click(self, x, y):
+        self.xdotool("mousemove", "--sync", *self.screen_point(x, y), "click", "--repeat", "2",
+                     "--delay", "80", "1")
+        self.last_click = time.monotonic()
+
+    MARGIN = 40  # CSS pixels kept from the viewport's edge, near which movements come up short
+
+    def move_limit(self):
+        return (self.width // 2 - self.MARGIN, self.height // 2 - self.MARGIN)
+
+    def move_by(self, dx, dy):
+        """The X pointer is not put back under the lock: a move that would take it near the
+        viewport's edge first lets it go, puts it in the middle and captures it again (the
+        page's virtual pointer stays where it was)."""
+        x, y = self.at[0] + dx, self.at[1] + dy
+        inside = (self.MARGIN <= x < self.width - self.MARGIN and
+                  self.MARGIN <= y < self.height - self.MARGIN)
+        locked = "return document.pointerLockElement !== null;"
+        if not inside and self.js(locked):
+            self.js("document.exitPointerLock();")
+            wait_for("the pointer let go", STEP_DEADLINE, lambda: not self.js(locked))
+            self.click(self.width // 2, self.height // 2)
+            wait_for("the pointer captured again", STEP_DEADLINE, lambda: self.js(locked))
+            x, y = self.at[0] + dx, self.at[1] + dy
+        elif not inside:
+            dx, dy = self.width // 2 - self.at[0], self.height // 2 - self.at[1]
+            x, y = self.width // 2, self.height // 2
+        self.xdotool("mousemove_relative", "--sync", "--", dx * self.ratio, dy * self.ratio)
+        self.at = [x, y]
+
+    def key(self, name):
+        self.xdotool("key", {"ArrowRight": "Right"}.get(name, name))
 
 
 def wait_for(what, deadline, probe):
@@ -728,9 +891,17 @@ PROGRAM_RUNS = {"fixed_tick": (800, 600, 1, FIXED_TICK, ""),
                 "clock_odd_size": (517, 333, 2, None, "note=kept")}
 
 
+def emulates(browser, ratio):
+    """Whether the browser can show a window at `ratio` device pixels per CSS pixel."""
+    return browser.ratios is None or ratio in browser.ratios
+
+
 def case_program_run(name, page, oracle, new_browser):
     width, height, ratio, tick, other = PROGRAM_RUNS[name]
     with session(page, new_browser) as (browser, server):
+        if not emulates(browser, ratio):
+            say(f"{ratio} device pixels per CSS pixel cannot be had here: {browser.ratios[0]}")
+            ratio = browser.ratios[0]
         browser.window(width, height, ratio)
         run = Run(browser, oracle, width, height, ratio)
         query = "&".join(part for part in [other, f"tick={tick}" if tick is not None else ""] if part)
@@ -795,9 +966,7 @@ def case_bad_ticks(page, new_browser, **_):
 
 
 def case_no_webassembly(page, new_browser, **_):
-    with session(page, new_browser) as (browser, server):
-        # The browser as one without WebAssembly: the object is gone before the page's own script.
-        browser.before_page("delete globalThis.WebAssembly;")
+    with session(page, new_browser, wasm=False) as (browser, server):
         browser.open(server.base + "?tick=5")
         wait_for(f"without WebAssembly, the line {NO_WASM_LINE!r}", STEP_DEADLINE,
                  lambda: browser.line() == NO_WASM_LINE)
@@ -831,6 +1000,9 @@ def case_scale_choice(page, oracle, new_browser):
     with session(page, new_browser) as (browser, server):
         view = oracle.frame(FIXED_TICK, CAMERA_START, CAMERA_START)
         for label, width, height, ratio, query, scale in SCALE_CHOICES:
+            if not emulates(browser, ratio):
+                say(f"{label}: not here, where the device pixel ratio is {browser.ratios}")
+                continue
             browser.window(width, height, ratio)
             run = Run(browser, oracle, width, height, ratio, scale)
             browser.open(server.base + f"?tick={FIXED_TICK}" + (f"&{query}" if query else ""))
@@ -855,17 +1027,22 @@ def case_window_changes(page, oracle, new_browser):
         run.start(server.base + f"?tick={FIXED_TICK}", FIXED_TICK)
         run.capture_pointer((400, 300))
         run.move("before the window changes", 25, -12)
-        for label, width, height, ratio in [("a resize to 1920 x 1080", 1920, 1080, 1),
-                                            ("a zoom to 200%", 960, 540, 2),
-                                            ("a phone turned", 390, 844, 3),
-                                            ("a resize below the first window", 700, 500, 2)]:
+        changes = [("a resize to 1920 x 1080", 1920, 1080, 1), ("a zoom to 200%", 960, 540, 2),
+                   ("a phone turned", 390, 844, 3), ("a resize below the first window", 700, 500, 2),
+                   ("a resize to a tall window", 500, 700, 1)]
+        for label, width, height, ratio in changes:
+            if not emulates(browser, ratio):
+                say(f"{label}: not here, where the device pixel ratio is {browser.ratios}")
+                continue
             browser.window(width, height, ratio)
             run.relaid(label, width, height, ratio)
             run.move(f"after {label}", 13, -21)
             say(f"after {label}: scale {run.layout.scale}, the view at ({run.layout.left}, "
                 f"{run.layout.top}), the next move exact")
-        browser.window(640, 360, 2)
-        run.relaid("back to 1280 x 720 device pixels", 640, 360, 2)
+        last = (640, 360, 2) if emulates(browser, 2) else (1280, 720, 1)
+        centre = (last[0] // 2, last[1] // 2)
+        browser.window(*last)
+        run.relaid("back to 1280 x 720 device pixels", *last)
         # The button on the black around the view asks for fullscreen, a double-click too; neither
         # ends the program or draws a frame.
         button = browser.js("var b = document.getElementById('fullscreen').getBoundingClientRect();"
@@ -878,18 +1055,21 @@ def case_window_changes(page, oracle, new_browser):
         browser.js("document.exitFullscreen();")
         wait_for("fullscreen left", STEP_DEADLINE,
                  lambda: browser.js("return document.fullscreenElement === null;"))
-        browser.double_click(320, 300)
-        wait_for("fullscreen after a double-click", STEP_DEADLINE, lambda: browser.js(
-            "return document.fullscreenElement === document.documentElement;"))
-        browser.js("document.exitFullscreen();")
+        if browser.double_click_fullscreen:
+            browser.double_click(centre[0], last[1] - 60)
+            wait_for("fullscreen after a double-click", STEP_DEADLINE, lambda: browser.js(
+                "return document.fullscreenElement === document.documentElement;"))
+            browser.js("document.exitFullscreen();")
+        else:
+            say("no double-click fullscreen here: the button's alone is checked")
         wait_for("fullscreen left", STEP_DEADLINE,
                  lambda: browser.js("return document.fullscreenElement === null;"))
         if browser.line() not in (CLICK_LINE, ""):
             raise Failure(f"after fullscreen the line says {browser.line()!r}")
         # Whatever window fullscreen left behind (an emulated one may be lost), the view follows.
-        browser.window(640, 360, 2)
-        run.relaid("after fullscreen", 640, 360, 2)
-        run.capture_pointer((320, 180))
+        browser.window(*last)
+        run.relaid("after fullscreen", *last)
+        run.capture_pointer(centre)
         run.move("after fullscreen", -9, 4)
         say("the fullscreen button and a double-click enter fullscreen; the program goes on")
         run.end()
@@ -964,8 +1144,9 @@ def case_missing_wasm(page, new_browser, **_):
                   refusal("tick", LONG_TICK, 0, 4294967295))]
         for folder, label, query, line in cases:
             with session(folder, new_browser) as (browser, server):
-                for width in (320, 800):
-                    browser.window(width, 568, 2)
+                ratio = 2 if emulates(browser, 2) else 1
+                for width in (max(320, browser.narrowest), 800):
+                    browser.window(width, 568, ratio)
                     browser.open(server.base + query)
                     wait_for(f"{label}: the line {line!r}", STEP_DEADLINE,
                              lambda: browser.line() == line)
@@ -995,7 +1176,7 @@ CASES = {"page_files": case_page_files, "bad_ticks": case_bad_ticks,
 
 # The other engines run every case that drives a browser, but touch (Chromium's touch emulation)
 # and page_files (no browser); their tests are named ENGINE_CASE.
-OTHER_ENGINES = ["firefox"]
+OTHER_ENGINES = ["firefox", "webkit"]
 ENGINE_CASES = {"chromium": list(CASES),
                 **{engine: [name for name in CASES if name not in ("page_files", "touch")]
                    for engine in OTHER_ENGINES}}
@@ -1020,7 +1201,20 @@ def firefox_maker():
     return lambda **options: FirefoxBrowser(node, **options)
 
 
-MAKERS = {"chromium": chromium_maker, "firefox": firefox_maker}
+def webkit_maker():
+    import_selenium()
+    tools = {"Xvfb": find_tool("MIRN_XVFB", ["Xvfb"], "Xvfb (package xvfb)"),
+             "xdotool": find_tool("MIRN_XDOTOOL", ["xdotool"], "xdotool"),
+             "WebKitWebDriver": find_tool("MIRN_WEBKIT_DRIVER", ["WebKitWebDriver"],
+                                          "WebKitWebDriver (package webkit2gtk-driver)")}
+    browsers = sorted(glob.glob("/usr/lib/*/webkit2gtk-4.*/MiniBrowser"))
+    if not browsers:
+        raise Failure(f"WebKitGTK's MiniBrowser is missing: {INSTALL}")
+    tools["MiniBrowser"] = browsers[-1]
+    return lambda **options: WebKitBrowser(tools, **options)
+
+
+MAKERS = {"chromium": chromium_maker, "firefox": firefox_maker, "webkit": webkit_maker}
 
 
 class ListCases(argparse.Action):

@@ -1,26 +1,36 @@
 #!/usr/bin/python3
-"""The web page in a real headless Chromium, pixel for pixel.
+"""The web page in three real browser engines, pixel for pixel.
 
   browser_test.py --page DIR --oracle PROGRAM --out DIR CASE
-  browser_test.py --list      the cases' names, one a line (selenium is not needed for this)
+  browser_test.py --list      the cases' names, one a line (no browser is needed for this)
 
 Serves the page folder (build/web) on 127.0.0.1 at a free port with a small static server of its
-own, drives Debian's chromium through chromium-driver and python3-selenium, and reads the canvas
-back with getImageData. Expected frames come from mirn-view-oracle (the reference renderer and the
-desktop end-to-end test's world search). Cases:
+own and drives a browser: Debian's chromium through chromium-driver and python3-selenium (cases
+by their own names), firefox-esr through firefox_driver.js (puppeteer-core over WebDriver BiDi;
+firefox_CASE) or WebKitGTK's MiniBrowser through WebKitWebDriver on an Xvfb display of its own
+with real X input from xdotool (webkit_CASE). The whole canvas is read in the page: black
+outside the view, every view pixel one whole scale x scale block, the view's pixels against
+mirn-view-oracle (the reference renderer). Cases:
 
   page_files      the folder holds exactly the page and its two programs (with and without SIMD),
-                  and what any one browser fetches is within PAGE_LIMIT bytes before compression;
-                  sizes are printed
-  fixed_tick      800 x 600, ?tick=3000000001: first frame, steering, keys, the end
-  clock_odd_size  517 x 333 at two device pixels per CSS pixel, no tick: the world is found
-                  among all 32,768, then the same steering, keys and end
-  bad_ticks       a table of bad ?tick= values, each refused in one line, the program not started
+                  the plain one uses no SIMD, and what any one browser fetches is within
+                  PAGE_LIMIT bytes before compression; sizes are printed
+  fixed_tick      800 x 600, ?tick=3000000001: first frame (drawn once), steering, keys, the end
+  clock_odd_size  517 x 333 at two device pixels per CSS pixel, no tick: the address and the
+                  title name the world shown, then the same steering, keys and end
+  scale_choice    the scale picked for a table of windows and device pixel ratios, ?scale=
+  window_changes  resizes, a zoom, a turned phone and fullscreen mid-flight, each with an exact move
+  touch           touch drags steer exactly; no pointer lock (Chromium's touch emulation only)
+  plain_program   a browser without SIMD runs the plain program, and fetches only it
+  missing_wasm    the page without mirn.wasm says so in one line; lines wrap within 320 pixels
+  bad_ticks       a table of bad ?tick= and ?scale= values, each refused in one line
   no_webassembly  a browser without WebAssembly gets one line
 
-Every wait polls something observable with a deadline; nothing is skipped: a missing browser,
-driver, module or page is a failure that says what to install or build. On failure the canvas (and
-the expected screen) are kept as PNG files in the output folder.
+What a driver cannot do is left out there and said (moves past the viewport's edge in Firefox
+and WebKit, device pixel ratios other than 1 and windows narrower than 447 pixels in WebKit).
+Every wait polls something observable with a deadline; nothing else is skipped: a missing
+browser, driver, module or page is a failure that says what to install or build. On failure the
+canvas is kept as a PNG file in the output folder.
 
 Runs under Debian's Python (/usr/bin/python3), where python3-selenium is installed.
 """

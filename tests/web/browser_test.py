@@ -461,11 +461,11 @@ class WebKitBrowser:
         if wait > 0:
             time.sleep(wait)
         self.at = [x, y]
-        self.xdotool("mousemove", "--sync", *self.screen_point(x, y), "click", "1")
+        self.xdotool("mousemove", *self.screen_point(x, y), "click", "1")
         self.last_click = time.monotonic()
 
     def double_click(self, x, y):
-        self.xdotool("mousemove", "--sync", *self.screen_point(x, y), "click", "--repeat", "2",
+        self.xdotool("mousemove", *self.screen_point(x, y), "click", "--repeat", "2",
                      "--delay", "80", "1")
         self.last_click = time.monotonic()
 
@@ -476,14 +476,14 @@ class WebKitBrowser:
 
     def move_by(self, dx, dy):
         """The X pointer is not put back under the lock: a move that would take it near the
-        viewport's edge first lets it go, puts it in the middle and captures it again (the
-        page's virtual pointer stays where it was)."""
+        viewport's edge first lets it go (Escape), puts it in the middle and captures it again
+        (the page's virtual pointer stays where it was)."""
         x, y = self.at[0] + dx, self.at[1] + dy
         inside = (self.MARGIN <= x < self.width - self.MARGIN and
                   self.MARGIN <= y < self.height - self.MARGIN)
         locked = "return document.pointerLockElement !== null;"
         if not inside and self.js(locked):
-            self.js("document.exitPointerLock();")
+            self.xdotool("key", "Escape")  # the browser's own key lets the lock go at once
             wait_for("the pointer let go", STEP_DEADLINE, lambda: not self.js(locked))
             self.click(self.width // 2, self.height // 2)
             wait_for("the pointer captured again", STEP_DEADLINE, lambda: self.js(locked))
@@ -491,7 +491,7 @@ class WebKitBrowser:
         elif not inside:
             dx, dy = self.width // 2 - self.at[0], self.height // 2 - self.at[1]
             x, y = self.width // 2, self.height // 2
-        self.xdotool("mousemove_relative", "--sync", "--", dx * self.ratio, dy * self.ratio)
+        self.xdotool("mousemove_relative", "--", dx * self.ratio, dy * self.ratio)
         self.at = [x, y]
 
     def key(self, name):

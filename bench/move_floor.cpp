@@ -5,7 +5,7 @@
 // read, puts it in the middle of the screen and flushes. The pointer is handled exactly as the
 // viewer's driver handles it on X11 (x11_pointer_tracking.h), so a warp's own echo is no move.
 // The key q ends it with 0. No rendering: the block is one flat grey, a different one each move.
-#include "win32_layer/x11_pointer_tracking.h"
+#include "win32_layer/drivers/sdl/x11_pointer_tracking.h"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>

@@ -1,7 +1,7 @@
 // The real X11 pointer's bookkeeping: each case is a run of events as the server stamps them
 // (crossings, motion, the program's warps between them) and the movements the kept pointer must
 // take from them, in order. The serials are the request numbers Xlib gives.
-#include "win32_layer/x11_pointer_tracking.h"
+#include "win32_layer/drivers/sdl/x11_pointer_tracking.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,562 @@
+// The display driver over SDL2: the desktop as the screen, one borderless window covering it.
+// Every fill and copy is shown on the screen at once, so a frame is visible as soon as BitBlt
+// returns. On X11 the window is drawn through Xlib (x11_view.h: shared-memory images of the view's
+// size, nothing awaited); elsewhere, or where x11_view refuses, through SDL's window surface, the
+// view's pixels converted by the layer's own conversion for the formats of sdl_surface_layout.h,
+// by SDL's for any other. This file and sdl_surface_layout.h are the only ones that include SDL.
+//
+// The pointer: the driver keeps the program's pointer itself, moved by the real pointer's
+// movement and kept inside the screen, as the canvas driver does; a warp sets it at once. So no
+// move ever waits for the server, the first view does not depend on where the desktop's pointer
+// was, and a window that gets the pointer back does not jump. The movement comes, chosen once when
+// the window is made:
+//   - on X11, from the absolute motion the server reports, against the real pointer's place
+//     (x11_pointer_tracking.h), the real pointer being put home by warps that await no reply. The
+//     X Input extension's raw motion would need no warps, but the synthetic moves of the XTest
+//     extension (xdotool, the end-to-end tests) send none at all, and steering must follow every
+//     real X pointer;
+//   - elsewhere (Wayland, the console), from SDL's relative mouse mode (on Wayland: a locked and
+//     confined pointer and relative motion), the real pointer staying where it is;
+//   - where SDL has no relative mode, from SDL's absolute motion, warps going through SDL.
+//
+// Waiting for input on X11 never goes through SDL_WaitEvent. While SDL 2.26 waits there, every
+// event that arrives makes it wake itself by sending a message to its own window over a second X
+// connection; when the program ends right after such an event (a key that quits), the window can
+// be gone before the server handles that message, and Xlib's default error handler then ends the
+// process with exit code 1 ("BadWindow ... X_SendEvent"). Here the driver takes what SDL has
+// already read and otherwise blocks on the X connection itself, so SDL never sends anything.
+#include "win32_layer/display.h"
+#include "win32_layer/drivers/sdl/sdl_surface_layout.h"
+#include "win32_layer/drivers/sdl/x11_pointer_tracking.h"
+#include "win32_layer/drivers/sdl/x11_view.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/extensions/XInput2.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <poll.h>
+
+static_assert(KEY_BACKSPACE == SDLK_BACKSPACE && KEY_TAB == SDLK_TAB && KEY_RETURN == SDLK_RETURN &&
+              KEY_ESCAPE == SDLK_ESCAPE && KEY_DELETE == SDLK_DELETE);
+static_assert(KEY_SCANCODE_BIT == SDLK_SCANCODE_MASK && KEY_F1 == SDLK_F1 && KEY_F12 == SDLK_F12);
+static_assert(KEY_RIGHT == SDLK_RIGHT && KEY_LEFT == SDLK_LEFT && KEY_DOWN == SDLK_DOWN &&
+              KEY_UP == SDLK_UP);
+static_assert(KEY_KP_DIVIDE == SDLK_KP_DIVIDE && KEY_KP_MULTIPLY == SDLK_KP_MULTIPLY &&
+              KEY_KP_MINUS == SDLK_KP_MINUS && KEY_KP_PLUS == SDLK_KP_PLUS &&
+              KEY_KP_ENTER == SDLK_KP_ENTER && KEY_KP_1 == SDLK_KP_1 && KEY_KP_9 == SDLK_KP_9 &&
+              KEY_KP_0 == SDLK_KP_0 && KEY_KP_PERIOD == SDLK_KP_PERIOD);
+static_assert(KEY_LCTRL == SDLK_LCTRL && KEY_LSHIFT == SDLK_LSHIFT && KEY_LALT == SDLK_LALT &&
+              KEY_RSHIFT == SDLK_RSHIFT);
+
+namespace {
+
+bool video_started = false;
+SDL_Window* window = nullptr;
+int screen_w = 0;
+int screen_h = 0;
+// Set by a window-enter event. SDL follows that event at once with a motion to the position of
+// the crossing, which is where the pointer was when the window appeared, possibly before the
+// pointer was put home: not a move, so it is dropped.
+bool after_enter = false;
+// The window's X connection, on X11; null on other video drivers, which wait through SDL.
+Display* window_connection = nullptr;
+Window x_window = 0;
+bool drawn_by_x11_view = false; // else through SDL's window surface
+char error_text[256] = "";
+
+// Where the pointer's movement comes from (the file's opening says why).
+enum class PointerSource : std::uint8_t { x11_motion, sdl_relative, sdl_absolute };
+PointerSource pointer_source = PointerSource::sdl_absolute;
+int kept_x = 0; // the program's pointer, in display pixels, for the first two sources
+int kept_y = 0;
+X11PointerTracking x11_pointer;
+int x_input_opcode = -1; // the X Input extension's major opcode, -1 without one
+// SDL event type that carries one movement read from X11: code holds dx in its low 16 bits and dy
+// in its high 16 bits, as two's complement.
+Uint32 x11_movement_event = 0;
+
+void keep_error(const char* what) {
+    std::snprintf(error_text, sizeof error_text, "%s%s", what, SDL_GetError());
+}
+
+std::uint32_t modifiers_of(std::uint16_t mod) {
+    std::uint32_t bits = 0;
+    bits |= (mod & KMOD_SHIFT) != 0 ? KEY_MOD_SHIFT : 0;
+    bits |= (mod & KMOD_CTRL) != 0 ? KEY_MOD_CTRL : 0;
+    bits |= (mod & KMOD_ALT) != 0 ? KEY_MOD_ALT : 0;
+    bits |= (mod & KMOD_CAPS) != 0 ? KEY_MOD_CAPS : 0;
+    bits |= (mod & KMOD_NUM) != 0 ? KEY_MOD_NUM : 0;
+    return bits;
+}
+
+// Turns an SDL event into a display event; false for events the layer has no use for.
+// The kept pointer moved by (dx, dy), inside the screen, as a motion event.
+bool move_kept_pointer(int dx, int dy, DisplayEvent* event) {
+    kept_x = std::clamp(kept_x + dx, 0, screen_w - 1);
+    kept_y = std::clamp(kept_y + dy, 0, screen_h - 1);
+    event->kind = DisplayEventKind::motion;
+    event->x = kept_x;
+    event->y = kept_y;
+    return true;
+}
+
+bool translate(const SDL_Event& sdl, DisplayEvent* event) {
+    *event = DisplayEvent{};
+    const bool crossing_motion = after_enter && sdl.type == SDL_MOUSEMOTION;
+    after_enter = false;
+    if (x11_movement_event != 0 && sdl.type == x11_movement_event) {
+        const auto packed = static_cast<std::uint32_t>(sdl.user.code);
+        return move_kept_pointer(static_cast<std::int16_t>(packed & 0xFFFF),
+                                 static_cast<std::int16_t>(packed >> 16), event);
+    }
+    switch (sdl.type) {
+    case SDL_MOUSEMOTION:
+        if (pointer_source == PointerSource::sdl_relative) {
+            return move_kept_pointer(sdl.motion.xrel, sdl.motion.yrel, event);
+        }
+        if (crossing_motion || pointer_source != PointerSource::sdl_absolute) {
+            return false;
+        }
+        event->kind = DisplayEventKind::motion;
+        event->x = sdl.motion.x;
+        event->y = sdl.motion.y;
+        return true;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        event->kind =
+            sdl.type == SDL_KEYDOWN ? DisplayEventKind::key_down : DisplayEventKind::key_up;
+        event->key = static_cast<std::uint32_t>(sdl.key.keysym.sym);
+        event->modifiers = modifiers_of(sdl.key.keysym.mod);
+        return true;
+    case SDL_WINDOWEVENT:
+        switch (sdl.window.event) {
+        case SDL_WINDOWEVENT_ENTER:
+            after_enter = true;
+            return false;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+            event->kind = DisplayEventKind::expose;
+            return true;
+        case SDL_WINDOWEVENT_CLOSE:
+            event->kind = DisplayEventKind::close;
+            return true;
+        default:
+            return false;
+        }
+    case SDL_QUIT:
+        event->kind = DisplayEventKind::close;
+        return true;
+    default:
+        return false;
+    }
+}
+
+SDL_Surface* window_surface() {
+    return window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
+}
+
+// SDL's own conversion, for the surface formats that sdl_surface_layout does not take.
+void copy_through_sdl(const std::uint8_t* pixels, std::intptr_t stride, Uint32 format,
+                      std::uint8_t* target, int pitch, int width, int height) {
+    if (stride > 0) {
+        SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_BGR24, pixels, static_cast<int>(stride),
+                          format, target, pitch);
+        return;
+    }
+    // Rows run upward in memory (a bottom-up bitmap): one row at a time.
+    for (int row = 0; row < height; ++row) {
+        SDL_ConvertPixels(width, 1, SDL_PIXELFORMAT_BGR24, pixels + row * stride, width * 3, format,
+                          target + row * pitch, pitch);
+    }
+}
+
+void show(SDL_Rect rect) {
+    SDL_UpdateWindowSurfaceRects(window, &rect, 1);
+}
+
+// Rewrites *sdl into one movement of the kept pointer, or drops it when there was none.
+int movement_or_nothing(SDL_Event* sdl, bool moved, int dx, int dy) {
+    if (!moved) {
+        return 0;
+    }
+    const std::uint32_t packed =
+        (static_cast<std::uint32_t>(dx) & 0xFFFF) | (static_cast<std::uint32_t>(dy) & 0xFFFF) << 16;
+    *sdl = SDL_Event{};
+    sdl->type = x11_movement_event;
+    sdl->user.code = static_cast<Sint32>(packed);
+    return 1;
+}
+
+// The X11 events the driver reads itself, taken as SDL reads them, while their data is still
+// there, and kept in SDL's queue in their place among the other events: the real pointer's
+// crossings and motion become movements of the kept pointer, the view's completed copies are
+// noted. SDL's own motion is dropped: it holds the real pointer's place, not the kept one.
+int take_x11_event(void*, SDL_Event* sdl) {
+    if (sdl->type == SDL_MOUSEMOTION) {
+        return 0;
+    }
+    if (sdl->type != SDL_SYSWMEVENT) {
+        return 1;
+    }
+    if (sdl->syswm.msg == nullptr || sdl->syswm.msg->subsystem != SDL_SYSWM_X11) {
+        return 0;
+    }
+    const XEvent& x_event = sdl->syswm.msg->msg.x11.event;
+    int dx = 0;
+    int dy = 0;
+    if (drawn_by_x11_view && x11_view_take(x_event)) {
+        return 0;
+    }
+    switch (x_event.type) {
+    case EnterNotify:
+        if (x_event.xcrossing.window == x_window) {
+            x11_pointer_entered(&x11_pointer, x_event.xcrossing.serial, x_event.xcrossing.x,
+                                x_event.xcrossing.y);
+        }
+        return 0;
+    case MotionNotify: {
+        const XMotionEvent& motion = x_event.xmotion;
+        const bool moved =
+            motion.window == x_window &&
+            x11_pointer_moved(&x11_pointer, motion.serial, motion.x, motion.y, &dx, &dy);
+        return movement_or_nothing(sdl, moved, dx, dy);
+    }
+    case GenericEvent:
+        break;
+    default:
+        return 0;
+    }
+    const XGenericEventCookie& cookie = x_event.xcookie;
+    if (cookie.extension != x_input_opcode || cookie.data == nullptr) {
+        return 0;
+    }
+    if (cookie.evtype == XI_Enter) {
+        const auto* crossing = static_cast<const XIEnterEvent*>(cookie.data);
+        if (crossing->event == x_window) {
+            x11_pointer_entered(&x11_pointer, cookie.serial, static_cast<int>(crossing->event_x),
+                                static_cast<int>(crossing->event_y));
+        }
+        return 0;
+    }
+    if (cookie.evtype == XI_Motion) {
+        const auto* motion = static_cast<const XIDeviceEvent*>(cookie.data);
+        const bool moved =
+            motion->event == x_window &&
+            x11_pointer_moved(&x11_pointer, cookie.serial, static_cast<int>(motion->event_x),
+                              static_cast<int>(motion->event_y), &dx, &dy);
+        return movement_or_nothing(sdl, moved, dx, dy);
+    }
+    return 0;
+}
+
+// Reads the real pointer's motion from X11 itself: SDL hands over every X event it reads.
+void start_x11_motion() {
+    if (x11_movement_event == 0) {
+        x11_movement_event = SDL_RegisterEvents(1);
+    }
+    int first_event = 0;
+    int first_error = 0;
+    if (!XQueryExtension(window_connection, "XInputExtension", &x_input_opcode, &first_event,
+                         &first_error)) {
+        x_input_opcode = -1;
+    }
+    x11_pointer_reset(&x11_pointer);
+    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
+    SDL_SetEventFilter(take_x11_event, nullptr);
+    pointer_source = PointerSource::x11_motion;
+}
+
+// Starts SDL's video on a driver that shows something: the one named by SDL_VIDEODRIVER when the
+// user sets it, otherwise X11 or Wayland when their display is named in the environment, or the
+// console's KMSDRM. SDL alone would fall back to an invisible offscreen screen.
+bool start_video() {
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (chosen != nullptr && chosen[0] != '\0') {
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            keep_error("");
+            return false;
+        }
+        return true;
+    }
+    const char* candidates[2];
+    int count = 0;
+    if (const char* x_display = std::getenv("DISPLAY"); x_display && x_display[0] != '\0') {
+        candidates[count++] = "x11";
+    }
+    if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && wayland[0] != '\0') {
+        candidates[count++] = "wayland";
+    }
+    if (count == 0) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "KMSDRM");
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            keep_error("neither DISPLAY nor WAYLAND_DISPLAY is set, and on the console: ");
+            return false;
+        }
+        return true;
+    }
+    for (int at = 0; at < count; ++at) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, candidates[at]);
+        if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+            return true;
+        }
+        keep_error("");
+    }
+    return false;
+}
+
+} // namespace
+
+bool display_open(int* width, int* height) {
+    if (!video_started) {
+        // Interrupts from the terminal end the process as usual instead of becoming close events;
+        // the window stays up when another one takes the focus. The window's pixels are a plain
+        // surface shown by the window system: no OpenGL, whose drivers would dwarf the program.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        if (!start_video()) {
+            return false;
+        }
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+            keep_error("no desktop size: ");
+            SDL_Quit();
+            return false;
+        }
+        video_started = true;
+        screen_w = mode.w;
+        screen_h = mode.h;
+    }
+    *width = screen_w;
+    *height = screen_h;
+    return true;
+}
+
+void display_close() {
+    display_destroy_window();
+    if (video_started) {
+        SDL_Quit();
+    }
+    video_started = false;
+    screen_w = 0;
+    screen_h = 0;
+}
+
+bool display_create_window() {
+    if (!video_started) {
+        std::snprintf(error_text, sizeof error_text, "the display is not open");
+        return false;
+    }
+    window =
+        SDL_CreateWindow("", 0, 0, screen_w, screen_h, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
+    if (window == nullptr) {
+        keep_error("");
+        return false;
+    }
+    SDL_SysWMinfo system{};
+    SDL_VERSION(&system.version);
+    const bool on_x11 =
+        SDL_GetWindowWMInfo(window, &system) == SDL_TRUE && system.subsystem == SDL_SYSWM_X11;
+    window_connection = on_x11 ? system.info.x11.display : nullptr;
+    x_window = on_x11 ? system.info.x11.window : 0;
+    drawn_by_x11_view = on_x11 && x11_view_start(window_connection, x_window);
+    if (!drawn_by_x11_view && window_surface() == nullptr) {
+        // SDL's Wayland driver makes window surfaces only through OpenGL.
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
+        if (window_surface() == nullptr) {
+            keep_error("no window surface: ");
+            if (error_text[sizeof "no window surface: " - 1] == '\0') {
+                std::snprintf(error_text, sizeof error_text,
+                              "no window surface on SDL's %s video driver",
+                              SDL_GetCurrentVideoDriver());
+            }
+            display_destroy_window();
+            return false;
+        }
+    }
+    // Characters come from key codes (the layer's TranslateMessage); no input method is wanted
+    // between the keyboard and the window.
+    SDL_StopTextInput();
+    after_enter = false;
+    kept_x = 0;
+    kept_y = 0;
+    if (on_x11) {
+        start_x11_motion();
+    } else {
+        pointer_source = SDL_SetRelativeMouseMode(SDL_TRUE) == 0 ? PointerSource::sdl_relative
+                                                                 : PointerSource::sdl_absolute;
+    }
+    return true;
+}
+
+void display_destroy_window() {
+    if (pointer_source == PointerSource::x11_motion) {
+        SDL_SetEventFilter(nullptr, nullptr);
+        SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
+    } else if (pointer_source == PointerSource::sdl_relative) {
+        SDL_SetRelativeMouseMode(SDL_FALSE);
+    }
+    pointer_source = PointerSource::sdl_absolute;
+    if (drawn_by_x11_view) {
+        x11_view_stop();
+    }
+    drawn_by_x11_view = false;
+    if (window != nullptr) {
+        SDL_DestroyWindow(window);
+    }
+    window = nullptr;
+    window_connection = nullptr;
+    x_window = 0;
+}
+
+void display_show_cursor(bool visible) {
+    if (video_started) {
+        SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    }
+}
+
+void display_warp_pointer(int x, int y) {
+    switch (pointer_source) {
+    case PointerSource::x11_motion:
+        kept_x = x;
+        kept_y = y;
+        // The real pointer goes home too, so that it never stops at the screen's edge; its echo
+        // is told apart by the request's number, never waited for.
+        x11_pointer_warped(&x11_pointer, NextRequest(window_connection), x, y);
+        XWarpPointer(window_connection, None, x_window, 0, 0, 0, 0, x, y);
+        XFlush(window_connection);
+        return;
+    case PointerSource::sdl_relative:
+        kept_x = x;
+        kept_y = y;
+        return;
+    case PointerSource::sdl_absolute:
+        break;
+    }
+    if (window != nullptr) {
+        SDL_WarpMouseInWindow(window, x, y);
+    } else if (video_started) {
+        SDL_WarpMouseGlobal(x, y);
+    }
+}
+
+void display_fill(int x, int y, int width, int height, std::uint32_t rgb) {
+    if (drawn_by_x11_view) {
+        x11_view_fill(x, y, width, height, rgb);
+        return;
+    }
+    SDL_Surface* surface = window_surface();
+    if (surface == nullptr) {
+        return;
+    }
+    const SDL_Rect rect = {x, y, width, height};
+    SDL_FillRect(surface, &rect,
+                 SDL_MapRGB(surface->format, rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF));
+    show(rect);
+}
+
+void display_copy(int x, int y, int width, int height, const std::uint8_t* pixels,
+                  std::intptr_t stride) {
+    if (drawn_by_x11_view) {
+        x11_view_copy(x, y, width, height, pixels, stride);
+        return;
+    }
+    SDL_Surface* surface = window_surface();
+    if (surface == nullptr || SDL_LockSurface(surface) != 0) {
+        return;
+    }
+    auto* target = static_cast<std::uint8_t*>(surface->pixels) +
+                   static_cast<std::intptr_t>(y) * surface->pitch +
+                   static_cast<std::intptr_t>(x) * surface->format->BytesPerPixel;
+    PixelLayout layout;
+    if (sdl_surface_layout(surface->format->format, &layout)) {
+        convert_bgr24(pixels, stride, target, surface->pitch, width, height, layout);
+    } else {
+        copy_through_sdl(pixels, stride, surface->format->format, target, surface->pitch, width,
+                         height);
+    }
+    SDL_UnlockSurface(surface);
+    show({x, y, width, height});
+}
+
+bool display_poll(DisplayEvent* event) {
+    if (!video_started) {
+        return false;
+    }
+    SDL_Event sdl;
+    while (SDL_PollEvent(&sdl) != 0) {
+        if (translate(sdl, event)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+// Blocks until the X connection has something to read; false when the connection is broken.
+bool wait_for_x_connection() {
+    // Nothing is read or queued by Xlib between this check and the poll, so no event can sit
+    // unseen in Xlib's queue while the poll waits for the socket.
+    if (XEventsQueued(window_connection, QueuedAfterFlush) > 0) {
+        return true;
+    }
+    pollfd watch{ConnectionNumber(window_connection), POLLIN, 0};
+    for (;;) {
+        const int ready = poll(&watch, 1, -1);
+        if (ready > 0) {
+            if ((watch.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+                std::snprintf(error_text, sizeof error_text,
+                              "lost the display: the X connection was closed");
+                return false;
+            }
+            return true;
+        }
+        if (ready < 0 && errno != EINTR) {
+            std::snprintf(error_text, sizeof error_text, "lost the display: poll failed");
+            return false;
+        }
+    }
+}
+
+} // namespace
+
+bool display_wait(DisplayEvent* event) {
+    if (!video_started) {
+        std::snprintf(error_text, sizeof error_text, "the display is not open");
+        return false;
+    }
+    SDL_Event sdl;
+    if (window_connection == nullptr) {
+        for (;;) {
+            if (SDL_WaitEvent(&sdl) == 0) {
+                keep_error("lost the display: ");
+                return false;
+            }
+            if (translate(sdl, event)) {
+                return true;
+            }
+        }
+    }
+    for (;;) {
+        // Everything the connection holds becomes SDL events, without SDL's own waiting.
+        SDL_PumpEvents();
+        while (SDL_PeepEvents(&sdl, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+            if (translate(sdl, event)) {
+                return true;
+            }
+        }
+        if (!wait_for_x_connection()) {
+            return false;
+        }
+    }
+}
+
+const char* display_error() {
+    return error_text;
+}

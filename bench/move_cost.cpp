@@ -474,8 +474,7 @@ int main(int argc, char** argv) {
                 options.program.c_str(), options.floor.c_str());
     std::fflush(stdout);
     Series series[] = {
-        {"viewer CPU", "us/move", {}, {}, {}}, {"  user", "us/move", {}, {}, {}},
-        {"  system", "us/move", {}, {}, {}},   {"X server CPU", "us/move", {}, {}, {}},
+        {"viewer CPU", "us/move", {}, {}, {}}, {"X server CPU", "us/move", {}, {}, {}},
         {"wall time", "us/move", {}, {}, {}},  {"context switches", "/move", {}, {}, {}},
         {"peak RSS", "MB", {}, {}, {}},
     };

@@ -137,8 +137,11 @@ bool ensure_images(int width, int height) {
 
 // The layout of the visual's pixels in an image of bits_per_pixel; false for one not taken.
 bool layout_of(const Visual* seen, int bits_per_pixel, int byte_order, PixelLayout* found) {
-    if (seen->c_class != TrueColor || seen->red_mask != 0xFF0000 || seen->green_mask != 0xFF00 ||
-        seen->blue_mask != 0xFF || byte_order != LSBFirst) {
+    // SDL may give its window a DirectColor visual, with a colormap of its own that maps each
+    // channel to itself: the window's surface is written as TrueColor there too.
+    if ((seen->c_class != TrueColor && seen->c_class != DirectColor) ||
+        seen->red_mask != 0xFF0000 || seen->green_mask != 0xFF00 || seen->blue_mask != 0xFF ||
+        byte_order != LSBFirst) {
         return false;
     }
     if (bits_per_pixel == 32) {

@@ -4,9 +4,10 @@
 // awaits a reply, so a frame costs the program no sleep, and the images are only as large as the
 // largest block ever copied (the view), never the screen. The window's own background is black.
 //
-// Only TrueColor visuals with 8-bit red, green and blue in the usual places and least significant
-// byte first are taken; anything else (or a server without shared memory) makes x11_view_start
-// refuse, and the driver draws through SDL's window surface instead.
+// Only TrueColor visuals (and DirectColor ones, as SDL sets them up) with 8-bit red, green and blue
+// in the usual places and least significant byte first are taken; anything else (or a server
+// without shared memory) makes x11_view_start refuse, and the driver draws through SDL's window
+// surface instead.
 #pragma once
 
 #include <X11/Xlib.h>

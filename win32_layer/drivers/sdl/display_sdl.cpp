@@ -15,6 +15,9 @@
 //     X Input extension's raw motion would need no warps, but the synthetic moves of the XTest
 //     extension (xdotool, the end-to-end tests) send none at all, and steering must follow every
 //     real X pointer;
+//   - on Xwayland, from the raw motion of its device for the Wayland pointer's relative motion,
+//     which comes only while the window has the pointer; the warps still keep the desktop's
+//     pointer home, and its absolute motion is not read (xwayland_relative_device says why);
 //   - elsewhere (Wayland, the console), from SDL's relative mouse mode (on Wayland: a locked and
 //     confined pointer and relative motion), the real pointer staying where it is;
 //   - where SDL has no relative mode, from SDL's absolute motion, warps going through SDL.
@@ -36,8 +39,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <poll.h>
 
 static_assert(KEY_BACKSPACE == SDLK_BACKSPACE && KEY_TAB == SDLK_TAB && KEY_RETURN == SDLK_RETURN &&
@@ -75,6 +80,11 @@ int kept_x = 0; // the program's pointer, in display pixels, for the first two s
 int kept_y = 0;
 X11PointerTracking x11_pointer;
 int x_input_opcode = -1; // the X Input extension's major opcode, -1 without one
+// On Xwayland, the device that carries the Wayland pointer's relative motion, whose raw motion
+// (XI_RawMotion, which SDL asks for) is the movement; -1 elsewhere.
+int relative_device = -1;
+double raw_left_x = 0; // the fractions of a pixel of raw motion not yet taken
+double raw_left_y = 0;
 // SDL event type that carries one movement read from X11: code holds dx in its low 16 bits and dy
 // in its high 16 bits, as two's complement.
 Uint32 x11_movement_event = 0;
@@ -192,13 +202,32 @@ int movement_or_nothing(SDL_Event* sdl, bool moved, int dx, int dy) {
     return 1;
 }
 
+// The whole pixels of raw relative motion, the fractions kept for the next; false when none.
+bool raw_movement(const XIRawEvent& raw, int* dx, int* dy) {
+    double values[2] = {0, 0};
+    int next = 0;
+    for (int axis = 0; axis < 2 && axis < raw.valuators.mask_len * 8; ++axis) {
+        if (XIMaskIsSet(raw.valuators.mask, axis)) {
+            values[axis] = raw.raw_values[next++];
+        }
+    }
+    raw_left_x += values[0];
+    raw_left_y += values[1];
+    *dx = static_cast<int>(std::floor(raw_left_x));
+    *dy = static_cast<int>(std::floor(raw_left_y));
+    raw_left_x -= *dx;
+    raw_left_y -= *dy;
+    return *dx != 0 || *dy != 0;
+}
+
 // The X11 events the driver reads itself, taken as SDL reads them, while their data is still
 // there, and kept in SDL's queue in their place among the other events: the real pointer's
 // crossings and motion become movements of the kept pointer, the view's completed copies are
 // noted. SDL's own motion is dropped: it holds the real pointer's place, not the kept one.
 int take_x11_event(void*, SDL_Event* sdl) {
+    const bool own_motion = pointer_source == PointerSource::x11_motion;
     if (sdl->type == SDL_MOUSEMOTION) {
-        return 0;
+        return own_motion ? 0 : 1;
     }
     if (sdl->type != SDL_SYSWMEVENT) {
         return 1;
@@ -209,7 +238,7 @@ int take_x11_event(void*, SDL_Event* sdl) {
     const XEvent& x_event = sdl->syswm.msg->msg.x11.event;
     int dx = 0;
     int dy = 0;
-    if (drawn_by_x11_view && x11_view_take(x_event)) {
+    if ((drawn_by_x11_view && x11_view_take(x_event)) || !own_motion) {
         return 0;
     }
     switch (x_event.type) {
@@ -243,19 +272,27 @@ int take_x11_event(void*, SDL_Event* sdl) {
         }
         return 0;
     }
-    if (cookie.evtype == XI_Motion) {
+    if (cookie.evtype == XI_RawMotion) {
+        const auto* raw = static_cast<const XIRawEvent*>(cookie.data);
+        const bool moved = raw->sourceid == relative_device && raw_movement(*raw, &dx, &dy);
+        return movement_or_nothing(sdl, moved, dx, dy);
+    }
+    if (cookie.evtype == XI_Motion && relative_device < 0) {
         const auto* motion = static_cast<const XIDeviceEvent*>(cookie.data);
-        const bool moved =
-            motion->event == x_window &&
-            x11_pointer_moved(&x11_pointer, cookie.serial, static_cast<int>(motion->event_x),
-                              static_cast<int>(motion->event_y), &dx, &dy);
+        if (motion->event != x_window) {
+            return 0;
+        }
+        const int x = static_cast<int>(motion->event_x);
+        const int y = static_cast<int>(motion->event_y);
+        const bool moved = x11_pointer_moved(&x11_pointer, cookie.serial, x, y, &dx, &dy);
         return movement_or_nothing(sdl, moved, dx, dy);
     }
     return 0;
 }
 
-// Reads the real pointer's motion from X11 itself: SDL hands over every X event it reads.
-void start_x11_motion() {
+// Takes every X event SDL reads, for the view's completed copies and, unless the movement comes
+// from SDL's relative mode, for the real pointer's motion.
+void watch_x11_events() {
     if (x11_movement_event == 0) {
         x11_movement_event = SDL_RegisterEvents(1);
     }
@@ -266,9 +303,34 @@ void start_x11_motion() {
         x_input_opcode = -1;
     }
     x11_pointer_reset(&x11_pointer);
+    raw_left_x = 0;
+    raw_left_y = 0;
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_SetEventFilter(take_x11_event, nullptr);
-    pointer_source = PointerSource::x11_motion;
+}
+
+// On Xwayland, the device of the Wayland pointer's relative motion, known by its name
+// ("xwayland-relative-pointer:13"; this Xwayland has no extension of its own to ask for); -1
+// elsewhere. There the absolute motion cannot be read against warps: a warp made before the
+// window has the Wayland pointer moves only Xwayland's own pointer, and when the window gets the
+// pointer, a motion to the desktop pointer's real place follows, with no crossing before it,
+// possibly together with the first move.
+int xwayland_relative_device() {
+    if (x_input_opcode < 0) {
+        return -1;
+    }
+    int count = 0;
+    XIDeviceInfo* devices = XIQueryDevice(window_connection, XIAllDevices, &count);
+    int found = -1;
+    for (int at = 0; at < count && found < 0; ++at) {
+        if (std::strncmp(devices[at].name, "xwayland-relative-pointer", 25) == 0) {
+            found = devices[at].deviceid;
+        }
+    }
+    if (devices != nullptr) {
+        XIFreeDeviceInfo(devices);
+    }
+    return found;
 }
 
 // Starts SDL's video on a driver that shows something: the one named by SDL_VIDEODRIVER when the
@@ -314,10 +376,8 @@ bool start_video() {
 bool display_open(int* width, int* height) {
     if (!video_started) {
         // Interrupts from the terminal end the process as usual instead of becoming close events;
-        // the window stays up when another one takes the focus. The window's pixels are a plain
-        // surface shown by the window system: no OpenGL, whose drivers would dwarf the program.
+        // the window stays up when another one takes the focus.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
         if (!start_video()) {
             return false;
@@ -352,6 +412,12 @@ bool display_create_window() {
         std::snprintf(error_text, sizeof error_text, "the display is not open");
         return false;
     }
+    // The window's pixels are plain memory shown by the window system: no OpenGL, whose drivers
+    // would dwarf the program, except on SDL's Wayland driver, which gives a window surface only
+    // through OpenGL (Mesa's software one where there is no graphics card).
+    const char* driver = SDL_GetCurrentVideoDriver();
+    const bool on_wayland = driver != nullptr && std::strcmp(driver, "wayland") == 0;
+    SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, on_wayland ? "1" : "0");
     window =
         SDL_CreateWindow("", 0, 0, screen_w, screen_h, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
     if (window == nullptr) {
@@ -366,18 +432,15 @@ bool display_create_window() {
     x_window = on_x11 ? system.info.x11.window : 0;
     drawn_by_x11_view = on_x11 && x11_view_start(window_connection, x_window);
     if (!drawn_by_x11_view && window_surface() == nullptr) {
-        // SDL's Wayland driver makes window surfaces only through OpenGL.
-        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "1");
-        if (window_surface() == nullptr) {
-            keep_error("no window surface: ");
-            if (error_text[sizeof "no window surface: " - 1] == '\0') {
-                std::snprintf(error_text, sizeof error_text,
-                              "no window surface on SDL's %s video driver",
-                              SDL_GetCurrentVideoDriver());
-            }
-            display_destroy_window();
-            return false;
+        // SDL leaves its reason empty here.
+        keep_error("no window surface: ");
+        if (error_text[sizeof "no window surface: " - 1] == '\0') {
+            std::snprintf(error_text, sizeof error_text,
+                          "no window surface on SDL's %s video driver",
+                          SDL_GetCurrentVideoDriver());
         }
+        display_destroy_window();
+        return false;
     }
     // Characters come from key codes (the layer's TranslateMessage); no input method is wanted
     // between the keyboard and the window.
@@ -386,7 +449,9 @@ bool display_create_window() {
     kept_x = 0;
     kept_y = 0;
     if (on_x11) {
-        start_x11_motion();
+        watch_x11_events();
+        pointer_source = PointerSource::x11_motion;
+        relative_device = xwayland_relative_device();
     } else {
         pointer_source = SDL_SetRelativeMouseMode(SDL_TRUE) == 0 ? PointerSource::sdl_relative
                                                                  : PointerSource::sdl_absolute;
@@ -395,11 +460,12 @@ bool display_create_window() {
 }
 
 void display_destroy_window() {
-    if (pointer_source == PointerSource::x11_motion) {
+    if (pointer_source == PointerSource::sdl_relative) {
+        SDL_SetRelativeMouseMode(SDL_FALSE);
+    }
+    if (window_connection != nullptr) {
         SDL_SetEventFilter(nullptr, nullptr);
         SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
-    } else if (pointer_source == PointerSource::sdl_relative) {
-        SDL_SetRelativeMouseMode(SDL_FALSE);
     }
     pointer_source = PointerSource::sdl_absolute;
     if (drawn_by_x11_view) {

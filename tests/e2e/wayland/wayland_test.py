@@ -2,7 +2,7 @@
 """The Linux program on a Wayland desktop: sway headless (wlroots), pixel for pixel.
 
   wayland_test.py --program MIRN --pointer MIRN-WAYLAND-POINTER --oracle MIRN-VIEW-ORACLE
-                  --out DIR ROUTE
+                  --out DIR [--env NAME=VALUE]... ROUTE
 
 ROUTE is xwayland (the program as an X client of Xwayland) or native (SDL's own Wayland driver,
 SDL_VIDEODRIVER=wayland, no DISPLAY). Starts Debian's sway with the headless backend and Xwayland
@@ -294,6 +294,9 @@ def run_route(options):
             extra = {"DISPLAY": desktop.x_display(), "SDL_VIDEODRIVER": "x11"}
         else:
             extra = {"SDL_VIDEODRIVER": "wayland"}
+        for setting in options.env:
+            name, _, value = setting.partition("=")
+            extra[name] = value
         program = desktop.start([options.program, "--tick", str(TICK)], "program.log", extra)
         run = Run(options, desktop)
         run.wait_for_view("first view", program, START_DEADLINE)
@@ -325,6 +328,8 @@ def main():
     parser.add_argument("--pointer", required=True)
     parser.add_argument("--oracle", required=True)
     parser.add_argument("--out", required=True)
+    parser.add_argument("--env", action="append", default=[],
+                        help="NAME=VALUE for the program's environment")
     parser.add_argument("route", choices=["xwayland", "native"])
     options = parser.parse_args()
     os.makedirs(options.out, exist_ok=True)

@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The Linux program on a Wayland desktop: sway headless (wlroots), pixel for pixel.
 
-  wayland_test.py --program MIRN --pointer MIRN-WAYLAND-POINTER --oracle MIRN-VIEW-ORACLE
+  wayland_test.py --program MIRN --pointer MIRN-WAYLAND-POINTER --snapshot MIRN-SNAPSHOT
                   --out DIR [--env NAME=VALUE]... ROUTE
 
 ROUTE is xwayland (the program as an X client of Xwayland) or native (SDL's own Wayland driver,
@@ -19,7 +19,8 @@ the output's picture (grim) with a deadline:
   4. the key q ends the program with exit code 0.
 
 Nothing is skipped: a missing sway, Xwayland, grim or wtype is a failure that says what to
-install. On failure the last picture is kept in the output folder as a PPM file.
+install. Expected views come from mirn-snapshot (the world grown from the same tick, seen from
+the same camera). On failure the last picture is kept in the output folder as a PPM file.
 """
 
 import argparse
@@ -47,6 +48,8 @@ INSTALL = "install it with: scripts/deps.sh test"
 MOVES = [(13, -11), (-30, 25), (1, 0), (0, -1), (120, -80), (-7, 3)]
 # Where the desktop's pointer goes before the program starts: far from (200, 200).
 DESKTOP_POINTER_MOVE = (540, 300)
+# How far it goes while the program's workspace is not shown.
+AWAY_MOVE = (150, 90)
 
 
 class Failure(Exception):
@@ -208,24 +211,20 @@ def read_ppm(data):
         fields.append(data[at:end])
         at = end
     if fields[0] != b"P6" or fields[3] != b"255":
-        raise Failure("grim's picture is not an 8-bit PPM")
+        raise Failure("not an 8-bit binary PPM picture")
     width, height = int(fields[1]), int(fields[2])
     return width, height, data[at + 1:at + 1 + width * height * 3]
 
 
-def expected_screen(frame_bgr):
+def expected_screen(view_rgb):
     """The whole output as RGB: black, with the view in the middle."""
     left = (OUTPUT_WIDTH - FRAME_WIDTH) // 2
     top = (OUTPUT_HEIGHT - FRAME_HEIGHT) // 2
     screen = bytearray(OUTPUT_WIDTH * OUTPUT_HEIGHT * 3)
     for row in range(FRAME_HEIGHT):
-        source = frame_bgr[row * FRAME_WIDTH * 3:(row + 1) * FRAME_WIDTH * 3]
-        rgb = bytearray(FRAME_WIDTH * 3)
-        rgb[0::3] = source[2::3]
-        rgb[1::3] = source[1::3]
-        rgb[2::3] = source[0::3]
         start = ((top + row) * OUTPUT_WIDTH + left) * 3
-        screen[start:start + FRAME_WIDTH * 3] = rgb
+        screen[start:start + FRAME_WIDTH * 3] = view_rgb[row * FRAME_WIDTH * 3:
+                                                         (row + 1) * FRAME_WIDTH * 3]
     return bytes(screen)
 
 
@@ -246,9 +245,15 @@ class Run:
         return rgb
 
     def expected(self):
-        frame = subprocess.run([self.options.oracle, "frame", str(TICK), str(self.camera[0]),
-                                str(self.camera[1])], capture_output=True, check=True).stdout
-        return expected_screen(frame)
+        path = os.path.join(self.options.out, "expected-view.ppm")
+        subprocess.run([self.options.snapshot, "--tick", str(TICK), "--camera",
+                        "%d,%d" % (self.camera[0], self.camera[1]), "-o", path],
+                       capture_output=True, check=True, timeout=STEP_DEADLINE)
+        with open(path, "rb") as view:
+            width, height, rgb = read_ppm(view.read())
+        if (width, height) != (FRAME_WIDTH, FRAME_HEIGHT):
+            raise Failure("mirn-snapshot's view is %d x %d" % (width, height))
+        return expected_screen(rgb)
 
     def wait_for_view(self, what, program, deadline_seconds):
         expected = self.expected()
@@ -305,7 +310,9 @@ def run_route(options):
         for step, (dx, dy) in enumerate(MOVES, 1):
             run.move(pointer, program, dx, dy, "move %d by (%d, %d)" % (step, dx, dy))
         say("%d moves exact" % len(MOVES))
+        # While the window is on a workspace not shown, the desktop's pointer goes elsewhere.
         desktop.run(["swaymsg", "workspace", "2"])
+        pointer.move(*AWAY_MOVE)
         desktop.run(["swaymsg", "workspace", "1"])
         run.wait_for_view("back from another workspace", program, STEP_DEADLINE)
         run.move(pointer, program, 9, -4, "the move after coming back")
@@ -326,7 +333,7 @@ def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("--program", required=True)
     parser.add_argument("--pointer", required=True)
-    parser.add_argument("--oracle", required=True)
+    parser.add_argument("--snapshot", required=True)
     parser.add_argument("--out", required=True)
     parser.add_argument("--env", action="append", default=[],
                         help="NAME=VALUE for the program's environment")

@@ -6,6 +6,8 @@
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
+#include <vector>
+
 namespace {
 
 // Two images: the next frame is written while the server still reads the last one.
@@ -29,6 +31,7 @@ int image_width = 0; // every image's size; 0 before the first copy
 int image_height = 0;
 int next_image = 0;
 bool attach_failed = false;
+std::vector<std::uint8_t> unshared; // the last block copied without shared memory
 
 int note_attach_error(Display*, XErrorEvent*) {
     attach_failed = true;
@@ -155,6 +158,38 @@ bool layout_of(const Visual* seen, int bits_per_pixel, int byte_order, PixelLayo
     return false;
 }
 
+// A block larger than the system lets shared memory be (its limits were reached): sent in the
+// request itself, from memory of the block's size kept for the next one.
+void copy_without_sharing(int x, int y, int width, int height, const std::uint8_t* pixels,
+                          std::intptr_t stride) {
+    const int bytes_per_pixel = layout == PixelLayout::bgr24 ? 3 : 4;
+    const int pad = 32;
+    const int row_bytes = (width * bytes_per_pixel + 3) / 4 * 4;
+    unshared.resize(static_cast<std::size_t>(row_bytes) * static_cast<std::size_t>(height));
+    convert_bgr24(pixels, stride, unshared.data(), row_bytes, width, height, layout);
+    XImage image{};
+    image.width = width;
+    image.height = height;
+    image.format = ZPixmap;
+    image.data = reinterpret_cast<char*>(unshared.data());
+    image.byte_order = LSBFirst;
+    image.bitmap_unit = pad;
+    image.bitmap_bit_order = LSBFirst;
+    image.bitmap_pad = pad;
+    image.depth = depth;
+    image.bytes_per_line = row_bytes;
+    image.bits_per_pixel = bytes_per_pixel * 8;
+    image.red_mask = visual->red_mask;
+    image.green_mask = visual->green_mask;
+    image.blue_mask = visual->blue_mask;
+    if (XInitImage(&image) == 0) {
+        return;
+    }
+    XPutImage(connection, target, context, &image, 0, 0, x, y, static_cast<unsigned>(width),
+              static_cast<unsigned>(height));
+    XFlush(connection);
+}
+
 } // namespace
 
 bool x11_view_start(Display* display, Window window) {
@@ -205,6 +240,7 @@ void x11_view_stop() {
     image_height = 0;
     next_image = 0;
     completion_type = -1;
+    unshared = std::vector<std::uint8_t>();
 }
 
 void x11_view_fill(int x, int y, int width, int height, std::uint32_t rgb) {
@@ -217,6 +253,7 @@ void x11_view_fill(int x, int y, int width, int height, std::uint32_t rgb) {
 void x11_view_copy(int x, int y, int width, int height, const std::uint8_t* pixels,
                    std::intptr_t stride) {
     if (!ensure_images(width, height)) {
+        copy_without_sharing(x, y, width, height, pixels, stride);
         return;
     }
     SharedImage* shared = &images[next_image];

@@ -28,7 +28,7 @@ elif [[ $profile == web ]]; then
 elif [[ $profile == test ]]; then
     packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev xvfb xdotool x11-apps
               g++-mingw-w64-i686 wine wine32:i386 time libxi-dev libxfixes-dev
-              "${web_tools[@]}" chromium chromium-driver python3-selenium
+              "${web_tools[@]}" binaryen chromium chromium-driver python3-selenium
               dpkg-dev file lintian desktop-file-utils man-db binutils clang libclang-rt-14-dev
               sway xwayland grim wtype libwayland-dev libwayland-bin)
 else

@@ -32,22 +32,24 @@ inline double median_of(std::vector<double> values) {
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// Runs first and second `calls` times each per round, for `rounds` rounds (at least one).
-template <typename First, typename Second>
-InterleavedRatio interleaved_ratio(int rounds, int calls, First first, Second second) {
+// Runs first and second `calls` times each per round, for `rounds` rounds (at least one), timed
+// by clock (nanoseconds; the thread's CPU time unless a test gives its own).
+template <typename First, typename Second, typename ClockNs = double (*)()>
+InterleavedRatio interleaved_ratio(int rounds, int calls, First first, Second second,
+                                   ClockNs clock = thread_cpu_ns) {
     std::vector<double> ratios;
     std::vector<double> first_times;
     std::vector<double> second_times;
     for (int round = 0; round < rounds; ++round) {
-        const double start = thread_cpu_ns();
+        const double start = clock();
         for (int call = 0; call < calls; ++call) {
             first();
         }
-        const double middle = thread_cpu_ns();
+        const double middle = clock();
         for (int call = 0; call < calls; ++call) {
             second();
         }
-        const double end = thread_cpu_ns();
+        const double end = clock();
         first_times.push_back((middle - start) / calls);
         second_times.push_back((end - middle) / calls);
         ratios.push_back((middle - start) / (end - middle));

@@ -5,6 +5,7 @@
 #include "common/command_options.h"
 #include "common/strict_decimal.h"
 #include "linux_program/flight_recorder.h"
+#include "shell/shell.h"
 #include "win32_layer/layer_control.h"
 #include "world/world_state.h"
 
@@ -12,6 +13,13 @@
 #include <cstring>
 
 namespace {
+
+// The least screen a scale may leave: the view, and the pointer's home (CURSOR_HOME, row 200),
+// to which the window puts the pointer back after every move. On a screen 200 rows high that row
+// lies off the screen, the pointer stops at row 199, and its return would itself steer one step.
+constexpr int SCALED_LEAST_WIDTH = FRAME_WIDTH;
+constexpr int SCALED_LEAST_HEIGHT = CURSOR_HOME.y + 1;
+static_assert(SCALED_LEAST_WIDTH > CURSOR_HOME.x && SCALED_LEAST_HEIGHT > FRAME_HEIGHT);
 
 const char* const USAGE_LINE =
     "usage: mirn [--tick N] [--record FILE] [--scale N] [--help] [--version]";
@@ -99,7 +107,8 @@ const char* start_usage() {
         "  --scale N      show every screen pixel as N x N display pixels, 1.." +
         std::to_string(WIN32_MAX_SCREEN_SCALE) +
         " (default 1);\n"
-        "                 refused when the screen would be smaller than the 256 x 200 view\n"
+        "                 refused when the screen would be smaller than 256 x 201 (the\n"
+        "                 view, and the row of the pointer's home, 200)\n"
         "  --help         show this text\n"
         "  --version      show the version\n"
         "Each option may be given once.\n";
@@ -107,7 +116,7 @@ const char* start_usage() {
 }
 
 bool apply_start_options(const StartOptions& options, std::string* error) {
-    win32_set_screen_scale(options.scale, FRAME_WIDTH, FRAME_HEIGHT);
+    win32_set_screen_scale(options.scale, SCALED_LEAST_WIDTH, SCALED_LEAST_HEIGHT);
     // The world is named (title, terminal line, recorded flight) before WinMain grows it, so the
     // clock's count is read once, here, and kept: a second reading would name another world.
     const std::uint32_t tick = options.tick_given ? options.tick : GetTickCount();

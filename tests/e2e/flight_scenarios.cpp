@@ -244,11 +244,11 @@ void check_closed_by_the_window_system() {
         "\", closed by the window system ends the program with exit code 0 and keeps the flight");
 }
 
-// The largest scale whose screen holds the view.
+// The largest scale whose screen holds the view and the pointer's home row (200).
 int largest_scale(int width, int height) {
     int largest = 1;
     for (int n = 2; n <= 8; ++n) {
-        largest = width / n >= FRAME_WIDTH && height / n >= FRAME_HEIGHT ? n : largest;
+        largest = width / n >= FRAME_WIDTH && height / n >= FRAME_HEIGHT + 1 ? n : largest;
     }
     return largest;
 }
@@ -257,7 +257,7 @@ int largest_scale(int width, int height) {
 void check_refused_scale() {
     const int largest = largest_scale(run.layout.width, run.layout.height);
     if (largest == 8) {
-        fail("the screen holds every scale; choose one smaller than 2048 x 1600");
+        fail("the screen holds every scale; choose one smaller than 2048 x 1608");
     }
     const int refused = largest + 1;
     const std::string name = "refused.txt";

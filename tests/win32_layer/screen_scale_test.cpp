@@ -172,39 +172,76 @@ TEST_P(ShellScaleRefusal, AScreenSmallerThanTheViewIsRefusedBeforeAnythingIsDraw
 INSTANTIATE_TEST_SUITE_P(
     Table, ShellScaleRefusal,
     testing::Values(
-        RefusalCase{"TwoFits", 640, 480, 2, ""}, RefusalCase{"TwoJustFits", 512, 400, 2, ""},
-        RefusalCase{"ThreeTooLarge", 640, 480, 3,
-                    "a 640 x 480 display divided by 3 is 213 x 160, smaller than 256 x 200; the "
-                    "largest scale here is 2"},
-        RefusalCase{"OneColumnShort", 511, 400, 2,
-                    "a 511 x 400 display divided by 2 is 255 x 200, smaller than 256 x 200; the "
+        RefusalCase{"TwoFits", 640, 480, 2, ""}, RefusalCase{"TwoJustFits", 512, 402, 2, ""},
+        // A screen 200 rows high holds the view but not the pointer's home row.
+        RefusalCase{"TwoLeavesNoRowForThePointersHome", 512, 401, 2,
+                    "a 512 x 401 display divided by 2 is 256 x 200, smaller than 256 x 201; the "
                     "largest scale here is 1"},
-        RefusalCase{"OneRowShort", 512, 399, 2,
-                    "a 512 x 399 display divided by 2 is 256 x 199, smaller than 256 x 200; the "
+        RefusalCase{"ThreeTooLarge", 640, 480, 3,
+                    "a 640 x 480 display divided by 3 is 213 x 160, smaller than 256 x 201; the "
+                    "largest scale here is 2"},
+        RefusalCase{"OneColumnShort", 511, 402, 2,
+                    "a 511 x 402 display divided by 2 is 255 x 201, smaller than 256 x 201; the "
+                    "largest scale here is 1"},
+        RefusalCase{"OneRowShort", 512, 400, 2,
+                    "a 512 x 400 display divided by 2 is 256 x 200, smaller than 256 x 201; the "
                     "largest scale here is 1"},
         RefusalCase{"EightOnFullHd", 1920, 1080, 8,
-                    "a 1920 x 1080 display divided by 8 is 240 x 135, smaller than 256 x 200; "
+                    "a 1920 x 1080 display divided by 8 is 240 x 135, smaller than 256 x 201; "
                     "the largest scale here is 5"},
         RefusalCase{"EightOnFourK", 3840, 2160, 8, ""},
-        RefusalCase{"EightJustFits", 2048, 1600, 8, ""},
-        // The largest scale named is the one whose screen is exactly the view, and not one more.
-        RefusalCase{"ThreeExactlyFitsWhenFourIsAsked", 768, 600, 4,
-                    "a 768 x 600 display divided by 4 is 192 x 150, smaller than 256 x 200; the "
+        RefusalCase{"EightJustFits", 2048, 1608, 8, ""},
+        // The largest scale named is the one whose screen is exactly the least one, and not one
+        // more.
+        RefusalCase{"ThreeExactlyFitsWhenFourIsAsked", 768, 603, 4,
+                    "a 768 x 603 display divided by 4 is 192 x 150, smaller than 256 x 201; the "
                     "largest scale here is 3"},
-        RefusalCase{"ThreeFitsExactly", 768, 600, 3, ""},
-        RefusalCase{"ThreeOneColumnShort", 767, 600, 3,
-                    "a 767 x 600 display divided by 3 is 255 x 200, smaller than 256 x 200; the "
+        RefusalCase{"ThreeFitsExactly", 768, 603, 3, ""},
+        RefusalCase{"ThreeOneColumnShort", 767, 603, 3,
+                    "a 767 x 603 display divided by 3 is 255 x 201, smaller than 256 x 201; the "
                     "largest scale here is 2"},
-        RefusalCase{"ThreeOneRowShort", 768, 599, 3,
-                    "a 768 x 599 display divided by 3 is 256 x 199, smaller than 256 x 200; the "
+        RefusalCase{"ThreeOneRowShort", 768, 602, 3,
+                    "a 768 x 602 display divided by 3 is 256 x 200, smaller than 256 x 201; the "
                     "largest scale here is 2"},
-        RefusalCase{"EightExactlyFitsWhenEightIsAsked", 2048, 1600, 8, ""},
-        RefusalCase{"SevenExactlyFitsWhenEightIsAsked", 1792, 1400, 8,
-                    "a 1792 x 1400 display divided by 8 is 224 x 175, smaller than 256 x 200; "
+        RefusalCase{"EightExactlyFitsWhenEightIsAsked", 2048, 1608, 8, ""},
+        RefusalCase{"SevenExactlyFitsWhenEightIsAsked", 1792, 1407, 8,
+                    "a 1792 x 1407 display divided by 8 is 224 x 175, smaller than 256 x 201; "
                     "the largest scale here is 7"},
         // Scale 1 is the program as designed, on any screen.
         RefusalCase{"OneOnATinyScreen", 100, 60, 1, ""}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// On the least screen a scale leaves, the pointer's home lies on the screen, so putting the
+// pointer back after a move steers nothing more: each move moves the camera by exactly its
+// offset. (On a screen 200 rows high the home row is off the screen and every return home would
+// steer one step forward.)
+TEST(ShellScale, OnTheLeastScreenEveryMoveSteersByItsOffsetAlone) {
+    constexpr int N = 2;
+    const struct {
+        int screen_x;
+        int screen_y;
+        std::int32_t camera_x; // after this move and every one before
+        std::int32_t camera_y;
+    } moves[] = {{210, 195, 1010, 1005}, {200, 199, 1010, 1006}, {199, 200, 1009, 1006}};
+    reset_shell_run(256 * N, 201 * N);
+    StartOptions options;
+    options.scale = N;
+    std::string error;
+    ASSERT_TRUE(apply_start_options(options, &error)) << error;
+    std::vector<std::vector<DisplayEvent>> script;
+    for (const auto& move : moves) {
+        script.push_back({motion_event(move.screen_x * N, move.screen_y * N)});
+    }
+    push_script(script);
+    ASSERT_EQ(run_winmain(), QUIT_INPUT_ENDED);
+    std::string line;
+    finish_start_options(options, QUIT_INPUT_ENDED, &line);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), 201);
+    const auto& last = moves[std::size(moves) - 1];
+    EXPECT_EQ(world_state.camera_x, last.camera_x);
+    EXPECT_EQ(world_state.camera_y, last.camera_y);
+    EXPECT_EQ(headless_record().pointer_y, CURSOR_HOME.y * N);
+}
 
 TEST(ShellScale, OnlyScalesOneToEightAreTaken) {
     const struct {

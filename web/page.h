@@ -1,6 +1,7 @@
-// What the web start-up needs from the page besides the display (display.h): the query part of
-// the page's address, the page's one line of text, the scale and the world's name in the address
-// and title. display_canvas.cpp provides them, with the display entry points.
+// The page as the web start-up (web_start.cpp) sees it, besides the display: the query part of the
+// page's address, the page's one line of text, the scale and the world's name in the address and
+// title. The canvas driver (win32_layer/drivers/canvas/display_canvas.cpp) provides them with the
+// display entry points, since it is the only code that talks to the page.
 #pragma once
 
 #include <cstdint>

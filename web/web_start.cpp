@@ -1,9 +1,8 @@
 // The start-up code of the web program: reads the tick and the scale from the page's address,
 // names the world in the address and the title, calls WinMain, and when WinMain returns says on
 // the page that mirn has ended. The page keeps the last frame.
-#include "win32_layer/drivers/canvas/canvas_layout.h"
+#include "web/page.h"
 #include "web/tick_query.h"
-#include "win32_layer/drivers/canvas/display_canvas.h"
 #include "win32_layer/layer_control.h"
 
 #include <cstdio>
@@ -25,7 +24,6 @@ int main() {
         page_say(scale.line);
         return 1;
     }
-    static_assert(PAGE_MAX_SCALE == CANVAS_MAX_SCALE);
     page_fix_scale(scale.source == ScaleSource::fixed ? scale.scale : 0);
     // The clock is read once, here, so that the world the program grows is the one the address
     // names.

@@ -24,7 +24,8 @@
 //
 // Waiting: the program's loop blocks in display_wait, which sleeps through Asyncify
 // (emscripten_sleep) in short steps while the page's handlers queue events, until one arrives.
-#include "win32_layer/drivers/canvas/display_canvas.h"
+#include "web/page.h"
+#include "web/tick_query.h"
 #include "win32_layer/display.h"
 #include "win32_layer/drivers/canvas/canvas_layout.h"
 
@@ -286,6 +287,9 @@ void page_say(const char* line) {
     canvas_define_say();
     canvas_say(line);
 }
+
+// The address's ?scale= and the page's choice of scale share one range.
+static_assert(PAGE_MAX_SCALE == CANVAS_MAX_SCALE);
 
 void page_fix_scale(int fixed) {
     fixed_scale = fixed;

@@ -8,7 +8,8 @@ add_executable(snapshot_test
   snapshot_image_test.cpp
   snapshot_tool_test.cpp
   snapshot_animation_test.cpp
-  snapshot_icon_test.cpp)
+  snapshot_icon_test.cpp
+  tools/snapshot_sheet_test.cpp)
 target_link_libraries(snapshot_test PRIVATE mirn_snapshot mirn_child_process PNG::PNG GIF::GIF
                                             GTest::gtest_main)
 target_include_directories(snapshot_test PRIVATE ${PROJECT_SOURCE_DIR})

@@ -9,7 +9,7 @@ own, drives Debian's chromium through chromium-driver and python3-selenium, and 
 back with getImageData. Expected frames come from mirn-view-oracle (the reference renderer and the
 desktop end-to-end test's world search). Cases:
 
-  page_files      the folder holds exactly index.html, one .js and one .wasm; sizes are printed
+  page_files      the folder holds exactly the pages and the program they share; sizes are printed
   fixed_tick      800 x 600, ?tick=3000000001: first frame, steering, keys, the end
   clock_odd_size  517 x 333 at two device pixels per CSS pixel, no tick: the world is found
                   among all 32,768, then the same steering, keys and end
@@ -455,15 +455,22 @@ class Run:
 # Cases.
 
 
+# The pages, each with what it fetches besides itself.
+PAGE_FILES = {"index.html": ["mirn.js", "mirn.wasm"], "gallery.html": ["mirn.js", "mirn.wasm"]}
+
+
 def case_page_files(page, **_):
     names = sorted(os.listdir(page))
-    kinds = sorted(os.path.splitext(name)[1] for name in names)
-    if "index.html" not in names or kinds != [".html", ".js", ".wasm"]:
-        raise Failure(f"{page} holds {names}, expected exactly index.html, one .js and one .wasm")
+    expected = sorted(set(PAGE_FILES) | {name for used in PAGE_FILES.values() for name in used})
+    if names != expected:
+        raise Failure(f"{page} holds {names}, expected exactly {expected}")
     sizes = {name: os.path.getsize(os.path.join(page, name)) for name in names}
     total = sum(sizes.values())
     say(", ".join(f"{name} {size} bytes" for name, size in sizes.items()) +
-        f"; the page in all {total} bytes ({total / 1024:.1f} KB) before compression")
+        f"; the folder in all {total} bytes ({total / 1024:.1f} KB) before compression")
+    for name, used in PAGE_FILES.items():
+        fetched = sizes[name] + sum(sizes[other] for other in used)
+        say(f"{name} fetches {fetched} bytes ({fetched / 1024:.1f} KB) in all")
 
 
 @contextlib.contextmanager

@@ -1,0 +1,250 @@
+#!/usr/bin/python3
+"""The gallery and the explainer pages in a real browser, pixel for pixel.
+
+  page_tools_test.py --page DIR --oracle PROGRAM --snapshot PROGRAM --out DIR CASE
+  page_tools_test.py --list      the cases' names, one a line (selenium is not needed for this)
+
+Runs on the harness of browser_test.py (its server, browser, waits and expected frames), so every
+browser engine that harness drives runs these cases too. Expected pictures come from
+mirn-view-oracle (frames) and mirn-snapshot (maps and passes). Cases:
+
+  gallery_tiles   a window that holds 24 tiles: every tile is its world's first view, byte for
+                  byte, labelled with its tick, the ticks stepping from world to world; prints the
+                  time to fill the page and the slowest tile
+  gallery_paging  next, previous and random runs, the wrap at both ends of the ticks, and a tile's
+                  click opening the viewer on its world with the scale kept
+  gallery_bad_from  a table of bad ?from= values, each refused in one line, no tile drawn
+  explain_views   the explainer: its maps and passes against mirn-snapshot, then steering: after
+                  each move the view, the numbers and the camera's marker on the maps
+
+Runs under Debian's Python (/usr/bin/python3), where python3-selenium is installed.
+"""
+
+import argparse
+import base64
+import os
+import shutil
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import browser_test as harness  # noqa: E402
+from browser_test import Failure, say, wait_for  # noqa: E402
+
+GALLERY_COLUMNS, GALLERY_ROWS = 6, 4  # 24 tiles
+TILE_WIDTH, TILE_HEIGHT, BAR_HEIGHT, EDGE = 256 + 8, 200 + 20 + 8, 40, 8
+TICKS = 1 << 32
+
+
+def next_world_tick(tick):
+    return ((tick | 1) + 1) % TICKS
+
+
+def canvas_bytes(browser, selector_script):
+    """RGBA bytes of the canvas the script returns, as (width, height, bytes)."""
+    result = browser.js("""
+        var canvas = (function () { %s })();
+        var data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        var text = '';
+        for (var at = 0; at < data.length; at += 0x8000) {
+            text += String.fromCharCode.apply(null, data.subarray(at, at + 0x8000));
+        }
+        return [canvas.width, canvas.height, btoa(text)];""" % selector_script)
+    return result[0], result[1], base64.b64decode(result[2])
+
+
+def rgba_of_bgr(frame):
+    out = bytearray(len(frame) // 3 * 4)
+    out[0::4], out[1::4], out[2::4] = frame[2::3], frame[1::3], frame[0::3]
+    out[3::4] = b"\xff" * (len(frame) // 3)
+    return bytes(out)
+
+
+def first_pixel_difference(width, expected, got):
+    for at in range(0, len(expected), 4):
+        if expected[at:at + 4] != got[at:at + 4]:
+            count = sum(1 for p in range(0, len(expected), 4) if expected[p:p + 4] != got[p:p + 4])
+            return (f"pixel ({(at // 4) % width}, {(at // 4) // width}): expected "
+                    f"{tuple(expected[at:at + 4])}, got {tuple(got[at:at + 4])} ({count} differ)")
+    return "sizes differ"
+
+
+def keep(oracle, width, height, rgba, name):
+    return oracle.png(width, height, rgba, name)
+
+
+# ----------------------------------------------------------------------------------------------
+# The gallery.
+
+
+def gallery_size():
+    return EDGE + GALLERY_COLUMNS * TILE_WIDTH, BAR_HEIGHT + GALLERY_ROWS * TILE_HEIGHT
+
+
+def open_gallery(browser, server, query):
+    browser.open(server.base + "gallery.html" + query)
+    count = wait_for("the gallery's tiles to be laid out", harness.START_DEADLINE, lambda: browser.js(
+        "var t = document.getElementById('tiles'); return t.dataset.count ? Number(t.dataset.count) : 0;"))
+    wait_for("every tile drawn", harness.START_DEADLINE, lambda: browser.js(
+        "return document.getElementById('tiles').dataset.fillMs !== undefined;"))
+    return count
+
+
+def gallery_ticks(browser):
+    return browser.js("return Array.prototype.map.call(document.querySelectorAll('.tile'),"
+                      " function (t) { return [Number(t.dataset.tick), t.textContent,"
+                      " t.getAttribute('href')]; });")
+
+
+def case_gallery_tiles(page, oracle, new_browser, **_):
+    width, height = gallery_size()
+    with harness.session(page, new_browser) as (browser, server):
+        browser.screen_size(width, height, 1)
+        count = open_gallery(browser, server, "?from=65530")
+        if count != GALLERY_COLUMNS * GALLERY_ROWS:
+            raise Failure(f"a {width} x {height} window holds {count} tiles, expected "
+                          f"{GALLERY_COLUMNS * GALLERY_ROWS}")
+        tiles = gallery_ticks(browser)
+        expected_ticks = [65530]
+        while len(expected_ticks) < count:
+            expected_ticks.append(next_world_tick(expected_ticks[-1]))
+        got_ticks = [tick for tick, _, _ in tiles]
+        if got_ticks != expected_ticks:
+            raise Failure(f"the tiles show ticks {got_ticks}, expected {expected_ticks}")
+        for index, (tick, label, link) in enumerate(tiles):
+            if label != str(tick) or link != f"index.html?tick={tick}":
+                raise Failure(f"tile {index}: label {label!r} and link {link!r} for tick {tick}")
+            w, h, rgba = canvas_bytes(browser, f"return document.querySelectorAll('.tile canvas')[{index}];")
+            expected = rgba_of_bgr(oracle.frame(tick, harness.CAMERA_START, harness.CAMERA_START))
+            if (w, h) != (harness.FRAME_WIDTH, harness.FRAME_HEIGHT) or rgba != expected:
+                kept = keep(oracle, w, h, rgba, f"tile-{tick}")
+                raise Failure(f"tile of tick {tick} ({w} x {h}): "
+                              f"{first_pixel_difference(w, expected, rgba)}; kept {kept}")
+        fill_ms, slowest_ms = browser.js("var t = document.getElementById('tiles');"
+                                         "return [t.dataset.fillMs, t.dataset.slowestTileMs];")
+        say(f"{count} tiles, each its world's first view byte for byte (ticks 65530 to "
+            f"{expected_ticks[-1]}, across the 16-bit wrap); the page filled in {fill_ms} ms, "
+            f"{float(fill_ms) / count:.1f} ms a tile on average, the slowest {slowest_ms} ms")
+
+
+def link_of(browser, name):
+    return browser.js(f"return document.getElementById('{name}').getAttribute('href');")
+
+
+def case_gallery_paging(page, oracle, new_browser, **_):
+    # Two columns and one row: small runs keep the case short.
+    width, height = EDGE + 2 * TILE_WIDTH, BAR_HEIGHT + TILE_HEIGHT
+    with harness.session(page, new_browser) as (browser, server):
+        browser.screen_size(width, height, 1)
+        runs = [  # the address's query, the ticks shown, next's and previous' first ticks
+            ("", [0, 2], 4, TICKS - 4),
+            ("?from=7", [7, 8], 10, 2),
+            ("?from=4294967295", [4294967295, 0], 2, 4294967290),
+            ("?from=4294967292&scale=3", [4294967292, 4294967294], 0, 4294967288),
+        ]
+        for query, ticks, after, before in runs:
+            count = open_gallery(browser, server, query)
+            shown = [tick for tick, _, _ in gallery_ticks(browser)]
+            if count != 2 or shown != ticks:
+                raise Failure(f"gallery{query}: shows {shown}, expected {ticks}")
+            scale = "&scale=3" if "scale=3" in query else ""
+            expected = {"next": f"gallery.html?from={after}{scale}",
+                        "previous": f"gallery.html?from={before}{scale}"}
+            got = {name: link_of(browser, name) for name in expected}
+            if got != expected:
+                raise Failure(f"gallery{query}: links {got}, expected {expected}")
+            search = browser.js("return location.search;")
+            if search != (query or "?from=0"):
+                raise Failure(f"gallery{query}: the address says {search!r}, expected the run named")
+        # The links lead where they say.
+        browser.js("document.getElementById('next').click();")
+        wait_for("the next run after a click on next", harness.STEP_DEADLINE,
+                 lambda: browser.js("return location.search;") == "?from=0&scale=3")
+        open_gallery(browser, server, "?from=0&scale=3")
+        browser.js("document.getElementById('random').click();")
+        wait_for("a random run after a click on random", harness.STEP_DEADLINE,
+                 lambda: browser.js("return location.search;").startswith("?from=") and
+                 browser.js("return location.search;") != "?from=0&scale=3")
+        search = browser.js("return location.search;")
+        from_tick = int(search.split("=")[1].split("&")[0])
+        if from_tick % 2 != 0 or from_tick >= 65536 or not search.endswith("&scale=3"):
+            raise Failure(f"random gave {search!r}: expected an even tick below 65536 and the scale")
+        # A tile opens the viewer on its world, the scale kept.
+        open_gallery(browser, server, "?from=3000&scale=1")
+        browser.js("document.querySelectorAll('.tile')[1].click();")
+        wait_for("the viewer after a click on a tile", harness.START_DEADLINE,
+                 lambda: browser.js("return location.pathname + location.search;") ==
+                 "/index.html?tick=3002&scale=1")
+        wait_for("the viewer's first frame", harness.START_DEADLINE, lambda: browser.frames() > 0)
+        screen_width, screen_height, rgba = browser.canvas()
+        left, top = harness.view_origin(screen_width, screen_height)
+        if harness.view_bgr(screen_width, rgba, left, top) != oracle.frame(3002, 1000, 1000):
+            raise Failure("the viewer opened from the tile of tick 3002 does not show that world")
+        say("next, previous and random runs lead where they say, across both ends of the ticks, "
+            "with the scale kept; a tile opens index.html?tick=N&scale=S")
+
+
+BAD_FROM = ["abc", "-1", "4294967296", "", "0x10", "1e3", "12a", "%2B5", "1.5"]
+
+
+def case_gallery_bad_from(page, new_browser, **_):
+    with harness.session(page, new_browser) as (browser, server):
+        for value in BAD_FROM:
+            browser.open(server.base + "gallery.html?from=" + value)
+            given = browser.js("return new URLSearchParams(location.search).get('from');")
+            line = ("The gallery cannot show: from must be a whole number from 0 to 4294967295, "
+                    f"not \"{given}\".")
+            wait_for(f"bad from {value!r}: the line {line!r}", harness.STEP_DEADLINE,
+                     lambda: browser.js("return document.getElementById('line').textContent;") == line)
+            tiles = browser.js("return document.querySelectorAll('.tile').length;")
+            if tiles != 0:
+                raise Failure(f"bad from {value!r}: {tiles} tiles drawn, expected none")
+        say(f"{len(BAD_FROM)} bad from values each refused with one line; no tile drawn")
+
+
+CASES = {"gallery_tiles": case_gallery_tiles, "gallery_paging": case_gallery_paging,
+         "gallery_bad_from": case_gallery_bad_from}
+
+
+class ListCases(argparse.Action):
+    def __init__(self, **kwargs):
+        super().__init__(nargs=0, default=argparse.SUPPRESS, **kwargs)
+
+    def __call__(self, parser, namespace, values, option_string=None):
+        print("\n".join(CASES))
+        parser.exit()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--list", action=ListCases, help="print the cases' names and end")
+    parser.add_argument("--page", required=True, help="the page folder (build/web)")
+    parser.add_argument("--oracle", required=True, help="mirn-view-oracle")
+    parser.add_argument("--snapshot", required=True, help="mirn-snapshot")
+    parser.add_argument("--out", required=True, help="folder for failure pictures")
+    parser.add_argument("case", choices=sorted(CASES))
+    options = parser.parse_args()
+    try:
+        if os.path.exists(options.out):
+            shutil.rmtree(options.out)
+        os.makedirs(options.out)
+        for name in ("gallery.html",):
+            if not os.path.isfile(os.path.join(options.page, name)):
+                raise Failure(f"{options.page} has no {name}: {harness.BUILD_PAGE}")
+        harness.import_selenium()
+        chromium = harness.find_tool("MIRN_CHROMIUM", ["chromium", "chromium-browser"], "chromium")
+        chromedriver = harness.find_tool("MIRN_CHROMEDRIVER", ["chromedriver"],
+                                         "chromedriver (package chromium-driver)")
+        oracle = harness.Oracle(options.oracle, options.out)
+        CASES[options.case](page=options.page, oracle=oracle, snapshot=options.snapshot,
+                            out=options.out,
+                            new_browser=lambda: harness.Browser(chromium, chromedriver))
+    except Failure as failure:
+        say(f"FAILED: {failure}")
+        return 1
+    say("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -456,7 +456,8 @@ class Run:
 
 
 # The pages, each with what it fetches besides itself.
-PAGE_FILES = {"index.html": ["mirn.js", "mirn.wasm"], "gallery.html": ["mirn.js", "mirn.wasm"]}
+PAGE_FILES = {"index.html": ["mirn.js", "mirn.wasm"], "gallery.html": ["mirn.js", "mirn.wasm"],
+              "explain.html": ["mirn.js", "mirn.wasm"]}
 
 
 def case_page_files(page, **_):

@@ -202,8 +202,135 @@ def case_gallery_bad_from(page, new_browser, **_):
         say(f"{len(BAD_FROM)} bad from values each refused with one line; no tile drawn")
 
 
+# ----------------------------------------------------------------------------------------------
+# The explainer.
+
+EXPLAIN_TICK = 31337
+EXPLAIN_SIZE = (1200, 900)
+MARKER = (255, 0, 0, 255)
+
+
+def read_netpbm(path):
+    """A P5 or P6 file as written by mirn-snapshot: (width, height, channels, samples)."""
+    with open(path, "rb") as file:
+        data = file.read()
+    magic, size, _, samples = data.split(b"\n", 3)
+    width, height = (int(value) for value in size.split())
+    return width, height, 1 if magic == b"P5" else 3, samples
+
+
+def snapshot_rgba(snapshot, out, arguments, name):
+    """mirn-snapshot's picture for the arguments, as canvas RGBA bytes."""
+    path = os.path.join(out, name)
+    run = subprocess.run([snapshot, *arguments, "-o", path], capture_output=True, text=True,
+                         timeout=harness.STEP_DEADLINE)
+    if run.returncode != 0:
+        raise Failure(f"mirn-snapshot {' '.join(arguments)} failed: {run.stderr.strip()}")
+    width, height, channels, samples = read_netpbm(path)
+    os.remove(path)
+    pixels = bytearray(width * height * 4)
+    for channel in range(3):
+        pixels[channel::4] = samples[(channel if channels == 3 else 0)::channels]
+    pixels[3::4] = b"\xff" * (width * height)
+    return width, height, bytes(pixels)
+
+
+def expect_canvas(browser, oracle, element, expected, what):
+    width, height, rgba = canvas_bytes(browser, f"return document.getElementById('{element}');")
+    if (width, height) != expected[:2] or rgba != expected[2]:
+        kept = keep(oracle, width, height, rgba, element)
+        raise Failure(f"{what} ({width} x {height}): "
+                      f"{first_pixel_difference(width, expected[2], rgba)}; kept {kept}")
+
+
+def expect_marker(browser, camera, what):
+    cell = ((camera[0] >> 4) & 255, (camera[1] >> 4) & 255)
+    expected = {((cell[0] + dx) & 255, (cell[1] + dy) & 255) for dx in (-1, 0, 1) for dy in (-1, 0, 1)}
+    for name in ("height", "smooth", "shade", "cloud"):
+        width, _, rgba = canvas_bytes(browser, f"return document.getElementById('over-{name}');")
+        marked = {((at // 4) % width, (at // 4) // width) for at in range(0, len(rgba), 4)
+                  if tuple(rgba[at:at + 4]) == MARKER}
+        if marked != expected:
+            raise Failure(f"{what}: the {name} map marks {sorted(marked)}, expected the camera's "
+                          f"cell {cell} and the eight around it {sorted(expected)}")
+        swept = sum(1 for at in range(3, len(rgba), 4) if rgba[at] != 0) - len(marked)
+        if swept <= 0:
+            raise Failure(f"{what}: the {name} map shows no swept area")
+
+
+def case_explain_views(page, oracle, snapshot, out, new_browser, **_):
+    tick = EXPLAIN_TICK
+    width, height = EXPLAIN_SIZE
+    with harness.session(page, new_browser) as (browser, server):
+        browser.screen_size(width, height, 1)
+        browser.open(server.base + f"explain.html?tick={tick}")
+
+        def frames():
+            return int(browser.js("return document.getElementById('view').dataset.frames || 0;"))
+
+        wait_for("the explainer's first view", harness.START_DEADLINE, lambda: frames() > 0)
+        for name in ("height", "smooth", "shade", "cloud"):
+            expect_canvas(browser, oracle, f"map-{name}",
+                          snapshot_rgba(snapshot, out, ["--tick", str(tick), "--map", name,
+                                                        "--stretch"], f"{name}.pgm"),
+                          f"the {name} map against mirn-snapshot --map {name} --stretch")
+        expect_canvas(browser, oracle, "palette",
+                      snapshot_rgba(snapshot, out, ["--palette"], "palette.ppm"),
+                      "the palette strip against mirn-snapshot --palette")
+
+        camera = [harness.CAMERA_START, harness.CAMERA_START]
+
+        def check_views(what, passes):
+            expected = rgba_of_bgr(oracle.frame(tick, *camera))
+            expect_canvas(browser, oracle, "view", (256, 200, expected), f"{what}: the view")
+            shown = browser.js("return document.getElementById('view').dataset.camera;")
+            if shown != f"{camera[0]},{camera[1]}":
+                raise Failure(f"{what}: the page's camera is {shown}, expected {camera}")
+            numbers = browser.js("return document.getElementById('numbers').textContent;")
+            if f"camera {camera[0]}, {camera[1]} " not in numbers or f"tick {tick}" not in numbers:
+                raise Failure(f"{what}: the numbers say {numbers!r}")
+            expect_marker(browser, camera, what)
+            for name in passes:
+                expect_canvas(browser, oracle, name,
+                              snapshot_rgba(snapshot, out, ["--tick", str(tick), "--camera",
+                                                            f"{camera[0]},{camera[1]}", "--pass",
+                                                            name], f"{name}.ppm"),
+                              f"{what}: the {name} pass against mirn-snapshot --pass {name}")
+
+        check_views("the first view", ("sky", "terrain"))
+        box = browser.js("var b = document.getElementById('view').getBoundingClientRect();"
+                         "return [b.left + b.width / 2, b.top + b.height / 2];")
+        at = [int(box[0]), int(box[1])]
+        browser.mouse("mouseMoved", *at)
+        browser.mouse("mousePressed", *at, button="left", clicks=1)
+        browser.mouse("mouseReleased", *at, button="left", clicks=1)
+        wait_for("the pointer lock after a click on the view", harness.STEP_DEADLINE,
+                 lambda: browser.js("return document.pointerLockElement === "
+                                    "document.getElementById('view');"))
+        # Small and large moves, one past the screen's edge, then left until the camera's cell is
+        # 0 and its marker wraps to the map's far edge.
+        moves = [(10, -5), (300, -150), (-5000, 40)] + [(-400, 0)] * 5 + [(-100, 0)]
+        for step, (dx, dy) in enumerate(moves, 1):
+            before = frames()
+            at = [at[0] + dx, at[1] + dy]
+            browser.mouse("mouseMoved", *at)
+            x = min(max(harness.CURSOR_HOME[0] + dx, 0), width - 1)
+            y = min(max(harness.CURSOR_HOME[1] + dy, 0), height - 1)
+            camera = [(camera[0] + x - harness.CURSOR_HOME[0]) & 0xFFFF,
+                      (camera[1] - y + harness.CURSOR_HOME[1]) & 0xFFFF]
+            wait_for(f"move {step} by ({dx}, {dy}): a new view", harness.STEP_DEADLINE,
+                     lambda: frames() > before)
+            check_views(f"move {step} by ({dx}, {dy}), camera {tuple(camera)}",
+                        ("sky", "terrain") if step == len(moves) else ())
+        if (camera[0] >> 4) & 255 != 0:
+            raise Failure(f"the moves left the camera at {camera}, not in cell column 0")
+        say(f"maps and palette equal mirn-snapshot's; {len(moves)} moves, each view exact with its "
+            f"marker on the camera's cell (last {tuple(camera)}, wrapped to the far edge); the sky "
+            "and terrain passes equal mirn-snapshot --pass at the start and after the last move")
+
+
 CASES = {"gallery_tiles": case_gallery_tiles, "gallery_paging": case_gallery_paging,
-         "gallery_bad_from": case_gallery_bad_from}
+         "gallery_bad_from": case_gallery_bad_from, "explain_views": case_explain_views}
 
 
 class ListCases(argparse.Action):
@@ -228,7 +355,7 @@ def main():
         if os.path.exists(options.out):
             shutil.rmtree(options.out)
         os.makedirs(options.out)
-        for name in ("gallery.html",):
+        for name in ("gallery.html", "explain.html"):
             if not os.path.isfile(os.path.join(options.page, name)):
                 raise Failure(f"{options.page} has no {name}: {harness.BUILD_PAGE}")
         harness.import_selenium()

@@ -12,8 +12,8 @@
 // The world differs from run to run (the viewer grows it from the clock), and the machine may be
 // busy, so take the median of a few runs. Not a test: nothing here passes or fails on a figure.
 #include "common/strict_decimal.h"
-#include "tests/child_process.h"
 #include "tests/e2e/x_display.h"
+#include "tests/support/child_process.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>

@@ -4,8 +4,8 @@
 // (SDL_ConvertPixels, which the driver used before). The summary gives the fastest repetition
 // of each, per copy.
 #include "bench/fastest_repetition.h"
-#include "win32_layer/pixel_conversion.h"
-#include "win32_layer/sdl_surface_layout.h"
+#include "win32_layer/drivers/sdl/pixel_conversion.h"
+#include "win32_layer/drivers/sdl/sdl_surface_layout.h"
 
 #include <benchmark/benchmark.h>
 

@@ -4,6 +4,7 @@
 #include "flight/flight_file.h"
 
 #include "common/strict_decimal.h"
+#include "world/camera_steering.h"
 #include "world/world_state.h"
 
 #include <cerrno>
@@ -208,13 +209,8 @@ bool write_flight_end(std::FILE* out, std::uint32_t ms) {
 }
 
 void steer_by_move(std::int32_t* camera_x, std::int32_t* camera_y, const FlightMove& move) {
-    // Unsigned, so the wrap is plain modular arithmetic.
-    const std::uint32_t x =
-        static_cast<std::uint32_t>(*camera_x) + static_cast<std::uint32_t>(move.dx);
-    const std::uint32_t y =
-        static_cast<std::uint32_t>(*camera_y) - static_cast<std::uint32_t>(move.dy);
-    *camera_x = static_cast<std::int32_t>(x & CAMERA_MASK);
-    *camera_y = static_cast<std::int32_t>(y & CAMERA_MASK);
+    steer_camera(camera_x, camera_y, static_cast<std::uint32_t>(move.dx),
+                 static_cast<std::uint32_t>(move.dy));
 }
 
 bool read_flight(std::FILE* in, const FlightVisitor& visitor, std::string* error) {

@@ -48,7 +48,8 @@ bool write_flight_move(std::FILE* out, const FlightMove& move);
 bool write_flight_end(std::FILE* out, std::uint32_t ms);
 
 // The camera after one move, steered as the viewer steers: the pointer's offset right moves the
-// eye right, up moves it forward, one pixel per 1/16 map cell, both wrapping at 65536.
+// eye right, up moves it forward, one pixel per 1/16 map cell, both wrapping at 65536
+// (steer_camera, world/camera_steering.h).
 void steer_by_move(std::int32_t* camera_x, std::int32_t* camera_y, const FlightMove& move);
 
 // What read_flight hands on, in file order; a callback returning false stops the reading.

@@ -105,13 +105,14 @@ __m128i row_bytes(std::int32_t row) {
 // (64 blocks in four vectors, wrapping).
 template <int Shift> void widen_blocks(__m128i (&blocks)[BLOCKS / 16]) {
     __m128i widened[BLOCKS / 16];
-    for (int i = 0; i < BLOCKS / 16; ++i) {
-        const __m128i next = blocks[(i + 1) % (BLOCKS / 16)];
-        widened[i] = _mm_max_epu8(blocks[i], _mm_or_si128(_mm_srli_si128(blocks[i], Shift),
-                                                          _mm_slli_si128(next, 16 - Shift)));
+    for (int quarter = 0; quarter < BLOCKS / 16; ++quarter) {
+        const __m128i next = blocks[(quarter + 1) % (BLOCKS / 16)];
+        widened[quarter] =
+            _mm_max_epu8(blocks[quarter], _mm_or_si128(_mm_srli_si128(blocks[quarter], Shift),
+                                                       _mm_slli_si128(next, 16 - Shift)));
     }
-    for (int i = 0; i < BLOCKS / 16; ++i) {
-        blocks[i] = widened[i];
+    for (int quarter = 0; quarter < BLOCKS / 16; ++quarter) {
+        blocks[quarter] = widened[quarter];
     }
 }
 
@@ -172,18 +173,21 @@ int make_slice(std::int32_t depth, Slice& slice, std::uint16_t* row_buffer, std:
     const __m128i low_byte = _mm_set1_epi32(0xFF);
     for (int quarter = 0; quarter < BLOCKS / 16; ++quarter) {
         __m128i block_maxima[4];
-        for (int i = 0; i < 4; ++i) {
-            const int x = quarter * 16 * BLOCK_CELLS + i * 16;
-            const __m128i s = _mm_loadu_si128(reinterpret_cast<const __m128i*>(smooth + x));
-            const __m128i h = _mm_loadu_si128(reinterpret_cast<const __m128i*>(shade + x));
-            brightest = _mm_max_epu8(brightest, h);
-            _mm_store_si128(reinterpret_cast<__m128i*>(row_buffer + x), _mm_unpacklo_epi8(s, h));
-            _mm_store_si128(reinterpret_cast<__m128i*>(row_buffer + x + 8),
-                            _mm_unpackhi_epi8(s, h));
+        for (int sixteenth = 0; sixteenth < 4; ++sixteenth) {
+            const int cell = quarter * 16 * BLOCK_CELLS + sixteenth * 16;
+            const __m128i smooth_samples =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(smooth + cell));
+            const __m128i shade_samples =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(shade + cell));
+            brightest = _mm_max_epu8(brightest, shade_samples);
+            _mm_store_si128(reinterpret_cast<__m128i*>(row_buffer + cell),
+                            _mm_unpacklo_epi8(smooth_samples, shade_samples));
+            _mm_store_si128(reinterpret_cast<__m128i*>(row_buffer + cell + 8),
+                            _mm_unpackhi_epi8(smooth_samples, shade_samples));
             // Each block of four samples folded into its first byte.
-            __m128i folded = _mm_max_epu8(s, _mm_srli_epi32(s, 8));
-            folded = _mm_max_epu8(folded, _mm_srli_epi32(folded, 16));
-            block_maxima[i] = _mm_and_si128(folded, low_byte);
+            __m128i block_folded = _mm_max_epu8(smooth_samples, _mm_srli_epi32(smooth_samples, 8));
+            block_folded = _mm_max_epu8(block_folded, _mm_srli_epi32(block_folded, 16));
+            block_maxima[sixteenth] = _mm_and_si128(block_folded, low_byte);
         }
         blocks[quarter] = _mm_packus_epi16(_mm_packs_epi32(block_maxima[0], block_maxima[1]),
                                            _mm_packs_epi32(block_maxima[2], block_maxima[3]));
@@ -199,27 +203,27 @@ int make_slice(std::int32_t depth, Slice& slice, std::uint16_t* row_buffer, std:
     widen_to_window(blocks, window);
     // ... as the screen row of that highest ground.
     const __m128i zero = _mm_setzero_si128();
-    for (int i = 0; i < BLOCKS / 16; ++i) {
+    for (int quarter = 0; quarter < BLOCKS / 16; ++quarter) {
         _mm_store_si128(
-            reinterpret_cast<__m128i*>(tops + 16 * i),
+            reinterpret_cast<__m128i*>(tops + 16 * quarter),
             _mm_sub_epi16(slice.zero_row,
-                          _mm_mulhi_epu16(_mm_unpacklo_epi8(zero, blocks[i]), slice.scale)));
+                          _mm_mulhi_epu16(_mm_unpacklo_epi8(zero, blocks[quarter]), slice.scale)));
         _mm_store_si128(
-            reinterpret_cast<__m128i*>(tops + 16 * i + 8),
+            reinterpret_cast<__m128i*>(tops + 16 * quarter + 8),
             _mm_sub_epi16(slice.zero_row,
-                          _mm_mulhi_epu16(_mm_unpackhi_epi8(zero, blocks[i]), slice.scale)));
+                          _mm_mulhi_epu16(_mm_unpackhi_epi8(zero, blocks[quarter]), slice.scale)));
     }
 
     // Both row maxima side by side in 16-bit lanes, then folded down to lane 0.
-    __m128i both = _mm_unpacklo_epi8(_mm_max_epu8(highest, _mm_srli_si128(highest, 8)),
-                                     _mm_max_epu8(brightest, _mm_srli_si128(brightest, 8)));
-    both = _mm_max_epu8(both, _mm_srli_si128(both, 8));
-    both = _mm_max_epu8(both, _mm_srli_si128(both, 4));
-    both = _mm_max_epu8(both, _mm_srli_si128(both, 2));
-    const std::int32_t folded = _mm_cvtsi128_si32(both);
-    slice.lowest_top = ground_row(constants, (folded & 255) * 256);
+    __m128i row_maxima = _mm_unpacklo_epi8(_mm_max_epu8(highest, _mm_srli_si128(highest, 8)),
+                                           _mm_max_epu8(brightest, _mm_srli_si128(brightest, 8)));
+    row_maxima = _mm_max_epu8(row_maxima, _mm_srli_si128(row_maxima, 8));
+    row_maxima = _mm_max_epu8(row_maxima, _mm_srli_si128(row_maxima, 4));
+    row_maxima = _mm_max_epu8(row_maxima, _mm_srli_si128(row_maxima, 2));
+    const std::int32_t highest_and_brightest = _mm_cvtsi128_si32(row_maxima);
+    slice.lowest_top = ground_row(constants, (highest_and_brightest & 255) * 256);
     slice.pairs = row_buffer;
-    return (folded >> 8) & 255;
+    return (highest_and_brightest >> 8) & 255;
 }
 
 // v0 * 256 + (((v1 - v0) * a) >> 8), given v0 * 256, v1 - v0 (-255..255) and the 16-bit fraction
@@ -235,9 +239,9 @@ int make_slice(std::int32_t depth, Slice& slice, std::uint16_t* row_buffer, std:
 // Both samples of one column, as 32 bits: smooth | shade << 8 at the left cell in the low half,
 // at the right cell in the high half.
 [[gnu::always_inline]] inline __m128i load_pair(const std::uint16_t* pairs, int cell) {
-    std::int32_t both;
-    std::memcpy(&both, pairs + cell, sizeof both);
-    return _mm_cvtsi32_si128(both);
+    std::int32_t left_and_right;
+    std::memcpy(&left_and_right, pairs + cell, sizeof left_and_right);
+    return _mm_cvtsi32_si128(left_and_right);
 }
 
 // Ground rows and 8.8 shades of one slice in the eight columns of a group whose first column
@@ -264,33 +268,33 @@ int make_slice(std::int32_t depth, Slice& slice, std::uint16_t* row_buffer, std:
     const __m128i left = _mm_unpacklo_epi64(p0123, p4567);
     const __m128i right = _mm_unpackhi_epi64(p0123, p4567);
 
-    const __m128i a =
+    const __m128i fraction =
         _mm_add_epi16(_mm_shuffle_epi32(_mm_shufflelo_epi16(at, 0), 0), slice.lane_fractions);
-    const __m128i a_high = _mm_srli_epi16(a, 8);
-    const __m128i a_low_twice = _mm_srli_epi16(_mm_slli_epi16(a, 8), 7);
+    const __m128i a_high = _mm_srli_epi16(fraction, 8);
+    const __m128i a_low_twice = _mm_srli_epi16(_mm_slli_epi16(fraction, 8), 7);
     const __m128i low_byte = _mm_set1_epi16(0x00FF);
-    const __m128i z =
+    const __m128i ground_height = // 8.8
         interpolate(_mm_slli_epi16(left, 8),
                     _mm_sub_epi16(_mm_and_si128(right, low_byte), _mm_and_si128(left, low_byte)),
                     a_high, a_low_twice);
     shade = interpolate(_mm_andnot_si128(low_byte, left),
                         _mm_sub_epi16(_mm_srli_epi16(right, 8), _mm_srli_epi16(left, 8)), a_high,
                         a_low_twice);
-    top = _mm_sub_epi16(slice.zero_row, _mm_mulhi_epu16(z, slice.scale));
+    top = _mm_sub_epi16(slice.zero_row, _mm_mulhi_epu16(ground_height, slice.scale));
 }
 
-[[gnu::always_inline]] inline std::int16_t largest_lane(__m128i v) {
-    v = _mm_max_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
-    v = _mm_max_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
-    v = _mm_max_epi16(v, _mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 3, 0, 1)));
-    return static_cast<std::int16_t>(_mm_cvtsi128_si32(v));
+[[gnu::always_inline]] inline std::int16_t largest_lane(__m128i lanes) {
+    lanes = _mm_max_epi16(lanes, _mm_shuffle_epi32(lanes, _MM_SHUFFLE(1, 0, 3, 2)));
+    lanes = _mm_max_epi16(lanes, _mm_shuffle_epi32(lanes, _MM_SHUFFLE(2, 3, 0, 1)));
+    lanes = _mm_max_epi16(lanes, _mm_shufflelo_epi16(lanes, _MM_SHUFFLE(2, 3, 0, 1)));
+    return static_cast<std::int16_t>(_mm_cvtsi128_si32(lanes));
 }
 
-[[gnu::always_inline]] inline std::int16_t smallest_lane(__m128i v) {
-    v = _mm_min_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(1, 0, 3, 2)));
-    v = _mm_min_epi16(v, _mm_shuffle_epi32(v, _MM_SHUFFLE(2, 3, 0, 1)));
-    v = _mm_min_epi16(v, _mm_shufflelo_epi16(v, _MM_SHUFFLE(2, 3, 0, 1)));
-    return static_cast<std::int16_t>(_mm_cvtsi128_si32(v));
+[[gnu::always_inline]] inline std::int16_t smallest_lane(__m128i lanes) {
+    lanes = _mm_min_epi16(lanes, _mm_shuffle_epi32(lanes, _MM_SHUFFLE(1, 0, 3, 2)));
+    lanes = _mm_min_epi16(lanes, _mm_shuffle_epi32(lanes, _MM_SHUFFLE(2, 3, 0, 1)));
+    lanes = _mm_min_epi16(lanes, _mm_shufflelo_epi16(lanes, _MM_SHUFFLE(2, 3, 0, 1)));
+    return static_cast<std::int16_t>(_mm_cvtsi128_si32(lanes));
 }
 
 [[gnu::always_inline]] inline __m128i select(__m128i mask, __m128i when_set, __m128i otherwise) {
@@ -353,18 +357,18 @@ StripPlan plan_strips(int group, __m128i top, __m128i shade, __m128i near_top, _
     const __m128i first = _mm_add_epi16(top, one);
     const __m128i from_bottom = _mm_sub_epi16(_mm_set1_epi16(FRAME_HEIGHT - 1), cover);
     const __m128i hidden = _mm_xor_si128(shows, _mm_set1_epi16(-1));
-    __m128i both =
+    __m128i row_limits =
         _mm_or_si128(_mm_packus_epi16(first, from_bottom), _mm_packs_epi16(hidden, hidden));
-    both = _mm_min_epu8(both, _mm_srli_epi64(both, 32));
-    both = _mm_min_epu8(both, _mm_srli_epi64(both, 16));
-    both = _mm_min_epu8(both, _mm_srli_epi64(both, 8));
+    row_limits = _mm_min_epu8(row_limits, _mm_srli_epi64(row_limits, 32));
+    row_limits = _mm_min_epu8(row_limits, _mm_srli_epi64(row_limits, 16));
+    row_limits = _mm_min_epu8(row_limits, _mm_srli_epi64(row_limits, 8));
     // Steps start on even rows, so that every step reads and writes one aligned pair of rows,
     // the same pair an earlier step stored; a row above the first one needed is a free row.
-    const std::int32_t y = (_mm_cvtsi128_si32(both) & 255) & ~1;
-    const std::int32_t y_end = FRAME_HEIGHT - 1 - (_mm_extract_epi16(both, 4) & 255);
+    const std::int32_t start_row = (_mm_cvtsi128_si32(row_limits) & 255) & ~1;
+    const std::int32_t end_row = FRAME_HEIGHT - 1 - (_mm_extract_epi16(row_limits, 4) & 255);
     // At least two steps: filling one pair of free rows more costs less than the wrong guesses
     // about where the loop ends that one-step fills bring.
-    plan.steps = y > y_end ? 0 : (y_end - y) / 2 + 1;
+    plan.steps = start_row > end_row ? 0 : (end_row - start_row) / 2 + 1;
     if (plan.steps == 1) {
         plan.steps = 2;
     }
@@ -378,7 +382,7 @@ StripPlan plan_strips(int group, __m128i top, __m128i shade, __m128i near_top, _
     // 16-bit wrap-around. On every row the strip shows it equals the shade there, 0..16128, so
     // the grey-white entries can ride on top of it: its high byte is then the grey-white palette
     // entry of that shade (192..255). On free rows it may be anything, as those rows' entries are.
-    const __m128i first_row = _mm_set1_epi16(static_cast<std::int16_t>(y));
+    const __m128i first_row = _mm_set1_epi16(static_cast<std::int16_t>(start_row));
     const __m128i grey_white =
         _mm_set1_epi16(static_cast<std::int16_t>(GREY_WHITE_ENTRY << SHADE_SHIFT));
     plan.upper = _mm_add_epi16(_mm_add_epi16(shade, grey_white),
@@ -391,7 +395,7 @@ StripPlan plan_strips(int group, __m128i top, __m128i shade, __m128i near_top, _
     plan.open_above = _mm_packs_epi16(cover_row_bytes, cover_row_bytes);
     plan.high_rows = nearer.high_rows;
     plan.middle_rows = nearer.middle_rows;
-    plan.index = terrain_index[group][y];
+    plan.index = terrain_index[group][start_row];
     return plan;
 }
 
@@ -453,10 +457,11 @@ struct GroupWalk {
     walk.near_slice = 0;
 }
 
-// Samples slice j of a group's walk once more, as the slice nearer to a strip that shows: it was
-// not sampled there when the walk passed it. Seldom needed, so kept out of line.
-[[gnu::noinline]] void sample_again(GroupWalk& walk, int j) {
-    sample_group(slices[j], group_position(slices[j], walk.group), walk.near_top, walk.near_shade);
+// Samples slice slice_index of a group's walk once more, as the slice nearer to a strip that shows:
+// it was not sampled there when the walk passed it. Seldom needed, so kept out of line.
+[[gnu::noinline]] void sample_again(GroupWalk& walk, int slice_index) {
+    const Slice& slice = slices[slice_index];
+    sample_group(slice, group_position(slice, walk.group), walk.near_top, walk.near_shade);
 }
 
 void finish_walk(const GroupWalk& walk) {
@@ -471,11 +476,11 @@ constexpr int SIDE_BY_SIDE = 2;
 
 void walk_groups(int first_group) {
     GroupWalk walks[SIDE_BY_SIDE];
-    for (int i = 0; i < SIDE_BY_SIDE; ++i) {
-        start_walk(walks[i], first_group + i);
+    for (int side = 0; side < SIDE_BY_SIDE; ++side) {
+        start_walk(walks[side], first_group + side);
     }
-    for (int j = 1; j < TERRAIN_SLICES; ++j) {
-        const Slice& slice = slices[j];
+    for (int slice_index = 1; slice_index < TERRAIN_SLICES; ++slice_index) {
+        const Slice& slice = slices[slice_index];
         bool any = false;
         bool sampled[SIDE_BY_SIDE];
         __m128i tops[SIDE_BY_SIDE];
@@ -483,15 +488,16 @@ void walk_groups(int first_group) {
         // Both groups' samples first, then both groups' strips: a wrong guess about whether one
         // group's strips show does not throw away the other group's sampling.
 #pragma GCC unroll 8
-        for (int i = 0; i < SIDE_BY_SIDE; ++i) {
-            GroupWalk& walk = walks[i];
-            const bool walking = lowest_top_beyond[j] < walk.cover_max;
+        for (int side = 0; side < SIDE_BY_SIDE; ++side) {
+            GroupWalk& walk = walks[side];
+            const bool walking = lowest_top_beyond[slice_index] < walk.cover_max;
             any = any || walking;
             const std::uint32_t position = group_position(slice, walk.group);
-            sampled[i] =
-                walking && block_tops[j][(position >> BLOCK_SHIFT) & (BLOCKS - 1)] < walk.cover_max;
-            if (sampled[i]) {
-                sample_group(slice, position, tops[i], shades[i]);
+            sampled[side] =
+                walking &&
+                block_tops[slice_index][(position >> BLOCK_SHIFT) & (BLOCKS - 1)] < walk.cover_max;
+            if (sampled[side]) {
+                sample_group(slice, position, tops[side], shades[side]);
             }
         }
         if (!any) {
@@ -501,35 +507,36 @@ void walk_groups(int first_group) {
         StripPlan plans[SIDE_BY_SIDE];
         bool planned[SIDE_BY_SIDE];
 #pragma GCC unroll 8
-        for (int i = 0; i < SIDE_BY_SIDE; ++i) {
-            planned[i] = false;
-            if (sampled[i]) {
-                GroupWalk& walk = walks[i];
-                const __m128i shows = _mm_cmplt_epi16(tops[i], walk.cover);
+        for (int side = 0; side < SIDE_BY_SIDE; ++side) {
+            planned[side] = false;
+            if (sampled[side]) {
+                GroupWalk& walk = walks[side];
+                const __m128i shows = _mm_cmplt_epi16(tops[side], walk.cover);
                 if (_mm_movemask_epi8(shows) != 0) {
-                    if (walk.near_slice != j - 1) {
-                        sample_again(walk, j - 1);
+                    if (walk.near_slice != slice_index - 1) {
+                        sample_again(walk, slice_index - 1);
                     }
-                    plans[i] = plan_strips(walk.group, tops[i], shades[i], walk.near_top,
-                                           walk.near_shade, walk.cover, shows, slices[j - 1]);
-                    planned[i] = true;
-                    walk.cover = _mm_min_epi16(walk.cover, tops[i]);
+                    plans[side] =
+                        plan_strips(walk.group, tops[side], shades[side], walk.near_top,
+                                    walk.near_shade, walk.cover, shows, slices[slice_index - 1]);
+                    planned[side] = true;
+                    walk.cover = _mm_min_epi16(walk.cover, tops[side]);
                     walk.cover_max = largest_lane(walk.cover);
                 }
-                walk.near_slice = j;
-                walk.near_top = tops[i];
-                walk.near_shade = shades[i];
+                walk.near_slice = slice_index;
+                walk.near_top = tops[side];
+                walk.near_shade = shades[side];
             }
         }
 #pragma GCC unroll 8
-        for (int i = 0; i < SIDE_BY_SIDE; ++i) {
-            if (planned[i]) {
-                fill_strips(plans[i]);
+        for (int side = 0; side < SIDE_BY_SIDE; ++side) {
+            if (planned[side]) {
+                fill_strips(plans[side]);
             }
         }
     }
-    for (int i = 0; i < SIDE_BY_SIDE; ++i) {
-        finish_walk(walks[i]);
+    for (int side = 0; side < SIDE_BY_SIDE; ++side) {
+        finish_walk(walks[side]);
     }
 }
 
@@ -541,17 +548,20 @@ bool terrain_fast::find_terrain() {
         return false;
     }
     int brightest = 0;
-    for (int j = 0; j < TERRAIN_SLICES; ++j) {
-        brightest |= make_slice(DEPTH_STEP * (j + 1), slices[j], pair_rows[j], block_tops[j]);
+    for (int slice_index = 0; slice_index < TERRAIN_SLICES; ++slice_index) {
+        const int row_brightest = make_slice(DEPTH_STEP * (slice_index + 1), slices[slice_index],
+                                             pair_rows[slice_index], block_tops[slice_index]);
+        brightest = row_brightest > brightest ? row_brightest : brightest;
     }
     if (brightest > HIGHEST_SHADE) {
         return false;
     }
     // A cover above the frame's top (-1 and less) leaves nothing to find either.
     std::int32_t lowest_top = UNCOVERED;
-    for (int j = TERRAIN_SLICES - 1; j >= 0; --j) {
-        lowest_top = slices[j].lowest_top < lowest_top ? slices[j].lowest_top : lowest_top;
-        lowest_top_beyond[j] = lowest_top > -1 ? lowest_top : -1;
+    for (int slice_index = TERRAIN_SLICES - 1; slice_index >= 0; --slice_index) {
+        const std::int32_t slice_top = slices[slice_index].lowest_top;
+        lowest_top = slice_top < lowest_top ? slice_top : lowest_top;
+        lowest_top_beyond[slice_index] = lowest_top > -1 ? lowest_top : -1;
     }
     prepare_reciprocals();
     for (int group = 0; group < GROUPS; group += SIDE_BY_SIDE) {

@@ -8,6 +8,8 @@
 // x in the low 16 bits and y in the high 16 bits of lParam.
 #pragma once
 
+#include "common/exit_codes.h"
+
 #include <windows.h>
 
 #include <cstdint>
@@ -15,7 +17,7 @@
 inline constexpr POINT CURSOR_HOME = {200, 200}; // where the pointer is put back after every move
 inline constexpr std::uint32_t CURSOR_HOME_PARAM = 0x00C800C8u; // CURSOR_HOME packed as lParam
 inline constexpr int BLACKOUT_MARGIN = 10; // the start-up black-out stops this short of the edges
-inline constexpr int STARTUP_FAILED = 1;   // WinMain's result when the start-up cannot complete
+inline constexpr int FRAME_PIXELS_PER_METRE = 1000; // the frame surface's nominal resolution
 
 extern HINSTANCE instance;            // the module instance WinMain received
 extern int screen_width;              // SM_CXSCREEN, read once at start-up

@@ -14,5 +14,14 @@ HBRUSH black_brush;
 
 // Negative height: the top row comes first, so the surface memory has the Frame layout exactly
 // (768 bytes a row, a multiple of 4, so no padding between rows).
-BITMAPINFOHEADER frame_header = {
-    sizeof(BITMAPINFOHEADER), FRAME_WIDTH, -FRAME_HEIGHT, 1, 24, BI_RGB, 0, 1000, 1000, 0, 0};
+BITMAPINFOHEADER frame_header = {sizeof(BITMAPINFOHEADER),
+                                 FRAME_WIDTH,
+                                 -FRAME_HEIGHT,
+                                 1,
+                                 24,
+                                 BI_RGB,
+                                 0,
+                                 FRAME_PIXELS_PER_METRE,
+                                 FRAME_PIXELS_PER_METRE,
+                                 0,
+                                 0};

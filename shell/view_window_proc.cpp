@@ -1,6 +1,7 @@
 // The window procedure: the only place the running program reacts to anything.
 #include "shell/shell.h"
 
+#include "world/camera_steering.h"
 #include "world/world_state.h"
 
 namespace {
@@ -14,11 +15,8 @@ void steer(LPARAM lParam) {
     }
     const std::uint32_t mx = position & 0xFFFFu;
     const std::uint32_t my = position >> 16 & 0xFFFFu;
-    // Right moves the eye right, up moves it forward; one pixel is 1/16 of a map cell.
-    const std::uint32_t x = static_cast<std::uint32_t>(world_state.camera_x) + mx - CURSOR_HOME.x;
-    const std::uint32_t y = static_cast<std::uint32_t>(world_state.camera_y) - my + CURSOR_HOME.y;
-    world_state.camera_x = static_cast<std::int32_t>(x & CAMERA_MASK);
-    world_state.camera_y = static_cast<std::int32_t>(y & CAMERA_MASK);
+    steer_camera(&world_state.camera_x, &world_state.camera_y, mx - CURSOR_HOME.x,
+                 my - CURSOR_HOME.y);
     SetCursorPos(CURSOR_HOME.x, CURSOR_HOME.y);
     refresh_view();
 }

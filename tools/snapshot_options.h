@@ -7,6 +7,7 @@
 #pragma once
 
 #include "tools/image_file.h"
+#include "world/world_state.h"
 
 #include <cstdint>
 #include <string>
@@ -42,10 +43,10 @@ inline constexpr int SHEET_DEFAULT_COLUMNS = 8;
 
 // Everything one run needs; the defaults are the program's own start-up world and camera.
 struct SnapshotOptions {
-    std::uint32_t tick = 0;       // tick given to the world build, 0..4294967295
-    std::int32_t camera_x = 1000; // 1/16 map cell, 0..65535
-    std::int32_t camera_y = 1000; // 1/16 map cell, 0..65535
-    int scale = 1;                // nearest-neighbour enlargement, 1..16
+    std::uint32_t tick = 0;               // tick given to the world build, 0..4294967295
+    std::int32_t camera_x = CAMERA_START; // 1/16 map cell, 0..65535
+    std::int32_t camera_y = CAMERA_START; // 1/16 map cell, 0..65535
+    int scale = 1;                        // nearest-neighbour enlargement, 1..16
     SnapshotSubject subject = SnapshotSubject::view;
     std::string output;              // path, or "-" for PNG on standard output
     ImageKind kind = ImageKind::png; // file format of a still, from the output path

@@ -6,6 +6,7 @@
 // Every picture lands in page_frame, never in the frame memory the running program shows. The
 // pointers returned stay valid for the life of the page: they point into static storage.
 #include "render/render.h"
+#include "world/camera_steering.h"
 #include "world/world_state.h"
 
 #include <emscripten/emscripten.h>
@@ -62,6 +63,17 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* page_render_pass(std::int32_t camera_x,
         terrain_pass();
     }
     return page_frame.bytes;
+}
+
+// The camera after a pointer offset from CURSOR_HOME (screen pixels, right and down), by the
+// viewer's own steering rule; returns camera_y * 65536 + camera_x.
+EMSCRIPTEN_KEEPALIVE std::uint32_t page_steer(std::int32_t camera_x, std::int32_t camera_y,
+                                              std::int32_t offset_right, std::int32_t offset_down) {
+    std::int32_t x = camera_x & CAMERA_MASK;
+    std::int32_t y = camera_y & CAMERA_MASK;
+    steer_camera(&x, &y, static_cast<std::uint32_t>(offset_right),
+                 static_cast<std::uint32_t>(offset_down));
+    return static_cast<std::uint32_t>(y) << 16 | static_cast<std::uint32_t>(x);
 }
 
 // The eye height (8.8) of the last view or pass.

@@ -1,8 +1,15 @@
 // The display driver under the Win32 layer: one screen, one full-screen window on it, a pointer
 // and a keyboard. A driver only moves pixels and events; every object, every clip and every
-// message is the layer's business. Three drivers provide exactly these entry points:
-// display_sdl.cpp (the real screen, through SDL2), display_headless.cpp (memory, for tests) and
-// display_canvas.cpp (the web page's canvas).
+// message is the layer's business. Three drivers provide exactly these entry points, each in a
+// folder of its own under drivers/: sdl/display_sdl.cpp (the real screen, through SDL2),
+// headless/display_headless.cpp (memory, for tests) and canvas/display_canvas.cpp (the web
+// page's canvas).
+//
+// To add a driver: make drivers/NAME/ with one display_NAME.cpp that defines every function
+// below (and nothing the layer calls besides), a CMakeLists.txt that adds the library
+// mirn_display_NAME, and an add_subdirectory for it in win32_layer/CMakeLists.txt; a program
+// links mirn_win32 and then exactly one mirn_display_* library. What only that driver needs
+// stays in its folder; nothing outside it includes the driver's headers.
 //
 // Coordinates are display pixels (the layer's screen_scale.cpp converts them to and from the
 // screen pixels of the Win32 calls); every rectangle the layer hands over lies inside the

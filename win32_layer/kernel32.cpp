@@ -43,7 +43,7 @@ DWORD WINAPI GetTickCount() {
     return static_cast<DWORD>(milliseconds_of(Win32Clock::since_boot));
 }
 
-std::uint64_t layer_clock_ms() {
+std::uint64_t win32_steady_ms() {
     return clock_fixed ? fixed_clock_ms : milliseconds_of(Win32Clock::steady);
 }
 

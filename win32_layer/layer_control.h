@@ -1,8 +1,10 @@
 // What the Win32 layer offers beyond the calls in include/windows.h: the messages and calls it
-// makes for itself, the start-up code's needs (release everything at exit, the reason a start-up
-// call failed, the screen's scale, recording the flight) and the controls that tests use (faults,
-// live-object counts, fixed clocks).
+// makes for itself, a start-up code's needs (release everything at exit, the reason a start-up
+// call failed, the screen's scale, hooks that watch the window's input) and the controls that
+// tests use (faults, live-object counts, fixed clocks).
 #pragma once
+
+#include "common/exit_codes.h"
 
 #include <windows.h>
 
@@ -15,8 +17,7 @@ inline constexpr UINT WM_KEYDOWN = 0x0100; // wParam: key code (display.h), lPar
 inline constexpr UINT WM_KEYUP = 0x0101;   // as WM_KEYDOWN
 
 // WM_QUIT's code when the display says no more input will come (a headless script ran out, or
-// the real display was lost); distinct from a normal end (0) and a failed start-up (1).
-inline constexpr int QUIT_INPUT_ENDED = 2;
+// the real display was lost) is QUIT_INPUT_ENDED (common/exit_codes.h).
 
 // Destroys a window: sends WM_DESTROY, releases the contexts still held on it.
 BOOL WINAPI DestroyWindow(HWND window);
@@ -89,17 +90,28 @@ bool win32_set_screen_scale(int scale, int least_width, int least_height);
 // One line on why the display was refused at the chosen scale, or "" when it was not.
 const char* win32_scale_refusal();
 
-// Starts recording the flight into `path`: creates the temporary file beside it at once, so a
-// path that cannot be written is known before the program runs; false with *error (one line
-// "cannot write PATH: reason") when it cannot. The flight's clock starts now; `tick` is the
-// world's tick, which GetTickCount must give the program (win32_fix_tick_count).
-bool win32_start_recording(const std::string& path, std::uint32_t tick, std::string* error);
+// What a program that watches the window's input (the Linux program's flight recorder) is told.
+// Every hook may be null; the layer holds none until a program installs them.
+struct Win32MessageHooks {
+    // The program asked for the pointer at (x, y), before any clamping to the screen: the position
+    // later moves are measured from.
+    void (*pointer_request)(int x, int y);
+    // A message is about to reach its window procedure.
+    void (*dispatch)(const MSG& message);
+    // The layer is being reset (win32_layer_reset): whatever the watcher holds must go, unwritten.
+    void (*reset)();
+};
 
-// The temporary file of the recording in progress, or "" when none is: what an interrupted
-// program must remove. Stays valid until the recording ends.
-const char* win32_recording_temporary();
+// From now on the layer calls `hooks` (all null: none). Stays through win32_layer_reset, which
+// calls the reset hook and then forgets them.
+void win32_set_message_hooks(const Win32MessageHooks& hooks);
 
-// Ends the recording. With keep, writes the end line and renames the flight into place (false
-// with *error when that fails, and nothing is left); without, removes the temporary file. True
-// when no recording was in progress.
-bool win32_finish_recording(bool keep, std::string* error);
+// Milliseconds of the layer's steady clock (never set back), or the value of win32_fix_clock.
+std::uint64_t win32_steady_ms();
+
+// The screen's scale, 1..WIN32_MAX_SCREEN_SCALE, as set by win32_set_screen_scale.
+int win32_screen_scale();
+
+// The screen's size in screen pixels, 0 x 0 until the display is open; unlike GetSystemMetrics
+// it never opens the display.
+void win32_screen_size(int* width, int* height);

@@ -1,6 +1,6 @@
 // What the parts of the Win32 layer share: the display as the layer sees it, the screen made of
 // it at the chosen scale, the fault switch and failure text, the window table (user32), the
-// context bookkeeping (gdi32) and the flight recorder's hooks. Not for the shell.
+// context bookkeeping (gdi32) and the installed message hooks. Not for the shell.
 //
 // Two kinds of coordinates: screen pixels, which every Win32 call and message uses, and display
 // pixels, which only the display driver sees. At scale N a screen pixel is an N x N block of
@@ -49,21 +49,8 @@ void screen_point_of(int display_x, int display_y, int* x, int* y);
 // Frees the enlargement buffer.
 void screen_scale_reset();
 
-// What the flight recorder (flight_recorder.cpp) is told while a recording runs; every hook is
-// null otherwise, so a program that never records (the web page) carries no recorder at all.
-struct FlightHooks {
-    // The program asked for the pointer at (x, y), before any clamping to the screen: the position
-    // later moves are measured from.
-    void (*pointer_request)(int x, int y);
-    // A message is about to reach its window procedure.
-    void (*dispatch)(const MSG& message);
-    // Ends the recording without writing anything.
-    void (*reset)();
-};
-extern FlightHooks layer_flight_hooks;
-
-// Milliseconds of a steady clock (never set back), or the fixed value of win32_fix_clock.
-std::uint64_t layer_clock_ms();
+// The hooks a program installed with win32_set_message_hooks; each may be null.
+extern Win32MessageHooks layer_message_hooks;
 
 // Closes the display if it is open.
 void layer_display_close();
@@ -77,7 +64,7 @@ void layer_record_failure(const char* what, const char* why);
 // Clears the failure text, the fault switch, the scale, the recording and the fixed clocks.
 void layer_reset_common();
 
-// Lets GetTickCount and layer_clock_ms follow the system clocks again.
+// Lets GetTickCount and win32_steady_ms follow the system clocks again.
 void kernel32_reset();
 
 // The window's rectangle on the screen; for a null window the whole screen. False when the

@@ -35,7 +35,20 @@ int largest_fitting_scale() {
 
 } // namespace
 
-FlightHooks layer_flight_hooks = {nullptr, nullptr, nullptr};
+Win32MessageHooks layer_message_hooks = {nullptr, nullptr, nullptr};
+
+void win32_set_message_hooks(const Win32MessageHooks& hooks) {
+    layer_message_hooks = hooks;
+}
+
+int win32_screen_scale() {
+    return layer_screen_scale();
+}
+
+void win32_screen_size(int* width, int* height) {
+    *width = layer_screen_width();
+    *height = layer_screen_height();
+}
 
 bool layer_display_ready() {
     if (display_is_open || display_given_up) {
@@ -150,8 +163,9 @@ void layer_reset_common() {
     display_given_up = false;
     display_failure[0] = '\0';
     screen_scale_reset();
-    if (layer_flight_hooks.reset != nullptr) {
-        layer_flight_hooks.reset();
+    if (layer_message_hooks.reset != nullptr) {
+        layer_message_hooks.reset();
     }
+    layer_message_hooks = {nullptr, nullptr, nullptr};
     kernel32_reset();
 }

@@ -28,8 +28,8 @@ BOOL WINAPI SetCursorPos(int x, int y) {
     if (!layer_display_ready() || layer_screen_width() <= 0 || layer_screen_height() <= 0) {
         return FALSE;
     }
-    if (layer_flight_hooks.pointer_request != nullptr) {
-        layer_flight_hooks.pointer_request(x, y);
+    if (layer_message_hooks.pointer_request != nullptr) {
+        layer_message_hooks.pointer_request(x, y);
     }
     // The pointer never leaves the screen.
     const int kept_x = std::clamp(x, 0, layer_screen_width() - 1);

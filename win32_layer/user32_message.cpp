@@ -178,8 +178,8 @@ LRESULT WINAPI DispatchMessageA(const MSG* message) {
     if (!user32_window_rect(message->hwnd, &unused)) {
         return 0; // the window has gone since the message was made
     }
-    if (layer_flight_hooks.dispatch != nullptr) {
-        layer_flight_hooks.dispatch(*message);
+    if (layer_message_hooks.dispatch != nullptr) {
+        layer_message_hooks.dispatch(*message);
     }
     return user32_procedure_of(message->hwnd)(message->hwnd, message->message, message->wParam,
                                               message->lParam);

@@ -11,8 +11,8 @@
 #include "flight/flight_file.h"
 #include "tests/e2e/e2e_run.h"
 #include "tests/e2e/world_search.h"
-#include "tests/gif_frames.h"
-#include "tests/test_files.h"
+#include "tests/support/gif_frames.h"
+#include "tests/support/test_files.h"
 
 #include <csignal>
 #include <filesystem>

@@ -3,7 +3,7 @@
 #include "tests/e2e/world_search.h"
 
 #include "render/render.h"
-#include "tests/child_process.h"
+#include "tests/support/child_process.h"
 
 #include <algorithm>
 #include <cerrno>

@@ -3,8 +3,8 @@
 // between them, the tick under each tile reads back in the digit font, and every bad value ends
 // with exit code 2, one line and no file.
 #include "render/render.h"
-#include "tests/snapshot_support.h"
-#include "tests/world_fixture.h"
+#include "tests/support/world_fixture.h"
+#include "tests/tools/snapshot_support.h"
 #include "tools/digit_font.h"
 #include "tools/snapshot_options.h"
 #include "tools/snapshot_sheet.h"

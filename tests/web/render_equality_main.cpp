@@ -3,7 +3,7 @@
 // suite and more, and every edge camera of its edge worlds, byte for byte. Prints every
 // difference with its camera and world, then one summary line; exit code 1 on any difference.
 #include "render/render.h"
-#include "tests/render_compare.h"
+#include "tests/render/render_compare.h"
 
 #include <cstdio>
 #include <string>

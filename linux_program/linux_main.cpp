@@ -1,0 +1,64 @@
+// The start-up code of a GUI program: reads the Linux program's options (start_options.h), calls
+// WinMain and makes its result the exit code. When the program ends with a non-zero code because
+// a creation call failed, one line on standard error says what failed, since no window can show
+// it. At the end everything the layer still holds goes, as the system takes back a process's
+// windows and objects when it ends.
+#include "linux_program/start_options.h"
+#include "win32_layer/layer_control.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace {
+
+// Prints text on standard output; a stream that cannot take it is a failure like any other.
+int print(const std::string& text, const char* name) {
+    if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
+        std::fprintf(stderr, "%s: cannot write to standard output\n", name);
+        return EXIT_BAD_OPTIONS;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const char* name = argc > 0 && argv[0] != nullptr ? argv[0] : "mirn";
+    const char* slash = std::strrchr(name, '/');
+    name = slash != nullptr ? slash + 1 : name;
+
+    const std::vector<std::string> arguments(argv + (argc > 0 ? 1 : 0), argv + argc);
+    StartOptions options;
+    std::string error;
+    switch (parse_start_options(arguments, &options, &error)) {
+    case StartRequest::help:
+        return print(start_usage(), name);
+    case StartRequest::version:
+        return print(std::string("mirn ") + MIRN_VERSION + "\n", name);
+    case StartRequest::error:
+        std::fprintf(stderr, "%s: %s\n", name, error.c_str());
+        return EXIT_BAD_OPTIONS;
+    case StartRequest::run:
+        break;
+    }
+    if (!apply_start_options(options, &error)) {
+        std::fprintf(stderr, "%s: %s\n", name, error.c_str());
+        return EXIT_BAD_OPTIONS;
+    }
+
+    char command_tail[] = "";
+    int result = WinMain(nullptr, nullptr, command_tail, 1);
+
+    std::string line;
+    const int finished = finish_start_options(options, result, &line);
+    if (!line.empty()) {
+        std::fprintf(stderr, "%s: %s\n", name, line.c_str());
+    } else if (result != 0 && win32_last_failure()[0] != '\0') {
+        std::fprintf(stderr, "%s: %s\n", name, win32_last_failure());
+    }
+    result = finished;
+    win32_layer_reset();
+    return result;
+}

@@ -1,0 +1,179 @@
+// The Linux program's command line: each accepted form gives the request it spells, each bad one
+// one line naming it and the usage; and the real program, started without a display, refuses a
+// bad command line with exit code 2 before it looks for one, and leaves no file behind.
+#include "linux_program/start_options.h"
+#include "tests/support/test_files.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct GoodStart {
+    const char* name;
+    Arguments arguments;
+    bool tick_given;
+    std::uint32_t tick;
+    const char* record_path;
+    int scale;
+};
+
+void PrintTo(const GoodStart& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const GoodStart good_starts[] = {
+    {"Nothing", {}, false, 0, "", 1},
+    {"TickZero", {"--tick", "0"}, true, 0, "", 1},
+    {"TickHighest", {"--tick", "4294967295"}, true, 4294967295u, "", 1},
+    {"TickLeadingZero", {"--tick", "010"}, true, 10, "", 1},
+    {"Record", {"--record", "f.txt"}, false, 0, "f.txt", 1},
+    {"ScaleLowest", {"--scale", "1"}, false, 0, "", 1},
+    {"ScaleHighest", {"--scale", "8"}, false, 0, "", 8},
+    {"Everything", {"--scale", "3", "--record", "a b", "--tick", "77"}, true, 77, "a b", 3},
+    {"LastValueWins",
+     {"--scale", "2", "--scale", "4", "--tick", "5", "--tick", "6"},
+     true,
+     6,
+     "",
+     4},
+};
+
+class StartOptionsGood : public testing::TestWithParam<GoodStart> {};
+
+TEST_P(StartOptionsGood, ParsesToTheRequestItSpells) {
+    const GoodStart& c = GetParam();
+    StartOptions options;
+    std::string error;
+    ASSERT_EQ(parse_start_options(c.arguments, &options, &error), StartRequest::run) << error;
+    EXPECT_EQ(options.tick_given, c.tick_given);
+    EXPECT_EQ(options.tick, c.tick);
+    EXPECT_EQ(options.record_path, c.record_path);
+    EXPECT_EQ(options.scale, c.scale);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StartOptionsGood, testing::ValuesIn(good_starts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+const std::string USAGE =
+    "; usage: mirn [--tick N] [--record FILE] [--scale N] [--help] [--version]";
+
+struct BadStart {
+    const char* name;
+    Arguments arguments;
+    std::string message;
+};
+
+void PrintTo(const BadStart& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const BadStart bad_starts[] = {
+    {"UnknownOption", {"--fullscreen"}, "unknown option '--fullscreen'" + USAGE},
+    {"EqualsForm", {"--tick=5"}, "unknown option '--tick=5'" + USAGE},
+    {"StrayArgument", {"world"}, "unexpected argument 'world'" + USAGE},
+    {"TickWithoutValue", {"--tick"}, "--tick needs a value; --tick must be 0..4294967295" + USAGE},
+    {"TickNotANumber", {"--tick", "ten"}, "--tick must be 0..4294967295, got 'ten'" + USAGE},
+    {"TickHex", {"--tick", "0x10"}, "--tick must be 0..4294967295, got '0x10'" + USAGE},
+    {"TickNegative", {"--tick", "-1"}, "--tick must be 0..4294967295, got '-1'" + USAGE},
+    {"TickPast32Bits",
+     {"--tick", "4294967296"},
+     "--tick must be 0..4294967295, got '4294967296'" + USAGE},
+    {"ScaleZero", {"--scale", "0"}, "--scale must be 1..8, got '0'" + USAGE},
+    {"ScaleNine", {"--scale", "9"}, "--scale must be 1..8, got '9'" + USAGE},
+    {"ScaleFraction", {"--scale", "1.5"}, "--scale must be 1..8, got '1.5'" + USAGE},
+    {"RecordWithoutValue",
+     {"--record"},
+     "--record needs a value; --record needs a file name" + USAGE},
+    {"RecordEmpty", {"--record", ""}, "--record needs a file name, got ''" + USAGE},
+    {"ErrorBeforeHelpWins", {"--scale", "0", "--help"}, "--scale must be 1..8, got '0'" + USAGE},
+};
+
+class StartOptionsBad : public testing::TestWithParam<BadStart> {};
+
+TEST_P(StartOptionsBad, RefusedWithOneLineNamingItAndTheUsage) {
+    const BadStart& c = GetParam();
+    StartOptions options;
+    std::string error;
+    ASSERT_EQ(parse_start_options(c.arguments, &options, &error), StartRequest::error);
+    EXPECT_EQ(error, c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StartOptionsBad, testing::ValuesIn(bad_starts),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(StartOptions, HelpAndVersionTakeEffectWhereTheyAppear) {
+    const struct {
+        Arguments arguments;
+        StartRequest request;
+    } cases[] = {{{"--help"}, StartRequest::help},
+                 {{"--version"}, StartRequest::version},
+                 {{"--tick", "5", "--help", "--bogus"}, StartRequest::help},
+                 {{"--version", "--help"}, StartRequest::version}};
+    for (const auto& c : cases) {
+        StartOptions options;
+        std::string error;
+        EXPECT_EQ(parse_start_options(c.arguments, &options, &error), c.request)
+            << testing::PrintToString(c.arguments);
+    }
+}
+
+// ---- The real program, without a display ------------------------------------------------
+
+struct ProgramRun {
+    const char* name;
+    Arguments arguments; // "@/" starts a path inside the scratch folder
+    int exit_code;
+    const char* out_start; // what standard output starts with
+    const char* err;       // part of the one line on standard error; "" for none
+};
+
+void PrintTo(const ProgramRun& c, std::ostream* os) {
+    *os << c.name;
+}
+
+const ProgramRun program_runs[] = {
+    {"Help", {"--help"}, 0, "usage: mirn [--tick N] [--record FILE] [--scale N]", ""},
+    {"Version", {"--version"}, 0, "mirn " MIRN_VERSION "\n", ""},
+    {"UnknownOption", {"--fast"}, 2, "", "mirn: unknown option '--fast'; usage: mirn [--tick N]"},
+    {"BadTick", {"--tick", "1e3"}, 2, "", "mirn: --tick must be 0..4294967295, got '1e3'"},
+    {"BadScale", {"--scale", "12"}, 2, "", "mirn: --scale must be 1..8, got '12'"},
+    {"RecordIntoAMissingFolder", {"--record", "@/missing/f.txt"}, 2, "", "/missing/f.txt: No such"},
+    {"RecordOntoAFolder", {"--record", "@/"}, 2, "", ": Is a directory"},
+    // Sound options reach the display, which is not there: a failed start-up, nothing left.
+    {"RecordWithoutADisplay",
+     {"--tick", "5", "--record", "@/f.txt"},
+     1,
+     "",
+     "mirn: cannot open a display: "},
+    {"ScaleWithoutADisplay", {"--scale", "2"}, 1, "", "mirn: cannot open a display: "},
+};
+
+class StartOptionsProgram : public testing::TestWithParam<ProgramRun> {};
+
+TEST_P(StartOptionsProgram, ExitsWithItsCodeAndOneLineAndLeavesNoFile) {
+    const ProgramRun& c = GetParam();
+    ScratchFolder folder;
+    ScratchFolder capture;
+    const Arguments arguments = resolve_arguments(c.arguments, folder);
+    // No DISPLAY, WAYLAND_DISPLAY or SDL_VIDEODRIVER: any attempt to open a display fails.
+    const std::vector<std::string> environment = {"PATH=/usr/bin:/bin",
+                                                  "ASAN_OPTIONS=detect_leaks=0"};
+    const ToolRun run = run_program(MIRN_PROGRAM, arguments, capture.path, "", &environment);
+    EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
+    EXPECT_EQ(run.out.rfind(c.out_start, 0), 0u) << run.out;
+    if (c.err[0] == '\0') {
+        EXPECT_EQ(run.err, "");
+    } else {
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err; // exactly one line
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    }
+    EXPECT_TRUE(folder.entries().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StartOptionsProgram, testing::ValuesIn(program_runs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

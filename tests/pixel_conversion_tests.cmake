@@ -1,8 +1,0 @@
-# The layer's conversion of the view's pixels into a window surface: against SDL's own for every
-# surface format the SDL driver converts itself, and its SSE2 version against the plain one.
-find_package(SDL2 REQUIRED)
-add_executable(pixel_conversion_test ${CMAKE_CURRENT_LIST_DIR}/pixel_conversion_test.cpp)
-target_link_libraries(pixel_conversion_test PRIVATE mirn_pixel_conversion SDL2::SDL2
-                                                    GTest::gtest_main)
-target_include_directories(pixel_conversion_test PRIVATE ${PROJECT_SOURCE_DIR})
-gtest_discover_tests(pixel_conversion_test DISCOVERY_TIMEOUT 60)

@@ -1,0 +1,94 @@
+// The web program's ?tick= reading: which addresses pick a world, which leave it to the clock,
+// and which are refused with a line that quotes what was given.
+#include "web/tick_query.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <ostream>
+#include <string>
+
+namespace {
+
+struct GoodCase {
+    const char* name;
+    const char* query;
+    TickSource source;
+    std::uint32_t tick;
+};
+
+const GoodCase good_cases[] = {
+    {"no_query", "", TickSource::clock, 0},
+    {"question_mark_only", "?", TickSource::clock, 0},
+    {"other_parameters_only", "?ticks=5&x=tick&tic=1", TickSource::clock, 0},
+    {"zero", "?tick=0", TickSource::fixed, 0},
+    {"plain", "?tick=1234", TickSource::fixed, 1234},
+    {"largest", "?tick=4294967295", TickSource::fixed, 4294967295u},
+    {"above_16_bits", "?tick=3000000001", TickSource::fixed, 3000000001u},
+    {"leading_zeros", "?tick=000042", TickSource::fixed, 42},
+    {"among_others", "?a=1&tick=77&b", TickSource::fixed, 77},
+    {"last", "?zoom=2&tick=9", TickSource::fixed, 9},
+    {"without_question_mark", "tick=8", TickSource::fixed, 8},
+};
+
+void PrintTo(const GoodCase& good, std::ostream* out) {
+    *out << good.query;
+}
+
+class GoodTicks : public ::testing::TestWithParam<GoodCase> {};
+
+TEST_P(GoodTicks, GiveTheirSource) {
+    const TickChoice choice = choose_tick(GetParam().query);
+    EXPECT_EQ(choice.source, GetParam().source) << GetParam().query << ": " << choice.line;
+    if (GetParam().source == TickSource::fixed) {
+        EXPECT_EQ(choice.tick, GetParam().tick) << GetParam().query;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Queries, GoodTicks, ::testing::ValuesIn(good_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct BadCase {
+    const char* name;
+    const char* query;
+    const char* line;
+};
+
+const BadCase bad_cases[] = {
+    {"empty", "?tick=", "tick must be a whole number from 0 to 4294967295, not \"\"."},
+    {"no_equals", "?tick", "tick must be a whole number from 0 to 4294967295, not \"\"."},
+    {"one_past_largest", "?tick=4294967296", "not \"4294967296\"."},
+    {"far_too_large", "?tick=18446744073709551617", "not \"18446744073709551617\"."},
+    {"negative", "?tick=-1", "not \"-1\"."},
+    {"plus", "?tick=+5", "not \"+5\"."},
+    {"hex", "?tick=0x10", "not \"0x10\"."},
+    {"exponent", "?tick=1e3", "not \"1e3\"."},
+    {"trailing_letter", "?tick=12a&x=1", "not \"12a\"."},
+    {"space", "?tick= 5", "not \" 5\"."},
+    {"percent_escape", "?tick=%31", "not \"%31\"."},
+    {"fraction", "?tick=1.5", "not \"1.5\"."},
+    {"twice", "?tick=1&tick=2", "the address gives tick 2 times; give it once."},
+    {"twice_even_if_equal", "?tick=3&a&tick=3&tick=3", "gives tick 3 times"},
+    {"long_value_cut", "?tick=12345678901234567890123456789012345678901234567890",
+     "not \"1234567890123456789012345678901234567890...\"."},
+};
+
+void PrintTo(const BadCase& bad, std::ostream* out) {
+    *out << bad.query;
+}
+
+class BadTicks : public ::testing::TestWithParam<BadCase> {};
+
+TEST_P(BadTicks, AreRefusedWithOneLine) {
+    const TickChoice choice = choose_tick(GetParam().query);
+    EXPECT_EQ(choice.source, TickSource::bad) << GetParam().query;
+    const std::string line = choice.line;
+    EXPECT_EQ(line.rfind("mirn cannot start: ", 0), 0u) << line;
+    EXPECT_NE(line.find(GetParam().line), std::string::npos) << line;
+    EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+}
+
+INSTANTIATE_TEST_SUITE_P(Queries, BadTicks, ::testing::ValuesIn(bad_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+} // namespace

@@ -1,0 +1,205 @@
+// Screens at a scale: the real WinMain over a headless display that is N times larger (and a few
+// pixels more) must leave exactly the scale-1 screen enlarged N times, pixel for pixel, the
+// leftover display pixels black, the pointer put home at N times CURSOR_HOME and steering in the
+// smaller screen's pixels; a scale that leaves less than the view is refused before anything is
+// drawn.
+#include "linux_program/start_options.h"
+#include "tests/support/shell_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+struct ScaleCase {
+    const char* name;
+    int scale;
+    int width; // the screen the program sees
+    int height;
+    int extra_x; // display pixels left over by the division
+    int extra_y;
+};
+
+void PrintTo(const ScaleCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+// Screen positions the pointer visits, one batch each: small moves both ways, the screen's
+// corners (the last column and row among them) and a repaint between them.
+std::vector<std::vector<DisplayEvent>> screen_script(int width, int height) {
+    return {{motion_event(210, 195)},      {motion_event(190, 215)},
+            {motion_event(width - 1, 0)},  {expose_event()},
+            {motion_event(0, height - 1)}, {motion_event(width - 1, height - 1)}};
+}
+
+// The same script on the display: each position at the far corner of its N x N block, and the
+// screen's last column and row at the display's last pixels, beyond the leftover ones.
+std::vector<std::vector<DisplayEvent>> display_script(const ScaleCase& c) {
+    std::vector<std::vector<DisplayEvent>> script = screen_script(c.width, c.height);
+    for (auto& batch : script) {
+        for (DisplayEvent& event : batch) {
+            if (event.kind == DisplayEventKind::motion) {
+                event.x = event.x == c.width - 1 ? c.width * c.scale + c.extra_x - 1
+                                                 : event.x * c.scale + c.scale - 1;
+                event.y = event.y == c.height - 1 ? c.height * c.scale + c.extra_y - 1
+                                                  : event.y * c.scale + c.scale - 1;
+            }
+        }
+    }
+    return script;
+}
+
+struct ScreenImage {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+
+ScreenImage headless_screen() {
+    ScreenImage image;
+    image.width = headless_width();
+    image.height = headless_height();
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            image.pixels.push_back(headless_pixel(x, y));
+        }
+    }
+    return image;
+}
+
+class ShellScale : public testing::TestWithParam<ScaleCase> {};
+
+TEST_P(ShellScale, ScreenIsTheUnscaledScreenEnlargedAndBlackElsewhere) {
+    const ScaleCase& c = GetParam();
+    reset_shell_run(c.width, c.height);
+    push_script(screen_script(c.width, c.height));
+    ASSERT_EQ(run_winmain(), QUIT_INPUT_ENDED);
+    const ScreenImage small = headless_screen();
+    const std::int32_t small_x = world_state.camera_x;
+    const std::int32_t small_y = world_state.camera_y;
+    const std::uint64_t small_copies = headless_record().copies;
+
+    reset_shell_run(c.width * c.scale + c.extra_x, c.height * c.scale + c.extra_y);
+    ASSERT_TRUE(win32_set_screen_scale(c.scale, FRAME_WIDTH, FRAME_HEIGHT));
+    push_script(display_script(c));
+    ASSERT_EQ(run_winmain(), QUIT_INPUT_ENDED);
+
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), c.width);
+    EXPECT_EQ(GetSystemMetrics(SM_CYSCREEN), c.height);
+    EXPECT_EQ(world_state.camera_x, small_x);
+    EXPECT_EQ(world_state.camera_y, small_y);
+    const HeadlessRecord& record = headless_record();
+    EXPECT_EQ(record.copies, small_copies);
+    EXPECT_EQ(record.outside, 0u);
+    // Home is kept within the screen (row 199 on a screen 200 rows high), then multiplied.
+    EXPECT_EQ(record.pointer_x, std::min<int>(CURSOR_HOME.x, c.width - 1) * c.scale);
+    EXPECT_EQ(record.pointer_y, std::min<int>(CURSOR_HOME.y, c.height - 1) * c.scale);
+    int mismatches = 0;
+    std::string first;
+    for (int y = 0; y < headless_height(); ++y) {
+        for (int x = 0; x < headless_width(); ++x) {
+            const bool on_screen = x < c.width * c.scale && y < c.height * c.scale;
+            const std::uint32_t expected =
+                on_screen ? small.pixels[static_cast<std::size_t>(y / c.scale) * c.width +
+                                         static_cast<std::size_t>(x / c.scale)]
+                          : BLACK;
+            if (headless_pixel(x, y) != expected) {
+                if (mismatches++ == 0) {
+                    first = "display pixel (" + std::to_string(x) + ", " + std::to_string(y) +
+                            ") is " + std::to_string(headless_pixel(x, y)) + ", expected " +
+                            std::to_string(expected);
+                }
+            }
+        }
+    }
+    EXPECT_EQ(mismatches, 0) << first;
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ShellScale,
+                         testing::Values(ScaleCase{"Two", 2, 320, 240, 0, 0},
+                                         ScaleCase{"TwoWithLeftovers", 2, 321, 241, 1, 1},
+                                         ScaleCase{"Three", 3, 341, 256, 1, 2},
+                                         ScaleCase{"EightOnTheLeastScreen", 8, 256, 200, 7, 7},
+                                         ScaleCase{"OneIsUnchanged", 1, 300, 220, 0, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct RefusalCase {
+    const char* name;
+    int display_width;
+    int display_height;
+    int scale;
+    const char* refusal; // "": the screen is large enough
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class ShellScaleRefusal : public testing::TestWithParam<RefusalCase> {};
+
+TEST_P(ShellScaleRefusal, AScreenSmallerThanTheViewIsRefusedBeforeAnythingIsDrawn) {
+    const RefusalCase& c = GetParam();
+    reset_shell_run(c.display_width, c.display_height);
+    StartOptions options;
+    options.scale = c.scale;
+    std::string error;
+    ASSERT_TRUE(apply_start_options(options, &error)) << error;
+    headless_push_batch({key_down_event('q')});
+    const int result = run_winmain();
+    std::string line;
+    const int exit_code = finish_start_options(options, result, &line);
+    if (c.refusal[0] == '\0') {
+        EXPECT_EQ(exit_code, 0);
+        EXPECT_EQ(line, "");
+        EXPECT_EQ(std::string(win32_scale_refusal()), "");
+        return;
+    }
+    EXPECT_EQ(exit_code, 2);
+    EXPECT_EQ(line, "--scale " + std::to_string(c.scale) + " is too large: " + c.refusal);
+    EXPECT_EQ(std::string(win32_last_failure()),
+              std::string("cannot open a display: ") + c.refusal);
+    const HeadlessRecord& record = headless_record();
+    EXPECT_FALSE(record.open) << "the refused display was left open";
+    EXPECT_FALSE(record.window_shown);
+    EXPECT_EQ(record.fills + record.copies + record.warps, 0u);
+    EXPECT_EQ(world_state.palette[PALETTE_SIZE - 1], 0u) << "the world was built";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ShellScaleRefusal,
+    testing::Values(
+        RefusalCase{"TwoFits", 640, 480, 2, ""}, RefusalCase{"TwoJustFits", 512, 400, 2, ""},
+        RefusalCase{"ThreeTooLarge", 640, 480, 3,
+                    "a 640 x 480 display divided by 3 is 213 x 160, smaller than 256 x 200; the "
+                    "largest scale here is 2"},
+        RefusalCase{"OneColumnShort", 511, 400, 2,
+                    "a 511 x 400 display divided by 2 is 255 x 200, smaller than 256 x 200; the "
+                    "largest scale here is 1"},
+        RefusalCase{"OneRowShort", 512, 399, 2,
+                    "a 512 x 399 display divided by 2 is 256 x 199, smaller than 256 x 200; the "
+                    "largest scale here is 1"},
+        RefusalCase{"EightOnFullHd", 1920, 1080, 8,
+                    "a 1920 x 1080 display divided by 8 is 240 x 135, smaller than 256 x 200; "
+                    "the largest scale here is 5"},
+        RefusalCase{"EightOnFourK", 3840, 2160, 8, ""},
+        RefusalCase{"EightJustFits", 2048, 1600, 8, ""},
+        // Scale 1 is the program as designed, on any screen.
+        RefusalCase{"OneOnATinyScreen", 100, 60, 1, ""}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(ShellScale, OnlyScalesOneToEightAreTaken) {
+    const struct {
+        int scale;
+        bool taken;
+    } cases[] = {{0, false}, {1, true}, {8, true}, {9, false}, {-2, false}};
+    for (const auto& c : cases) {
+        win32_layer_reset();
+        EXPECT_EQ(win32_set_screen_scale(c.scale, FRAME_WIDTH, FRAME_HEIGHT), c.taken) << c.scale;
+    }
+    win32_layer_reset();
+}
+
+} // namespace

@@ -1,0 +1,366 @@
+// The display driver over SDL2: the desktop as the screen, one borderless window covering it,
+// drawing through the window's surface. Every fill and copy is shown on the screen at once, so a
+// frame is visible as soon as BitBlt returns. The view's pixels reach the surface through the
+// layer's own conversion for the formats of sdl_surface_layout.h, through SDL's for any other.
+// This file and sdl_surface_layout.h are the only ones that include SDL.
+//
+// Waiting for input on X11 never goes through SDL_WaitEvent. While SDL 2.26 waits there, every
+// event that arrives makes it wake itself by sending a message to its own window over a second X
+// connection; when the program ends right after such an event (a key that quits), the window can
+// be gone before the server handles that message, and Xlib's default error handler then ends the
+// process with exit code 1 ("BadWindow ... X_SendEvent"). Here the driver takes what SDL has
+// already read and otherwise blocks on the X connection itself, so SDL never sends anything.
+#include "win32_layer/display.h"
+#include "win32_layer/drivers/sdl/sdl_surface_layout.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <poll.h>
+
+static_assert(KEY_BACKSPACE == SDLK_BACKSPACE && KEY_TAB == SDLK_TAB && KEY_RETURN == SDLK_RETURN &&
+              KEY_ESCAPE == SDLK_ESCAPE && KEY_DELETE == SDLK_DELETE);
+static_assert(KEY_SCANCODE_BIT == SDLK_SCANCODE_MASK && KEY_F1 == SDLK_F1 && KEY_F12 == SDLK_F12);
+static_assert(KEY_RIGHT == SDLK_RIGHT && KEY_LEFT == SDLK_LEFT && KEY_DOWN == SDLK_DOWN &&
+              KEY_UP == SDLK_UP);
+static_assert(KEY_KP_DIVIDE == SDLK_KP_DIVIDE && KEY_KP_MULTIPLY == SDLK_KP_MULTIPLY &&
+              KEY_KP_MINUS == SDLK_KP_MINUS && KEY_KP_PLUS == SDLK_KP_PLUS &&
+              KEY_KP_ENTER == SDLK_KP_ENTER && KEY_KP_1 == SDLK_KP_1 && KEY_KP_9 == SDLK_KP_9 &&
+              KEY_KP_0 == SDLK_KP_0 && KEY_KP_PERIOD == SDLK_KP_PERIOD);
+static_assert(KEY_LCTRL == SDLK_LCTRL && KEY_LSHIFT == SDLK_LSHIFT && KEY_LALT == SDLK_LALT &&
+              KEY_RSHIFT == SDLK_RSHIFT);
+
+namespace {
+
+bool video_started = false;
+SDL_Window* window = nullptr;
+int screen_w = 0;
+int screen_h = 0;
+// Set by a window-enter event. SDL follows that event at once with a motion to the position of
+// the crossing, which is where the pointer was when the window appeared, possibly before the
+// pointer was put home: not a move, so it is dropped.
+bool after_enter = false;
+// The window's X connection, on X11; null on other video drivers, which wait through SDL.
+Display* window_connection = nullptr;
+char error_text[256] = "";
+
+void keep_error(const char* what) {
+    std::snprintf(error_text, sizeof error_text, "%s%s", what, SDL_GetError());
+}
+
+std::uint32_t modifiers_of(std::uint16_t mod) {
+    std::uint32_t bits = 0;
+    bits |= (mod & KMOD_SHIFT) != 0 ? KEY_MOD_SHIFT : 0;
+    bits |= (mod & KMOD_CTRL) != 0 ? KEY_MOD_CTRL : 0;
+    bits |= (mod & KMOD_ALT) != 0 ? KEY_MOD_ALT : 0;
+    bits |= (mod & KMOD_CAPS) != 0 ? KEY_MOD_CAPS : 0;
+    bits |= (mod & KMOD_NUM) != 0 ? KEY_MOD_NUM : 0;
+    return bits;
+}
+
+// Turns an SDL event into a display event; false for events the layer has no use for.
+bool translate(const SDL_Event& sdl, DisplayEvent* event) {
+    *event = DisplayEvent{};
+    const bool crossing_motion = after_enter && sdl.type == SDL_MOUSEMOTION;
+    after_enter = false;
+    switch (sdl.type) {
+    case SDL_MOUSEMOTION:
+        if (crossing_motion) {
+            return false;
+        }
+        event->kind = DisplayEventKind::motion;
+        event->x = sdl.motion.x;
+        event->y = sdl.motion.y;
+        return true;
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        event->kind =
+            sdl.type == SDL_KEYDOWN ? DisplayEventKind::key_down : DisplayEventKind::key_up;
+        event->key = static_cast<std::uint32_t>(sdl.key.keysym.sym);
+        event->modifiers = modifiers_of(sdl.key.keysym.mod);
+        return true;
+    case SDL_WINDOWEVENT:
+        switch (sdl.window.event) {
+        case SDL_WINDOWEVENT_ENTER:
+            after_enter = true;
+            return false;
+        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_SIZE_CHANGED:
+        case SDL_WINDOWEVENT_RESTORED:
+            event->kind = DisplayEventKind::expose;
+            return true;
+        case SDL_WINDOWEVENT_CLOSE:
+            event->kind = DisplayEventKind::close;
+            return true;
+        default:
+            return false;
+        }
+    case SDL_QUIT:
+        event->kind = DisplayEventKind::close;
+        return true;
+    default:
+        return false;
+    }
+}
+
+SDL_Surface* window_surface() {
+    return window != nullptr ? SDL_GetWindowSurface(window) : nullptr;
+}
+
+// SDL's own conversion, for the surface formats that sdl_surface_layout does not take.
+void copy_through_sdl(const std::uint8_t* pixels, std::intptr_t stride, Uint32 format,
+                      std::uint8_t* target, int pitch, int width, int height) {
+    if (stride > 0) {
+        SDL_ConvertPixels(width, height, SDL_PIXELFORMAT_BGR24, pixels, static_cast<int>(stride),
+                          format, target, pitch);
+        return;
+    }
+    // Rows run upward in memory (a bottom-up bitmap): one row at a time.
+    for (int row = 0; row < height; ++row) {
+        SDL_ConvertPixels(width, 1, SDL_PIXELFORMAT_BGR24, pixels + row * stride, width * 3, format,
+                          target + row * pitch, pitch);
+    }
+}
+
+void show(SDL_Rect rect) {
+    SDL_UpdateWindowSurfaceRects(window, &rect, 1);
+}
+
+// Starts SDL's video on a driver that shows something: the one named by SDL_VIDEODRIVER when the
+// user sets it, otherwise X11 or Wayland when their display is named in the environment, or the
+// console's KMSDRM. SDL alone would fall back to an invisible offscreen screen.
+bool start_video() {
+    const char* chosen = std::getenv("SDL_VIDEODRIVER");
+    if (chosen != nullptr && chosen[0] != '\0') {
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            keep_error("");
+            return false;
+        }
+        return true;
+    }
+    const char* candidates[2];
+    int count = 0;
+    if (const char* x_display = std::getenv("DISPLAY"); x_display && x_display[0] != '\0') {
+        candidates[count++] = "x11";
+    }
+    if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && wayland[0] != '\0') {
+        candidates[count++] = "wayland";
+    }
+    if (count == 0) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, "KMSDRM");
+        if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+            keep_error("neither DISPLAY nor WAYLAND_DISPLAY is set, and on the console: ");
+            return false;
+        }
+        return true;
+    }
+    for (int at = 0; at < count; ++at) {
+        SDL_SetHint(SDL_HINT_VIDEODRIVER, candidates[at]);
+        if (SDL_Init(SDL_INIT_VIDEO) == 0) {
+            return true;
+        }
+        keep_error("");
+    }
+    return false;
+}
+
+} // namespace
+
+bool display_open(int* width, int* height) {
+    if (!video_started) {
+        // Interrupts from the terminal end the process as usual instead of becoming close events;
+        // the window stays up when another one takes the focus. The window's pixels are a plain
+        // surface shown by the window system: no OpenGL, whose drivers would dwarf the program.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+        SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+        SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        if (!start_video()) {
+            return false;
+        }
+        SDL_DisplayMode mode;
+        if (SDL_GetDesktopDisplayMode(0, &mode) != 0) {
+            keep_error("no desktop size: ");
+            SDL_Quit();
+            return false;
+        }
+        video_started = true;
+        screen_w = mode.w;
+        screen_h = mode.h;
+    }
+    *width = screen_w;
+    *height = screen_h;
+    return true;
+}
+
+void display_close() {
+    display_destroy_window();
+    if (video_started) {
+        SDL_Quit();
+    }
+    video_started = false;
+    screen_w = 0;
+    screen_h = 0;
+}
+
+bool display_create_window() {
+    if (!video_started) {
+        std::snprintf(error_text, sizeof error_text, "the display is not open");
+        return false;
+    }
+    window =
+        SDL_CreateWindow("", 0, 0, screen_w, screen_h, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
+    if (window == nullptr) {
+        keep_error("");
+        return false;
+    }
+    if (window_surface() == nullptr) {
+        keep_error("no window surface: ");
+        SDL_DestroyWindow(window);
+        window = nullptr;
+        return false;
+    }
+    // Characters come from key codes (the layer's TranslateMessage); no input method is wanted
+    // between the keyboard and the window.
+    SDL_StopTextInput();
+    after_enter = false;
+    SDL_SysWMinfo system{};
+    SDL_VERSION(&system.version);
+    window_connection =
+        SDL_GetWindowWMInfo(window, &system) == SDL_TRUE && system.subsystem == SDL_SYSWM_X11
+            ? system.info.x11.display
+            : nullptr;
+    return true;
+}
+
+void display_destroy_window() {
+    if (window != nullptr) {
+        SDL_DestroyWindow(window);
+    }
+    window = nullptr;
+    window_connection = nullptr;
+}
+
+void display_show_cursor(bool visible) {
+    if (video_started) {
+        SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+    }
+}
+
+void display_warp_pointer(int x, int y) {
+    if (window != nullptr) {
+        SDL_WarpMouseInWindow(window, x, y);
+    } else if (video_started) {
+        SDL_WarpMouseGlobal(x, y);
+    }
+}
+
+void display_fill(int x, int y, int width, int height, std::uint32_t rgb) {
+    SDL_Surface* surface = window_surface();
+    if (surface == nullptr) {
+        return;
+    }
+    const SDL_Rect rect = {x, y, width, height};
+    SDL_FillRect(surface, &rect,
+                 SDL_MapRGB(surface->format, rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF));
+    show(rect);
+}
+
+void display_copy(int x, int y, int width, int height, const std::uint8_t* pixels,
+                  std::intptr_t stride) {
+    SDL_Surface* surface = window_surface();
+    if (surface == nullptr || SDL_LockSurface(surface) != 0) {
+        return;
+    }
+    auto* target = static_cast<std::uint8_t*>(surface->pixels) +
+                   static_cast<std::intptr_t>(y) * surface->pitch +
+                   static_cast<std::intptr_t>(x) * surface->format->BytesPerPixel;
+    PixelLayout layout;
+    if (sdl_surface_layout(surface->format->format, &layout)) {
+        convert_bgr24(pixels, stride, target, surface->pitch, width, height, layout);
+    } else {
+        copy_through_sdl(pixels, stride, surface->format->format, target, surface->pitch, width,
+                         height);
+    }
+    SDL_UnlockSurface(surface);
+    show({x, y, width, height});
+}
+
+bool display_poll(DisplayEvent* event) {
+    if (!video_started) {
+        return false;
+    }
+    SDL_Event sdl;
+    while (SDL_PollEvent(&sdl) != 0) {
+        if (translate(sdl, event)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+namespace {
+
+// Blocks until the X connection has something to read; false when the connection is broken.
+bool wait_for_x_connection() {
+    // Nothing is read or queued by Xlib between this check and the poll, so no event can sit
+    // unseen in Xlib's queue while the poll waits for the socket.
+    if (XEventsQueued(window_connection, QueuedAfterFlush) > 0) {
+        return true;
+    }
+    pollfd watch{ConnectionNumber(window_connection), POLLIN, 0};
+    for (;;) {
+        const int ready = poll(&watch, 1, -1);
+        if (ready > 0) {
+            if ((watch.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
+                std::snprintf(error_text, sizeof error_text,
+                              "lost the display: the X connection was closed");
+                return false;
+            }
+            return true;
+        }
+        if (ready < 0 && errno != EINTR) {
+            std::snprintf(error_text, sizeof error_text, "lost the display: poll failed");
+            return false;
+        }
+    }
+}
+
+} // namespace
+
+bool display_wait(DisplayEvent* event) {
+    if (!video_started) {
+        std::snprintf(error_text, sizeof error_text, "the display is not open");
+        return false;
+    }
+    SDL_Event sdl;
+    if (window_connection == nullptr) {
+        for (;;) {
+            if (SDL_WaitEvent(&sdl) == 0) {
+                keep_error("lost the display: ");
+                return false;
+            }
+            if (translate(sdl, event)) {
+                return true;
+            }
+        }
+    }
+    for (;;) {
+        // Everything the connection holds becomes SDL events, without SDL's own waiting.
+        SDL_PumpEvents();
+        while (SDL_PeepEvents(&sdl, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
+            if (translate(sdl, event)) {
+                return true;
+            }
+        }
+        if (!wait_for_x_connection()) {
+            return false;
+        }
+    }
+}
+
+const char* display_error() {
+    return error_text;
+}

@@ -120,11 +120,13 @@ def case_gallery_tiles(page, oracle, new_browser, **_):
                 kept = keep(oracle, w, h, rgba, f"tile-{tick}")
                 raise Failure(f"tile of tick {tick} ({w} x {h}): "
                               f"{first_pixel_difference(w, expected, rgba)}; kept {kept}")
-        fill_ms, slowest_ms = browser.js("var t = document.getElementById('tiles');"
-                                         "return [t.dataset.fillMs, t.dataset.slowestTileMs];")
+        fill_ms, draw_ms, slowest_ms = browser.js(
+            "var t = document.getElementById('tiles');"
+            "return [t.dataset.fillMs, t.dataset.drawMs, t.dataset.slowestTileMs];")
         say(f"{count} tiles, each its world's first view byte for byte (ticks 65530 to "
             f"{expected_ticks[-1]}, across the 16-bit wrap); the page filled in {fill_ms} ms, "
-            f"{float(fill_ms) / count:.1f} ms a tile on average, the slowest {slowest_ms} ms")
+            f"drawing took {float(draw_ms) / count:.1f} ms a tile (world, frame and canvas), "
+            f"the slowest {slowest_ms} ms")
 
 
 def link_of(browser, name):

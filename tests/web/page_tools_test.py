@@ -13,7 +13,8 @@ mirn-view-oracle (frames) and mirn-snapshot (maps and passes). Cases:
                   time to fill the page and the slowest tile
   gallery_paging  next, previous and random runs, the wrap at both ends of the ticks, and a tile's
                   click opening the viewer on its world with the scale kept
-  gallery_bad_from  a table of bad ?from= values, each refused in one line, no tile drawn
+  bad_addresses   a table of bad ?from= (gallery) and ?tick= (explainer) values, each refused in
+                  one line, nothing drawn
   explain_views   the explainer: its maps and passes against mirn-snapshot, then steering: after
                   each move the view, the numbers and the camera's marker on the maps
 
@@ -186,22 +187,32 @@ def case_gallery_paging(page, oracle, new_browser, **_):
             "with the scale kept; a tile opens index.html?tick=N&scale=S")
 
 
-BAD_FROM = ["abc", "-1", "4294967296", "", "0x10", "1e3", "12a", "%2B5", "1.5"]
+BAD_VALUES = ["abc", "-1", "4294967296", "", "0x10", "1e3", "12a", "%2B5", "1.5"]
+# Each page, the parameter it reads, the start of its refusal and the element that must stay empty.
+BAD_ADDRESSES = [
+    ("gallery.html", "from", "The gallery cannot show: from must be",
+     "document.querySelectorAll('.tile').length"),
+    ("explain.html", "tick", "The explainer cannot show: tick must be",
+     "document.getElementById('view').dataset.frames || 0"),
+]
 
 
-def case_gallery_bad_from(page, new_browser, **_):
+def case_bad_addresses(page, new_browser, **_):
     with harness.session(page, new_browser) as (browser, server):
-        for value in BAD_FROM:
-            browser.open(server.base + "gallery.html?from=" + value)
-            given = browser.js("return new URLSearchParams(location.search).get('from');")
-            line = ("The gallery cannot show: from must be a whole number from 0 to 4294967295, "
-                    f"not \"{given}\".")
-            wait_for(f"bad from {value!r}: the line {line!r}", harness.STEP_DEADLINE,
-                     lambda: browser.js("return document.getElementById('line').textContent;") == line)
-            tiles = browser.js("return document.querySelectorAll('.tile').length;")
-            if tiles != 0:
-                raise Failure(f"bad from {value!r}: {tiles} tiles drawn, expected none")
-        say(f"{len(BAD_FROM)} bad from values each refused with one line; no tile drawn")
+        for name, parameter, refusal, drawn in BAD_ADDRESSES:
+            for value in BAD_VALUES:
+                browser.open(server.base + f"{name}?{parameter}={value}")
+                given = browser.js(f"return new URLSearchParams(location.search).get('{parameter}');")
+                line = f"{refusal} a whole number from 0 to 4294967295, not \"{given}\"."
+                wait_for(f"{name}, bad {parameter} {value!r}: the line {line!r}",
+                         harness.STEP_DEADLINE,
+                         lambda: browser.js("return document.getElementById('line').textContent;")
+                         == line)
+                shown = browser.js(f"return {drawn};")
+                if int(shown) != 0:
+                    raise Failure(f"{name}, bad {parameter} {value!r}: {shown} drawn, expected none")
+        say(f"{len(BAD_VALUES)} bad values refused with one line by each of "
+            f"{', '.join(name for name, *_ in BAD_ADDRESSES)}; nothing drawn")
 
 
 # ----------------------------------------------------------------------------------------------
@@ -332,7 +343,7 @@ def case_explain_views(page, oracle, snapshot, out, new_browser, **_):
 
 
 CASES = {"gallery_tiles": case_gallery_tiles, "gallery_paging": case_gallery_paging,
-         "gallery_bad_from": case_gallery_bad_from, "explain_views": case_explain_views}
+         "bad_addresses": case_bad_addresses, "explain_views": case_explain_views}
 
 
 class ListCases(argparse.Action):

@@ -308,13 +308,19 @@ bool check_sheet_size(SnapshotOptions* options, std::string* error) {
     const SheetLayout layout = sheet_layout(options->sheet_count, options->sheet_columns);
     const std::int64_t width = static_cast<std::int64_t>(layout.width) * options->scale;
     const std::int64_t height = static_cast<std::int64_t>(layout.height) * options->scale;
+    const std::string size = "--sheet " + std::to_string(options->sheet_count) + " worlds in " +
+                             std::to_string(layout.columns) + " columns at scale " +
+                             std::to_string(options->scale) + " is " + std::to_string(width) +
+                             " x " + std::to_string(height) + " pixels, ";
     if (width > 65535 || height > 65535) {
-        *error = "--sheet " + std::to_string(options->sheet_count) + " worlds in " +
-                 std::to_string(layout.columns) + " columns at scale " +
-                 std::to_string(options->scale) + " is " + std::to_string(width) + " x " +
-                 std::to_string(height) +
-                 " pixels, more than 65535 a side: give more --columns, fewer worlds or a "
-                 "smaller --scale";
+        *error = size + "more than 65535 a side: give more --columns, fewer worlds or a "
+                        "smaller --scale";
+        return false;
+    }
+    // The whole sheet is held in memory (three bytes a pixel) before it is written.
+    if (width * height > SHEET_MAX_PIXELS) {
+        *error = size + "more than " + std::to_string(SHEET_MAX_PIXELS) +
+                 " in all: give fewer worlds or a smaller --scale";
         return false;
     }
     return true;
@@ -436,7 +442,8 @@ const char* snapshot_usage() {
         "  --sheet FIRST,COUNT  a contact sheet: the first views (camera 1000,1000) of COUNT\n"
         "                 worlds, 1..32768, from tick FIRST on, each next tick the next\n"
         "                 different world, the tick written under each view\n"
-        "  --columns C    views a row on the sheet, 1..255 (default 8)\n"
+        "  --columns C    views a row on the sheet, 1..255 (default 8); a sheet stays within\n"
+        "                 65535 pixels a side and 268435456 in all\n"
         "  --flight FILE  every frame of a flight recorded by mirn --record FILE, as an\n"
         "                 animated GIF whose frames are shown for the recorded times; the\n"
         "                 file names the world, and the flight starts at 1000,1000\n"

@@ -40,6 +40,7 @@ inline constexpr int PALETTE_STRIP_HEIGHT = 16; // rows of the palette strip, on
 inline constexpr int SHEET_MAX_COUNT = 32768;   // every world once
 inline constexpr int SHEET_MAX_COLUMNS = 255;   // the widest sheet that stays within 65535 pixels
 inline constexpr int SHEET_DEFAULT_COLUMNS = 8;
+inline constexpr long long SHEET_MAX_PIXELS = 1LL << 28; // 768 MiB of pixels, held whole
 
 // Everything one run needs; the defaults are the program's own start-up world and camera.
 struct SnapshotOptions {

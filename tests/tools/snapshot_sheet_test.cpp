@@ -355,6 +355,15 @@ const RefusalCase refusal_cases[] = {
      {"--sheet", "0,16", "--columns", "16", "--scale", "16"},
      "s.png",
      "--sheet 16 worlds in 16 columns at scale 16 is 66624 x 3584 pixels"},
+    {"MorePixelsThanTheSheetMayHold",
+     {"--sheet", "0,4673", "--columns", "64"},
+     "s.png",
+     "--sheet 4673 worlds in 64 columns at scale 1 is 16644 x 16284 pixels, more than 268435456 "
+     "in all"},
+    {"AllWorldsInTheWidestGrid",
+     {"--sheet", "0,32768", "--columns", "255"},
+     "s.png",
+     "--sheet 32768 worlds in 255 columns at scale 1 is 66304 x"},
     {"SheetWithTick", {"--sheet", "0,2", "--tick", "5"}, "s.png", "--sheet shows first views"},
     {"SheetWithMap", {"--sheet", "0,2", "--map", "shade"}, "s.png", "--map, --pass, --palette"},
     {"SheetAsGreyFile", {"--sheet", "0,2"}, "s.pgm", "-o FILE for a pass, the palette or a sheet"},
@@ -388,12 +397,10 @@ TEST(SnapshotSheetOptions, LargestSheetsThatFitAreTaken) {
         std::uint32_t first;
         int count;
         int columns;
-    } cases[] = {{{"--sheet", "0xFFFFFFFF,32768", "--columns", "128", "-o", "a.png"},
-                  0xFFFFFFFFu,
-                  32768,
-                  128},
-                 {{"--sheet", "0,297", "--columns", "1", "-o", "a.ppm"}, 0, 297, 1},
-                 {{"--sheet", "9,31", "--scale", "16", "-o", "a.png"}, 9, 31, 8}};
+    } cases[] = {
+        {{"--sheet", "0xFFFFFFFF,4672", "--columns", "64", "-o", "a.png"}, 0xFFFFFFFFu, 4672, 64},
+        {{"--sheet", "0,297", "--columns", "1", "-o", "a.ppm"}, 0, 297, 1},
+        {{"--sheet", "9,8", "--scale", "16", "-o", "a.png"}, 9, 8, 8}};
     for (const auto& c : cases) {
         SnapshotOptions options;
         std::string error;

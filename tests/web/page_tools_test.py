@@ -15,7 +15,8 @@ mirn-view-oracle (frames) and mirn-snapshot (maps and passes). Cases:
                   click opening the viewer on its world with the scale kept
   bad_addresses   a table of bad ?from= (gallery) and ?tick= (explainer) values, each refused in
                   one line, nothing drawn
-  explain_views   the explainer: its maps and passes against mirn-snapshot, then steering: after
+  explain_views   the explainer: its maps (stretched and as they are), palette and passes against
+                  mirn-snapshot, then steering: after
                   each move the view, the numbers and the camera's marker on the maps
 
 Runs under Debian's Python (/usr/bin/python3), where python3-selenium is installed.
@@ -287,6 +288,14 @@ def case_explain_views(page, oracle, snapshot, out, new_browser, **_):
                           snapshot_rgba(snapshot, out, ["--tick", str(tick), "--map", name,
                                                         "--stretch"], f"{name}.pgm"),
                           f"the {name} map against mirn-snapshot --map {name} --stretch")
+        # Unticked, the maps are their bytes as they are.
+        browser.js("document.getElementById('stretch').click();")
+        for name in ("height", "smooth", "shade", "cloud"):
+            expect_canvas(browser, oracle, f"map-{name}",
+                          snapshot_rgba(snapshot, out, ["--tick", str(tick), "--map", name],
+                                        f"{name}.pgm"),
+                          f"the {name} map unstretched against mirn-snapshot --map {name}")
+        browser.js("document.getElementById('stretch').click();")
         expect_canvas(browser, oracle, "palette",
                       snapshot_rgba(snapshot, out, ["--palette"], "palette.ppm"),
                       "the palette strip against mirn-snapshot --palette")

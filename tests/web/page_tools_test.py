@@ -136,10 +136,11 @@ def link_of(browser, name):
 
 
 def case_gallery_paging(page, oracle, new_browser, **_):
-    # Two columns and one row: small runs keep the case short.
+    # Two columns and one row: small runs keep the case short. A high-density screen: the canvases
+    # keep their own pixels.
     width, height = EDGE + 2 * TILE_WIDTH, BAR_HEIGHT + TILE_HEIGHT
     with harness.session(page, new_browser) as (browser, server):
-        browser.screen_size(width, height, 1)
+        browser.screen_size(width, height, 2)  # two device pixels per CSS pixel
         runs = [  # the address's query, the ticks shown, next's and previous' first ticks
             ("", [0, 2], 4, TICKS - 4),
             ("?from=7", [7, 8], 10, 2),
@@ -151,6 +152,11 @@ def case_gallery_paging(page, oracle, new_browser, **_):
             shown = [tick for tick, _, _ in gallery_ticks(browser)]
             if count != 2 or shown != ticks:
                 raise Failure(f"gallery{query}: shows {shown}, expected {ticks}")
+            w, h, rgba = canvas_bytes(browser, "return document.querySelector('.tile canvas');")
+            if rgba != rgba_of_bgr(oracle.frame(ticks[0], harness.CAMERA_START,
+                                                harness.CAMERA_START)):
+                raise Failure(f"gallery{query}: the first tile ({w} x {h}) is not the first view "
+                              f"of tick {ticks[0]} on a screen of two device pixels per CSS pixel")
             scale = "&scale=3" if "scale=3" in query else ""
             expected = {"next": f"gallery.html?from={after}{scale}",
                         "previous": f"gallery.html?from={before}{scale}"}

@@ -17,7 +17,36 @@ std::string unknown_argument(const std::string& argument) {
 }
 
 std::string missing_value(const std::string& option, const char* form) {
-    return option + " needs a value; " + form;
+    const std::string text = form;
+    const std::string named = option + " ";
+    if (text.rfind(named, 0) != 0) {
+        return option + " needs a value; " + text;
+    }
+    if (text.rfind(named + "needs ", 0) == 0) {
+        return text;
+    }
+    const std::string must = " must be ";
+    const std::size_t at = text.find(must);
+    const std::size_t space = text.find(' ', named.size());
+    // "OPTION must be" or "OPTION NAME must be", where NAME is one word.
+    if (at != std::string::npos && (at == option.size() || at == space)) {
+        return option + " needs a value: " + text.substr(at + must.size());
+    }
+    return option + " needs a value; " + text;
+}
+
+bool given_before(std::vector<const char*>* seen, const char* form) {
+    for (const char* met : *seen) {
+        if (met == form) {
+            return true;
+        }
+    }
+    seen->push_back(form);
+    return false;
+}
+
+std::string given_twice(const std::string& option) {
+    return option + " is given twice";
 }
 
 std::string wrong_value(const char* form, const std::string& text) {

@@ -5,6 +5,7 @@
 
 #include <span>
 #include <string>
+#include <vector>
 
 // An option that takes the next argument as its value, and the form that value must have
 // ("--scale must be 1..8").
@@ -20,8 +21,17 @@ const char* value_option_form(std::span<const ValueOption> options, const std::s
 // "unexpected argument 'X'".
 std::string unknown_argument(const std::string& argument);
 
-// "OPTION needs a value; FORM": the option was the last argument.
+// The option was the last argument: "OPTION needs a value: WHAT" when FORM is "OPTION must be
+// WHAT" (or "OPTION NAME must be WHAT"), FORM itself when it is "OPTION needs ...", else
+// "OPTION needs a value; FORM".
 std::string missing_value(const std::string& option, const char* form);
+
+// The options met so far on one command line, by their form (two spellings of one option share
+// it): true when `form` was met before, else remembers it.
+bool given_before(std::vector<const char*>* seen, const char* form);
+
+// "OPTION is given twice": one value each, so that a later one never quietly replaces another.
+std::string given_twice(const std::string& option);
 
 // "FORM, got 'TEXT'": the value given does not have the option's form.
 std::string wrong_value(const char* form, const std::string& text);

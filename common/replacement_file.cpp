@@ -1,6 +1,8 @@
 // Temporary file, flush, sync, rename: each step's failure is reported with the system's reason.
 #include "common/replacement_file.h"
 
+#include "common/interrupt_cleanup.h"
+
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -36,21 +38,30 @@ bool open_replacement(const std::string& target, ReplacementFile* file, std::str
     const std::string pattern = folder + "." + name + ".XXXXXX";
     std::vector<char> temporary(pattern.begin(), pattern.end());
     temporary.push_back('\0');
+    // Created and remembered as one step, so no stop can come between and leave it behind.
+    sigset_t held;
+    hold_stop_signals(&held);
     const int fd = mkstemp(temporary.data());
+    const int code = errno;
+    const int slot = fd >= 0 ? remember_temporary(temporary.data()) : -1;
+    release_stop_signals(held);
     if (fd < 0) {
-        *error = replacement_error(target, errno, "");
+        *error = replacement_error(target, code, "");
         return false;
     }
-    std::FILE* stream = fdopen(fd, "wb");
+    std::FILE* stream = slot >= 0 ? fdopen(fd, "wb") : nullptr;
     if (stream == nullptr) {
-        *error = replacement_error(target, errno, "");
+        *error = slot >= 0 ? replacement_error(target, errno, "")
+                           : replacement_error(target, 0, "too many files being written at once");
         close(fd);
         unlink(temporary.data());
+        forget_temporary(slot);
         return false;
     }
     file->stream = stream;
     file->target = target;
     file->temporary = temporary.data();
+    file->cleanup_slot = slot;
     return true;
 }
 
@@ -75,13 +86,22 @@ bool commit_replacement(ReplacementFile* file, std::string* error) {
         ok = false;
         code = errno;
     }
+    // Renamed (or removed) and forgotten as one step: a stop just after the rename must not
+    // remove whatever now has the temporary's name, nor one just before leave the file behind.
+    sigset_t held;
+    hold_stop_signals(&held);
     if (ok && std::rename(file->temporary.c_str(), file->target.c_str()) != 0) {
         ok = false;
         code = errno;
     }
     if (!ok) {
-        *error = replacement_error(file->target, code, "write failed");
         unlink(file->temporary.c_str());
+    }
+    forget_temporary(file->cleanup_slot);
+    file->cleanup_slot = -1;
+    release_stop_signals(held);
+    if (!ok) {
+        *error = replacement_error(file->target, code, "write failed");
     }
     return ok;
 }
@@ -91,5 +111,7 @@ void abandon_replacement(ReplacementFile* file) {
         std::fclose(file->stream);
         file->stream = nullptr;
         unlink(file->temporary.c_str());
+        forget_temporary(file->cleanup_slot);
+        file->cleanup_slot = -1;
     }
 }

@@ -3,6 +3,10 @@
 // target only once they are complete and on disk. A reader therefore sees the old file or the
 // whole new one, never a part; a failed or abandoned write leaves nothing behind.
 //
+// While it exists, the temporary file is remembered for removal should a signal stop the program
+// (common/interrupt_cleanup.h): a program stopped by Ctrl-C, kill, a hang-up or the file-size
+// limit leaves the target as it was and nothing beside it.
+//
 // Opening creates the temporary file at once, so a target that cannot be written (a missing
 // folder, a folder in the way) is known before any work is done. Errors are one line of text,
 // "cannot write TARGET: reason".
@@ -16,6 +20,7 @@ struct ReplacementFile {
     std::FILE* stream = nullptr;
     std::string target;
     std::string temporary;
+    int cleanup_slot = -1; // where the stop handler finds the temporary file
 };
 
 // Creates the temporary file for target and opens it for writing; false with *error set when it

@@ -98,6 +98,13 @@ bool read_line(Reading* reading, const char* expected) {
     ++reading->line_number;
     switch (next_line(reading->in, reading->line, &reading->length)) {
     case LineResult::line:
+        // Named on its own: shown as '?', a carriage return before the newline is all but
+        // invisible in the message, and an editor that saves CR LF line ends puts one on every
+        // line.
+        if (reading->length > 0 && reading->line[reading->length - 1] == '\r') {
+            return fail(reading, "ends in a carriage return: the file has CR LF (Windows) line "
+                                 "ends; a flight file's lines end in LF alone");
+        }
         return true;
     case LineResult::end_of_file:
         return fail(reading, std::string("the file ends here; expected ") + expected);

@@ -1,14 +1,15 @@
-// The start-up code of a GUI program: reads the Linux program's options (start_options.h), calls
-// WinMain and makes its result the exit code. When the program ends with a non-zero code because
-// a creation call failed, one line on standard error says what failed, since no window can show
-// it. At the end everything the layer still holds goes, as the system takes back a process's
-// windows and objects when it ends.
+// The start-up code of a GUI program: reads the Linux program's options (start_options.h), says
+// on a terminal which world it grows, calls WinMain and makes its result the exit code. When the
+// program ends with a non-zero code because a creation call failed, one line on standard error says
+// what failed, since no window can show it. At the end everything the layer still holds goes, as
+// the system takes back a process's windows and objects when it ends.
 #include "linux_program/start_options.h"
 #include "win32_layer/layer_control.h"
 
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -46,6 +47,12 @@ int main(int argc, char** argv) {
     if (!apply_start_options(options, &error)) {
         std::fprintf(stderr, "%s: %s\n", name, error.c_str());
         return EXIT_BAD_OPTIONS;
+    }
+
+    // Someone at a terminal learns which world this is, so a world met by chance can be found
+    // again; otherwise, as designed, the program says nothing.
+    if (isatty(STDERR_FILENO) == 1) {
+        std::fprintf(stderr, "%s: %s\n", name, world_line(GetTickCount()).c_str());
     }
 
     char command_tail[] = "";

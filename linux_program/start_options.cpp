@@ -8,10 +8,8 @@
 #include "win32_layer/layer_control.h"
 #include "world/world_state.h"
 
-#include <csignal>
 #include <cstdint>
 #include <cstring>
-#include <unistd.h>
 
 namespace {
 
@@ -37,21 +35,11 @@ bool number_option(const std::string& text, std::int64_t min, std::int64_t max, 
     return true;
 }
 
-// The temporary file of the recording, kept where the handler can read it without allocating.
-char interrupted_temporary[4096] = "";
-
-void on_interrupt(int signal_number) {
-    if (interrupted_temporary[0] != '\0') {
-        unlink(interrupted_temporary);
-    }
-    std::signal(signal_number, SIG_DFL);
-    std::raise(signal_number);
-}
-
 } // namespace
 
 StartRequest parse_start_options(const std::vector<std::string>& arguments, StartOptions* options,
                                  std::string* error) {
+    std::vector<const char*> seen;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
         if (option == "--help") {
@@ -63,6 +51,10 @@ StartRequest parse_start_options(const std::vector<std::string>& arguments, Star
         const char* form = value_option_form(VALUE_OPTIONS, option);
         if (form == nullptr) {
             *error = refusal(unknown_argument(option));
+            return StartRequest::error;
+        }
+        if (given_before(&seen, form)) {
+            *error = refusal(given_twice(option));
             return StartRequest::error;
         }
         if (i + 1 == arguments.size()) {
@@ -101,45 +93,45 @@ const char* start_usage() {
         "character key to quit.\n"
         "  --tick N       grow the world from tick N, 0..4294967295 (default: the clock's\n"
         "                 count, a new world each run)\n"
-        "  --record FILE  when the program ends, write the flight to FILE (a text file, see\n"
-        "                 docs/flight-files.md); mirn-snapshot --flight FILE -o out.gif\n"
-        "                 turns it into an animated picture\n"
+        "  --record FILE  when the program ends, write the flight to FILE (a text file, its\n"
+        "                 format in the manual page mirn(6)); mirn-snapshot --flight FILE\n"
+        "                 -o out.gif turns it into an animated picture\n"
         "  --scale N      show every screen pixel as N x N display pixels, 1.." +
         std::to_string(WIN32_MAX_SCREEN_SCALE) +
         " (default 1);\n"
         "                 refused when the screen would be smaller than the 256 x 200 view\n"
         "  --help         show this text\n"
-        "  --version      show the version\n";
+        "  --version      show the version\n"
+        "Each option may be given once.\n";
     return text.c_str();
 }
 
 bool apply_start_options(const StartOptions& options, std::string* error) {
     win32_set_screen_scale(options.scale, FRAME_WIDTH, FRAME_HEIGHT);
-    // A recorded flight must name its world, so the clock's count is read once, here, and kept.
-    const bool fix_tick = options.tick_given || !options.record_path.empty();
+    // The world is named (title, terminal line, recorded flight) before WinMain grows it, so the
+    // clock's count is read once, here, and kept: a second reading would name another world.
     const std::uint32_t tick = options.tick_given ? options.tick : GetTickCount();
-    if (fix_tick) {
-        win32_fix_tick_count(tick);
-    }
+    win32_fix_tick_count(tick);
+    win32_set_window_title(world_title(tick).c_str());
     if (options.record_path.empty()) {
         return true;
     }
-    if (!win32_start_recording(options.record_path, tick, error)) {
-        return false;
-    }
-    const char* temporary = win32_recording_temporary();
-    if (std::strlen(temporary) < sizeof interrupted_temporary) {
-        std::strcpy(interrupted_temporary, temporary);
-    }
-    for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) {
-        std::signal(signal_number, on_interrupt);
-    }
-    return true;
+    // The recording's temporary file is removed should a signal stop the program
+    // (common/replacement_file.h).
+    return win32_start_recording(options.record_path, tick, error);
+}
+
+std::string world_title(std::uint32_t tick) {
+    return "mirn - world of tick " + std::to_string(tick);
+}
+
+std::string world_line(std::uint32_t tick) {
+    const std::string number = std::to_string(tick);
+    return "world of tick " + number + " - mirn --tick " + number + " returns to it";
 }
 
 int finish_start_options(const StartOptions& options, int result, std::string* line) {
     line->clear();
-    interrupted_temporary[0] = '\0';
     if (win32_scale_refusal()[0] != '\0') {
         win32_finish_recording(false, line);
         *line =

@@ -3,8 +3,8 @@
 // designed, its world from the clock, unscaled, nothing written.
 //
 // Numbers are strict decimal (common/strict_decimal.h). A refusal is one line naming the option
-// and its allowed form, followed by the usage line; the start-up then exits with code 2 before
-// any display is opened.
+// and its allowed form, then the usage line, all on one line; the start-up then exits with code
+// 2 before any display is opened.
 #pragma once
 
 #include "common/exit_codes.h"
@@ -29,7 +29,7 @@ enum class StartRequest {
 };
 
 // Parses the arguments after the program name; --help and --version take effect where they
-// appear, and a later value of an option replaces an earlier one.
+// appear, and an option given twice is refused.
 StartRequest parse_start_options(const std::vector<std::string>& arguments, StartOptions* options,
                                  std::string* error);
 
@@ -37,10 +37,18 @@ StartRequest parse_start_options(const std::vector<std::string>& arguments, Star
 const char* start_usage();
 
 // Applies the options to the layer before WinMain: the tick, the scale (the least screen is the
-// 256 x 200 view) and the recording, whose temporary file is created now. Records the world from
-// the clock, read once here, when recording without --tick. Installs the interrupt handlers that
-// remove the temporary file. False with *error (one line) when FILE cannot be written.
+// 256 x 200 view) and the recording, whose temporary file is created now. Without --tick the
+// clock's count is read once, here, and GetTickCount gives that count from then on, so the world
+// the program grows is the one the start-up names and records. Names the window after the world.
+// A signal that stops the program removes the temporary file (common/interrupt_cleanup.h). False
+// with *error (one line) when FILE cannot be written.
 bool apply_start_options(const StartOptions& options, std::string* error);
+
+// The window's title for the world of `tick`: "mirn - world of tick N".
+std::string world_title(std::uint32_t tick);
+
+// The line said on a terminal at start: "world of tick N - mirn --tick N returns to it".
+std::string world_line(std::uint32_t tick);
 
 // After WinMain returned `result`: ends the recording (kept unless the start-up failed, result
 // 1) and says what went wrong, as the process's exit code and one line for standard error ("" when

@@ -9,7 +9,8 @@
 #                          the pointer is hidden, Emscripten, Chromium with its WebDriver and
 #                          selenium for the browser tests, and for the package tests dpkg-dev
 #                          and file (what cpack -G DEB runs), lintian, desktop-file-utils, man-db
-#                          and binutils)
+#                          and binutils, and clang with its libFuzzer (libclang-rt-14-dev) for
+#                          the fuzz targets)
 set -euo pipefail
 
 profile=${1:-test}
@@ -24,7 +25,7 @@ elif [[ $profile == test ]]; then
     packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev xvfb xdotool x11-apps
               g++-mingw-w64-i686 wine wine32:i386 time libxi-dev libxfixes-dev
               "${web_tools[@]}" chromium chromium-driver python3-selenium
-              dpkg-dev file lintian desktop-file-utils man-db binutils)
+              dpkg-dev file lintian desktop-file-utils man-db binutils clang libclang-rt-14-dev)
 else
     echo "deps.sh: unknown profile '$profile' (use: run, web or test)" >&2
     exit 2

@@ -3,7 +3,8 @@
 # page (Emscripten), then builds and runs every test twice: an optimised build, which also checks
 # the Windows program and runs it and the sweep under Wine, and checks the web build under node
 # and the page in headless Chromium, and a build under AddressSanitizer and
-# UndefinedBehaviorSanitizer that stops at the first report.
+# UndefinedBehaviorSanitizer that stops at the first report; then runs every fuzz target for a
+# few seconds (the fuzz preset, clang's libFuzzer; scripts/fuzz.sh runs them for longer).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -34,3 +35,8 @@ for preset in release sanitize; do
     cmake --build --preset "$preset" -j "$jobs"
     ctest --preset "$preset" -j "$jobs"
 done
+
+echo "== fuzz build"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz -j "$jobs"
+ctest --preset fuzz -j "$jobs"

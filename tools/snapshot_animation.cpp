@@ -1,6 +1,7 @@
 // Flights and glides as frame sequences: each frame is rendered, turned into palette indices,
-// enlarged, and handed to the GIF writer one frame late, once the time the next frame appears
-// (and so its delay) is known.
+// enlarged, and handed to the GIF writer one frame late, once the time the next different frame
+// appears (and so its delay) is known. Times are in microseconds, since instants 1/30 s (or 1/7 s)
+// apart fall between whole milliseconds.
 #include "tools/snapshot_animation.h"
 
 #include "flight/flight_file.h"
@@ -11,7 +12,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -46,8 +49,10 @@ struct Animation {
     const SnapshotOptions* options = nullptr;
     ColourIndex palette{};
     GifAnimation gif;
-    SnapshotImage pending;        // palette entries of the last frame shown, enlarged
-    std::uint64_t pending_ms = 0; // when it appeared
+    std::vector<std::uint8_t> entries; // the view just rendered, as palette entries
+    std::vector<std::uint8_t> pending; // the last different view, as palette entries
+    SnapshotImage enlarged;            // the pending view, enlarged for the GIF
+    std::uint64_t pending_us = 0;      // when it appeared
     bool has_pending = false;
     std::string error;
 };
@@ -66,28 +71,33 @@ bool begin(Animation* animation, std::uint32_t tick) {
                                FRAME_HEIGHT * scale, colours, &animation->gif, &animation->error);
 }
 
-bool flush_pending(Animation* animation, std::uint64_t until_ms) {
+// Hands the pending view to the GIF, shown until until_us; a delay longer than one GIF frame can
+// hold goes on in repeats of it, which the GIF stores as next to nothing.
+bool flush_pending(Animation* animation, std::uint64_t until_us) {
     if (!animation->has_pending) {
         return true;
     }
     animation->has_pending = false;
-    return add_gif_frame(&animation->gif, animation->pending.pixels.data(),
-                         frame_delay_cs(animation->pending_ms, until_ms), &animation->error);
+    std::uint64_t delay_cs = frame_delay_cs(animation->pending_us, until_us);
+    do {
+        const int part =
+            delay_cs > GIF_MAX_DELAY_CS ? GIF_MAX_DELAY_CS : static_cast<int>(delay_cs);
+        if (!add_gif_frame(&animation->gif, animation->enlarged.pixels.data(), part,
+                           &animation->error)) {
+            return false;
+        }
+        delay_cs -= static_cast<std::uint64_t>(part);
+    } while (delay_cs > 0);
+    return true;
 }
 
-// Renders the view from the camera, to be shown from ms on.
-bool show(Animation* animation, std::int32_t camera_x, std::int32_t camera_y, std::uint64_t ms) {
-    if (!flush_pending(animation, ms)) {
-        return false;
-    }
+// Renders the view from the camera, to be shown from at_us on.
+bool show(Animation* animation, std::int32_t camera_x, std::int32_t camera_y, std::uint64_t at_us) {
     world_state.camera_x = camera_x;
     world_state.camera_y = camera_y;
     render_frame();
-    SnapshotImage entries;
-    entries.width = FRAME_WIDTH;
-    entries.height = FRAME_HEIGHT;
-    entries.format = PixelFormat::grey8;
-    entries.pixels.resize(static_cast<std::size_t>(FRAME_WIDTH) * FRAME_HEIGHT);
+    std::vector<std::uint8_t>& entries = animation->entries;
+    entries.resize(static_cast<std::size_t>(FRAME_WIDTH) * FRAME_HEIGHT);
     const ColourIndex& palette = animation->palette;
     for (int pixel = 0; pixel < FRAME_WIDTH * FRAME_HEIGHT; ++pixel) {
         const std::uint8_t* bytes = animation_frame.bytes + pixel * 3; // blue, green, red
@@ -100,16 +110,29 @@ bool show(Animation* animation, std::int32_t camera_x, std::int32_t camera_y, st
             animation->error = "a pixel of the view is no palette colour";
             return false;
         }
-        entries.pixels[static_cast<std::size_t>(pixel)] = palette.entries[found - palette.colours];
+        entries[static_cast<std::size_t>(pixel)] = palette.entries[found - palette.colours];
     }
-    animation->pending = enlarge_image(entries, animation->options->scale);
-    animation->pending_ms = ms;
+    if (animation->has_pending && entries == animation->pending) {
+        return true; // the same picture: the pending one is shown for longer
+    }
+    if (!flush_pending(animation, at_us)) {
+        return false;
+    }
+    animation->pending.swap(entries);
+    SnapshotImage view;
+    view.width = FRAME_WIDTH;
+    view.height = FRAME_HEIGHT;
+    view.format = PixelFormat::grey8;
+    view.pixels = animation->pending;
+    animation->enlarged = enlarge_image(view, animation->options->scale);
+    animation->pending_us = at_us;
     animation->has_pending = true;
     return true;
 }
 
-bool end(Animation* animation, std::uint64_t ms) {
-    return flush_pending(animation, ms) && finish_gif_animation(&animation->gif, &animation->error);
+bool end(Animation* animation, std::uint64_t at_us) {
+    return flush_pending(animation, at_us) &&
+           finish_gif_animation(&animation->gif, &animation->error);
 }
 
 bool glide(Animation* animation) {
@@ -123,12 +146,28 @@ bool glide(Animation* animation) {
     std::int32_t x = options.camera_x;
     std::int32_t y = options.camera_y;
     for (int frame = 0; frame < options.frames; ++frame) {
-        if (!show(animation, x, y, std::uint64_t{GLIDE_FRAME_MS} * frame)) {
+        if (!show(animation, x, y, std::uint64_t{GLIDE_FRAME_MS} * 1000 * frame)) {
             return false;
         }
         steer_by_move(&x, &y, step);
     }
-    return end(animation, std::uint64_t{GLIDE_FRAME_MS} * options.frames);
+    return end(animation, std::uint64_t{GLIDE_FRAME_MS} * 1000 * options.frames);
+}
+
+// The first pass: the whole file read and checked, holding one line at a time, before anything
+// is written, so a fault on the last of millions of lines costs a read of the file, not a GIF
+// written up to it. The caller rewinds for the second pass.
+bool check_flight(std::FILE* in, const std::string& path, std::string* error) {
+    FlightVisitor visitor;
+    visitor.on_header = [](const FlightHeader&) { return true; };
+    visitor.on_move = [](const FlightMove&) { return true; };
+    visitor.on_end = [](std::uint32_t) { return true; };
+    std::string malformed;
+    if (!read_flight(in, visitor, &malformed)) {
+        *error = path + ": " + malformed;
+        return false;
+    }
+    return true;
 }
 
 bool flight(Animation* animation) {
@@ -138,21 +177,61 @@ bool flight(Animation* animation) {
         animation->error = "cannot read " + path + ": " + std::strerror(errno);
         return false;
     }
+    // The file is read twice, so it must be one that can be read again from its start.
+    if (std::fseek(in, 0, SEEK_SET) != 0) {
+        animation->error = "cannot read " + path +
+                           ": it can be read only once, as from a pipe; a flight is read twice "
+                           "(checked whole, then drawn), so it must be a file";
+        std::fclose(in);
+        return false;
+    }
+    if (!check_flight(in, path, &animation->error) || std::fseek(in, 0, SEEK_SET) != 0) {
+        if (animation->error.empty()) {
+            animation->error = "cannot read " + path + " again: " + std::strerror(errno);
+        }
+        std::fclose(in);
+        return false;
+    }
     std::int32_t x = CAMERA_START;
     std::int32_t y = CAMERA_START;
+    const std::uint64_t fps = static_cast<std::uint64_t>(animation->options->fps);
+    std::uint64_t sampled = 0; // frames shown so far at the fixed instants
+    // The instant of frame `index`, rounded down to the microsecond; a move at ms is at or before
+    // it exactly when ms * 1000 <= instant(index), as the move's time is whole microseconds.
+    const auto instant_us = [fps](std::uint64_t index) { return index * 1000000 / fps; };
+    // Shows the frames of the instants before until_us, from the camera as it is now.
+    const auto sample_until = [&](std::uint64_t until_us) {
+        for (; instant_us(sampled) < until_us; ++sampled) {
+            if (!show(animation, x, y, instant_us(sampled))) {
+                return false;
+            }
+        }
+        return true;
+    };
     FlightVisitor visitor;
-    visitor.on_header = [&](const FlightHeader& header) {
-        return begin(animation, header.tick) && show(animation, x, y, 0);
+    visitor.on_header = [&](const FlightHeader& read) {
+        return begin(animation, read.tick) && (fps != 0 || show(animation, x, y, 0));
     };
     visitor.on_move = [&](const FlightMove& move) {
+        const std::uint64_t move_us = std::uint64_t{move.ms} * 1000;
+        if (fps != 0 && !sample_until(move_us)) {
+            return false;
+        }
         steer_by_move(&x, &y, move);
-        return show(animation, x, y, move.ms);
+        return fps != 0 || show(animation, x, y, move_us);
     };
-    visitor.on_end = [&](std::uint32_t ms) { return end(animation, ms); };
+    visitor.on_end = [&](std::uint32_t ms) {
+        const std::uint64_t end_us = std::uint64_t{ms} * 1000;
+        if (fps != 0 && (!sample_until(end_us) || (sampled == 0 && !show(animation, x, y, 0)))) {
+            return false; // a flight of no length still has its one view
+        }
+        return end(animation, end_us);
+    };
     std::string malformed;
     const bool written = read_flight(in, visitor, &malformed);
     std::fclose(in);
     if (!malformed.empty()) {
+        // Only a file changed since the first pass gets here.
         animation->error = path + ": " + malformed;
     }
     return written;
@@ -160,9 +239,8 @@ bool flight(Animation* animation) {
 
 } // namespace
 
-int frame_delay_cs(std::uint64_t from_ms, std::uint64_t to_ms) {
-    const std::uint64_t delay = (to_ms + 5) / 10 - (from_ms + 5) / 10;
-    return delay > GIF_MAX_DELAY_CS ? GIF_MAX_DELAY_CS : static_cast<int>(delay);
+std::uint64_t frame_delay_cs(std::uint64_t from_us, std::uint64_t to_us) {
+    return (to_us + 5000) / 10000 - (from_us + 5000) / 10000;
 }
 
 bool write_snapshot_animation(const SnapshotOptions& options, std::string* error) {

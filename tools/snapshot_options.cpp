@@ -23,21 +23,24 @@ const char* const PASS_FORM = "--pass must be sky or terrain";
 const char* const SHEET_FORM =
     "--sheet must be FIRST,COUNT with FIRST 0..4294967295 (decimal or 0x hex) and COUNT 1..32768";
 const char* const COLUMNS_FORM = "--columns must be 1..255";
+const char* const PALETTE_FLAG = "--palette";
+const char* const STRETCH_FLAG = "--stretch";
+const char* const FPS_FORM = "--fps must be 1..100 frames a second, or 0 for a frame every move";
 const char* const OUTPUT_FORM =
     "-o FILE must be .png or .ppm for the view, .png or .pgm for a map, .gif for --flight or "
-    "--glide, or - for PNG on standard output";
+    "--glide, or - for standard output (PNG, or GIF for --flight or --glide)";
 const char* const USAGE_LINE =
     "usage: mirn-snapshot [--tick N] [--camera X,Y] [--scale K | --icon SIZE] "
     "[--map NAME [--stretch] | --pass NAME | --palette | --sheet FIRST,COUNT [--columns C]] "
-    "[--flight FILE | --glide DX,DY --frames N] -o FILE";
+    "[--flight FILE [--fps F] | --glide DX,DY --frames N] -o FILE";
 
 // The options that take a value, with the form each value must have.
 const ValueOption VALUE_OPTIONS[] = {
-    {"--tick", TICK_FORM},     {"--camera", CAMERA_FORM},   {"--scale", SCALE_FORM},
-    {"--map", MAP_FORM},       {"--flight", FLIGHT_FORM},   {"--glide", GLIDE_FORM},
-    {"--frames", FRAMES_FORM}, {"--icon", ICON_FORM},       {"--pass", PASS_FORM},
-    {"--sheet", SHEET_FORM},   {"--columns", COLUMNS_FORM}, {"-o", OUTPUT_FORM},
-    {"--output", OUTPUT_FORM}};
+    {"--tick", TICK_FORM},     {"--camera", CAMERA_FORM}, {"--scale", SCALE_FORM},
+    {"--map", MAP_FORM},       {"--flight", FLIGHT_FORM}, {"--glide", GLIDE_FORM},
+    {"--frames", FRAMES_FORM}, {"--icon", ICON_FORM},     {"--fps", FPS_FORM},
+    {"--pass", PASS_FORM},     {"--sheet", SHEET_FORM},   {"--columns", COLUMNS_FORM},
+    {"-o", OUTPUT_FORM},       {"--output", OUTPUT_FORM}};
 
 enum class NumberResult { ok, not_a_number, out_of_range };
 
@@ -201,6 +204,7 @@ struct Given {
     bool flight = false;
     bool glide = false;
     bool frames = false;
+    bool fps = false;
     bool output = false;
     bool stretch = false;
     bool pass = false;
@@ -246,6 +250,10 @@ bool check_combination(const Given& given, std::string* error) {
         problem = "--icon does not go with --map: an icon shows the view";
     } else if (given.icon && (given.flight || given.glide)) {
         problem = "--icon does not go with --flight or --glide: an icon is one still";
+    } else if (given.fps && given.glide) {
+        problem = "--fps goes with --flight only: a glide has 25 frames a second";
+    } else if (given.fps && !given.flight) {
+        problem = "--fps goes with --flight only";
     } else if (given.frames && !given.glide) {
         problem = "--frames goes with --glide only";
     } else if (given.glide && !given.frames) {
@@ -266,9 +274,10 @@ bool check_output(bool output_given, SnapshotOptions* options, std::string* erro
         return false;
     }
     if (options->motion != SnapshotMotion::still) {
-        if (lower_extension(options->output) != ".gif") {
-            *error =
-                "-o FILE for --flight or --glide must end in .gif, got '" + options->output + "'";
+        if (options->output != "-" && lower_extension(options->output) != ".gif") {
+            *error = "-o FILE for --flight or --glide must end in .gif (or be - for GIF on "
+                     "standard output), got '" +
+                     options->output + "'";
             return false;
         }
         return true;
@@ -330,7 +339,12 @@ bool check_sheet_size(SnapshotOptions* options, std::string* error) {
 
 SnapshotRequest parse_snapshot_options(const std::vector<std::string>& arguments,
                                        SnapshotOptions* options, std::string* error) {
+    if (arguments.empty()) {
+        *error = "missing -o FILE; mirn-snapshot --help lists the options";
+        return SnapshotRequest::error;
+    }
     Given given;
+    std::vector<const char*> seen;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& option = arguments[i];
         if (option == "--help") {
@@ -340,6 +354,11 @@ SnapshotRequest parse_snapshot_options(const std::vector<std::string>& arguments
             return SnapshotRequest::version;
         }
         if (option == "--palette" || option == "--stretch") {
+            // The flags take no value; their names stand for them among the options seen.
+            if (given_before(&seen, option == "--palette" ? PALETTE_FLAG : STRETCH_FLAG)) {
+                *error = given_twice(option);
+                return SnapshotRequest::error;
+            }
             if (option == "--palette") {
                 options->subject = SnapshotSubject::palette;
                 given.palette = true;
@@ -352,6 +371,10 @@ SnapshotRequest parse_snapshot_options(const std::vector<std::string>& arguments
         const char* form = value_option_form(VALUE_OPTIONS, option);
         if (form == nullptr) {
             *error = unknown_argument(option) + "; " + USAGE_LINE;
+            return SnapshotRequest::error;
+        }
+        if (given_before(&seen, form)) {
+            *error = given_twice(option);
             return SnapshotRequest::error;
         }
         if (i + 1 == arguments.size()) {
@@ -390,6 +413,10 @@ SnapshotRequest parse_snapshot_options(const std::vector<std::string>& arguments
             ok = number_option(value, 1, GLIDE_MAX_FRAMES, FRAMES_FORM, &number, error);
             options->frames = static_cast<int>(number);
             given.frames = true;
+        } else if (option == "--fps") {
+            ok = number_option(value, 0, FLIGHT_MAX_FPS, FPS_FORM, &number, error);
+            options->fps = static_cast<int>(number);
+            given.fps = true;
         } else if (option == "--icon") {
             ok = number_option(value, 1, ICON_MAX_SIZE, ICON_FORM, &number, error);
             options->icon_size = static_cast<int>(number);
@@ -444,15 +471,19 @@ const char* snapshot_usage() {
         "                 different world, the tick written under each view\n"
         "  --columns C    views a row on the sheet, 1..255 (default 8); a sheet stays within\n"
         "                 65535 pixels a side and 268435456 in all\n"
-        "  --flight FILE  every frame of a flight recorded by mirn --record FILE, as an\n"
-        "                 animated GIF whose frames are shown for the recorded times; the\n"
-        "                 file names the world, and the flight starts at 1000,1000\n"
+        "  --flight FILE  a flight recorded by mirn --record FILE, as an animated GIF that\n"
+        "                 plays as long as the flight did; the file names the world, and the\n"
+        "                 flight starts at 1000,1000\n"
+        "  --fps F        the flight's frames a second, 1..100 (default 25): each frame is the\n"
+        "                 view at its instant; 0 gives a frame for every recorded move, shown\n"
+        "                 for the recorded time instead\n"
         "  --glide DX,DY  a straight flight instead: the first frame from the camera, each\n"
         "                 next one moved by DX to the right and DY forward (1/16 map cell,\n"
         "                 each -65535..65535, wrapping at 65536), 1/25 s a frame\n"
         "  --frames N     how many frames the glide has, 1..100000\n"
         "  -o, --output FILE  .png or .ppm for the view, .png or .pgm for a map, .gif for\n"
-        "                 --flight or --glide; - writes PNG to standard output\n"
+        "                 --flight or --glide; - writes it to standard output (PNG, or GIF\n"
+        "                 for --flight or --glide)\n"
         "  --help         show this text\n"
         "  --version      show the version\n";
     return text.c_str();

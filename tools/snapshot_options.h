@@ -1,5 +1,6 @@
 // Command line of mirn-snapshot: which world, which camera, which picture (a still, or an
-// animation of a recorded flight or of a straight glide), how large, and where.
+// animation of a recorded flight, sampled at a fixed rate or move by move, or of a straight glide),
+// how large, and where.
 //
 // Numbers are decimal or 0x-prefixed hexadecimal, with no sign, no spaces and no trailing
 // characters; the glide's steps are signed decimal. Values past an option's range are refused
@@ -36,6 +37,8 @@ enum class SnapshotMotion {
 inline constexpr int GLIDE_MAX_FRAMES = 100000;
 inline constexpr int GLIDE_FRAME_MS = 40;       // each glide frame is shown for 1/25 s
 inline constexpr int ICON_MAX_SIZE = 1024;      // the largest icon side, in pixels
+inline constexpr int FLIGHT_MAX_FPS = 100;      // the most frames a second a flight is sampled at
+inline constexpr int FLIGHT_DEFAULT_FPS = 25;   // what a flight is sampled at unless told
 inline constexpr int PALETTE_STRIP_HEIGHT = 16; // rows of the palette strip, one column an entry
 inline constexpr int SHEET_MAX_COUNT = 32768;   // every world once
 inline constexpr int SHEET_MAX_COLUMNS = 255;   // the widest sheet that stays within 65535 pixels
@@ -49,13 +52,14 @@ struct SnapshotOptions {
     std::int32_t camera_y = CAMERA_START; // 1/16 map cell, 0..65535
     int scale = 1;                        // nearest-neighbour enlargement, 1..16
     SnapshotSubject subject = SnapshotSubject::view;
-    std::string output;              // path, or "-" for PNG on standard output
+    std::string output;              // path, or "-" for standard output (PNG, or GIF)
     ImageKind kind = ImageKind::png; // file format of a still, from the output path
     SnapshotMotion motion = SnapshotMotion::still;
-    std::string flight_path;   // flight: the file to read
-    std::int32_t glide_dx = 0; // glide: step per frame, 1/16 cell to the right
-    std::int32_t glide_dy = 0; // glide: step per frame, 1/16 cell forward
-    int frames = 0;            // glide: frames in all, 1..GLIDE_MAX_FRAMES
+    std::string flight_path;      // flight: the file to read
+    int fps = FLIGHT_DEFAULT_FPS; // flight: frames a second, 1..FLIGHT_MAX_FPS; 0 for one a move
+    std::int32_t glide_dx = 0;    // glide: step per frame, 1/16 cell to the right
+    std::int32_t glide_dy = 0;    // glide: step per frame, 1/16 cell forward
+    int frames = 0;               // glide: frames in all, 1..GLIDE_MAX_FRAMES
     int icon_size = 0; // 0 for the view as it is, else the side of a square icon, 1..ICON_MAX_SIZE
     bool stretch = false;          // maps: shade and cloud stretched over 0..255 to be seen
     std::uint32_t sheet_first = 0; // sheet: the first tile's tick

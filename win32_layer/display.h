@@ -82,6 +82,10 @@ bool display_create_window();
 // Removes the window from the screen.
 void display_destroy_window();
 
+// Names the window for the window system (task switchers show it), now and for a window created
+// later; up to 255 bytes are kept.
+void display_set_title(const char* title);
+
 // Shows or hides the pointer over the window.
 void display_show_cursor(bool visible);
 

@@ -55,6 +55,10 @@ Win32LiveObjects win32_live_objects();
 // One line on why the last failing creation call failed, or "" when none has failed.
 const char* win32_last_failure();
 
+// Names the program's window for the window system (its title), now and for a window created
+// later: the shell creates it with an empty one.
+void win32_set_window_title(const char* title);
+
 // From now on GetTickCount returns `tick`, so a run grows a known world.
 void win32_fix_tick_count(std::uint32_t tick);
 

@@ -146,6 +146,10 @@ Win32LiveObjects win32_live_objects() {
     return live;
 }
 
+void win32_set_window_title(const char* title) {
+    display_set_title(title);
+}
+
 void win32_layer_reset() {
     user32_reset();
     gdi32_reset();

@@ -48,6 +48,11 @@ const DecimalCase cases[] = {
     {"PastTheHighestOf64Bits", "9223372036854775808", LOWEST, HIGHEST, RANGE, 0},
     {"PastTheLowestOf64Bits", "-9223372036854775809", LOWEST, HIGHEST, RANGE, 0},
     {"FarMoreDigitsThan64Bits", "184467440737095516160000000", 0, HIGHEST, RANGE, 0},
+    // Sums that would wrap into the range if the top of a small or negative range were not kept.
+    {"PositivePastANegativeRange", "18446744073709551611", -10, -5, RANGE, 0},
+    {"DigitsAboveASmallTop", "9999999999999999999", LOWEST, 3, RANGE, 0},
+    {"SmallTopItself", "3", LOWEST, 3, OK, 3},
+    {"OnePastASmallTop", "4", LOWEST, 3, RANGE, 0},
     {"Empty", "", 0, 10, NAN_, 0},
     {"SignAlone", "-", -10, 10, NAN_, 0},
     {"PlusSign", "+5", 0, 10, NAN_, 0},

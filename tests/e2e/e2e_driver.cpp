@@ -13,7 +13,8 @@
 // Throughout, the pointer must be hidden: the server's current cursor image has no visible pixel.
 // The same scenario serves the Linux program and the Windows program under Wine (--windows-exe).
 // --scenario picks others, for the Linux program's options (flight_scenarios.cpp): flight (a
-// recorded flight against the animated picture made of it) and scale (an enlarged screen).
+// recorded flight against the animated picture made of it), scale (an enlarged screen) and
+// quit-race (q right after moves, many times, on one busy processor).
 // On failure it prints one line naming what differed and keeps the screenshots as PNG files in
 // the output folder, where it replaces only files of its own; every child process is ended on
 // every path.
@@ -571,14 +572,15 @@ void prepare_wine_prefix() {
 }
 
 [[noreturn]] void usage(const std::string& problem) {
-    std::fprintf(stderr,
-                 "mirn-e2e: %s\n"
-                 "usage: mirn-e2e [--out DIR] [--start-timeout S] [--step-timeout S]\n"
-                 "                [--workers N] [--env NAME=VALUE]...\n"
-                 "                [--scenario steering|flight|scale] [--screen WxH] [--scale N]\n"
-                 "                [--snapshot MIRN-SNAPSHOT]\n"
-                 "                {--windows-exe EXE | [--wine-prefix] -- PROGRAM [ARGS...]}\n",
-                 problem.c_str());
+    std::fprintf(
+        stderr,
+        "mirn-e2e: %s\n"
+        "usage: mirn-e2e [--out DIR] [--start-timeout S] [--step-timeout S]\n"
+        "                [--workers N] [--env NAME=VALUE]...\n"
+        "                [--scenario steering|flight|scale|quit-race] [--screen WxH] [--scale N]\n"
+        "                [--snapshot MIRN-SNAPSHOT]\n"
+        "                {--windows-exe EXE | [--wine-prefix] -- PROGRAM [ARGS...]}\n",
+        problem.c_str());
     std::exit(2);
 }
 
@@ -712,7 +714,8 @@ const struct Scenario {
     void (*check)();
 } SCENARIOS[] = {{"steering", check_steering},
                  {"flight", check_flight_round_trip},
-                 {"scale", check_scaled_screen}};
+                 {"scale", check_scaled_screen},
+                 {"quit-race", check_quit_race}};
 
 } // namespace
 

@@ -119,3 +119,4 @@ int wait_for_exit(const std::string& what);
 // The scenarios besides the usual steering one (flight_scenarios.cpp).
 void check_flight_round_trip(); // --tick, --record, mirn-snapshot --flight, and interrupts
 void check_scaled_screen();     // --scale, and a scale too large for the screen
+void check_quit_race();         // q after moves on one busy processor, many times

@@ -1,9 +1,14 @@
 // The end-to-end scenarios of the Linux program's options, on a virtual X screen:
 //   flight: mirn --tick T --record F is flown with pointer moves and ended with q; F must name
 //     the world and hold exactly the moves made, and every screenshot taken during the flight
-//     must equal the matching frame of the GIF that mirn-snapshot --flight F makes of it, decoded
-//     back with giflib. An interrupted recording leaves an earlier F as it was and no temporary
-//     file.
+//     must equal the matching frame of the GIF that mirn-snapshot --flight F --fps 0 (a frame
+//     every move) makes of it, decoded back with giflib; a screen the same as the one before is no
+//     frame of its own. A recording stopped by SIGINT, SIGTERM, SIGHUP or SIGXFSZ leaves an
+//     earlier F as it was and no temporary file. The window, found by its title (which names the
+//     world), closed by the window system ends the program with exit code 0 and keeps the flight.
+//   quit-race: moves then the key q, 20 times, with the server, the program and a busy loop on
+//     one processor: every run ends with exit code 0 (the window's end never overtakes a message
+//     still in flight to it).
 //   scale: on a screen of --screen WxH, mirn --scale N shows exactly the unscaled view enlarged N
 //     times, black elsewhere (the display pixels the division leaves over too), puts the pointer
 //     home at N times (200, 200), steers in the smaller screen's pixels and repaints exactly; one
@@ -14,8 +19,10 @@
 #include "tests/support/gif_frames.h"
 #include "tests/support/test_files.h"
 
+#include <atomic>
 #include <csignal>
 #include <filesystem>
+#include <sched.h>
 #include <sys/wait.h>
 
 namespace {
@@ -124,7 +131,8 @@ void check_recorded_file(const std::string& path) {
 void check_picture(const std::string& flight_path, const std::vector<RgbImage>& screens) {
     const std::string picture = in_out_dir("flight.gif");
     ChildCommand snapshot;
-    snapshot.argv = {run.options.snapshot_tool, "--flight", flight_path, "-o", picture};
+    snapshot.argv = {
+        run.options.snapshot_tool, "--flight", flight_path, "--fps", "0", "-o", picture};
     snapshot.environment = run.options.program_environment;
     snapshot.log_path = in_out_dir("program.log");
     std::string error;
@@ -135,48 +143,105 @@ void check_picture(const std::string& flight_path, const std::vector<RgbImage>& 
     if (!read_gif_frames(picture, &gif, &error)) {
         fail(error);
     }
-    if (gif.width != FRAME_WIDTH || gif.height != FRAME_HEIGHT ||
-        gif.rgb.size() != screens.size()) {
+    // The picture shows a view for longer rather than twice in a row.
+    std::vector<RgbImage> views;
+    for (const RgbImage& screen : screens) {
+        if (views.empty() || screen.rgb != views.back().rgb) {
+            views.push_back(screen);
+        }
+    }
+    if (gif.width != FRAME_WIDTH || gif.height != FRAME_HEIGHT || gif.rgb.size() != views.size()) {
         fail("the flight's picture has " + std::to_string(gif.rgb.size()) + " frames of " +
              std::to_string(gif.width) + " x " + std::to_string(gif.height) + "; " +
-             std::to_string(screens.size()) + " screens of 256 x 200 views were seen");
+             std::to_string(views.size()) + " different screens of 256 x 200 views were seen");
     }
-    for (std::size_t i = 0; i < screens.size(); ++i) {
+    for (std::size_t i = 0; i < views.size(); ++i) {
         const RgbImage from_picture = expected_screen(frame_of(gif.rgb[i]));
-        const std::string differs = difference(from_picture, screens[i]);
+        const std::string differs = difference(from_picture, views[i]);
         if (!differs.empty()) {
-            keep("screen-" + std::to_string(i), screens[i]);
+            keep("screen-" + std::to_string(i), views[i]);
             fail("frame " + std::to_string(i) +
                      " of the flight's picture is not the screen: " + differs,
                  &from_picture);
         }
     }
-    say("every one of the " + std::to_string(screens.size()) +
-        " screens of the flight is the matching frame of the picture mirn-snapshot made of it");
+    say("every one of the " + std::to_string(views.size()) +
+        " different screens of the flight is the matching frame of the picture mirn-snapshot made "
+        "of it");
 }
 
-// An interrupted recording: the earlier file stays as it was and no temporary file is left.
+// An interrupted recording, by each signal that stops a program: the program ends as the signal
+// ends it, the earlier file stays as it was and no temporary file is left.
 void check_interrupted_recording() {
     const std::string name = "interrupted.txt";
+    const struct {
+        int signal_number;
+        const char* signal_name;
+    } stops[] = {
+        {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGXFSZ, "SIGXFSZ"}};
+    for (const auto& stop : stops) {
+        remove_own(name);
+        const std::string earlier = "an earlier flight\n";
+        write_file(in_out_dir(name), earlier);
+        start_program({"--record", in_out_dir(name)}, "interrupted.log");
+        wait_for_first_view();
+        if (temporaries_of(name).size() != 1) {
+            fail("while recording, no temporary file ." + name + ".XXXXXX is beside " + name);
+        }
+        kill(run.program, stop.signal_number);
+        const int status = wait_for_exit(std::string("after ") + stop.signal_name);
+        if (!WIFSIGNALED(status) || WTERMSIG(status) != stop.signal_number) {
+            fail(std::string("after ") + stop.signal_name + " the recording program ended with " +
+                 describe_status(status) + ", expected to be ended by the signal");
+        }
+        if (read_file(in_out_dir(name)) != earlier) {
+            fail(std::string("a recording stopped by ") + stop.signal_name +
+                 " changed the earlier " + name);
+        }
+        expect_no_temporary(name, std::string("after ") + stop.signal_name);
+    }
+    say("a recording stopped by SIGINT, SIGTERM, SIGHUP or SIGXFSZ leaves the earlier file and no "
+        "temporary one");
+}
+
+// The window system asks the window to close (no key): the program ends with exit code 0 and
+// keeps its flight. The window is found by its title, which names the world.
+void check_closed_by_the_window_system() {
+    const std::string name = "closed.txt";
     remove_own(name);
-    const std::string earlier = "an earlier flight\n";
-    write_file(in_out_dir(name), earlier);
-    start_program({"--record", in_out_dir(name)}, "interrupted.log");
+    start_program({"--tick", std::to_string(FLIGHT_TICK), "--record", in_out_dir(name)},
+                  "closed.log");
     wait_for_first_view();
-    if (temporaries_of(name).size() != 1) {
-        fail("while recording, no temporary file ." + name + ".XXXXXX is beside " + name);
+    const std::string title = "mirn - world of tick " + std::to_string(FLIGHT_TICK);
+    const Clock::time_point deadline = Clock::now() + run.options.step_timeout;
+    for (bool found = false; !found;) {
+        std::string error;
+        if (!ask_window_to_close(run.server, title, deadline, &found, &error)) {
+            fail(error);
+        }
+        if (!found) {
+            if (Clock::now() > deadline) {
+                fail("no window titled \"" + title + "\" on the screen");
+            }
+            require_running("while its window is looked for");
+        }
     }
-    kill(run.program, SIGTERM);
-    const int status = wait_for_exit("after SIGTERM");
-    if (!WIFSIGNALED(status) || WTERMSIG(status) != SIGTERM) {
-        fail("after SIGTERM the recording program ended with " + describe_status(status) +
-             ", expected to be ended by the signal");
+    const int status = wait_for_exit("after the window system asked its window to close");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        fail("closed by the window system, the program ended with " + describe_status(status) +
+             ", expected exit code 0");
     }
-    if (read_file(in_out_dir(name)) != earlier) {
-        fail("an interrupted recording changed the earlier " + name);
+    Flight flight;
+    std::string error;
+    if (!read_flight_file(in_out_dir(name), &flight, &error)) {
+        fail("closed by the window system, the program kept no flight: " + error);
     }
-    expect_no_temporary(name, "after an interrupted recording");
-    say("an interrupted recording leaves the earlier file and no temporary one");
+    if (flight.header.tick != FLIGHT_TICK) {
+        fail("the flight kept names tick " + std::to_string(flight.header.tick));
+    }
+    expect_no_temporary(name, "after the window was closed");
+    say("the window, titled \"" + title +
+        "\", closed by the window system ends the program with exit code 0 and keeps the flight");
 }
 
 // The largest scale whose screen holds the view.
@@ -222,7 +287,72 @@ void check_refused_scale() {
     say("--scale " + std::to_string(refused) + " is refused with exit code 2 and one line");
 }
 
+// Keeps pid on one processor.
+void pin_to(pid_t pid, int processor) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    CPU_SET(processor, &set);
+    if (sched_setaffinity(pid, sizeof set, &set) != 0) {
+        fail("cannot keep process " + std::to_string(pid) + " on processor " +
+             std::to_string(processor) + ": " + std::strerror(errno));
+    }
+}
+
+// A process that only keeps its processor busy, until it is ended.
+int busy_loop(void*) {
+    std::atomic<std::uint64_t> spins{0};
+    for (;;) {
+        spins.fetch_add(1, std::memory_order_relaxed);
+    }
+}
+
+constexpr int QUIT_RACE_RUNS = 20;
+
 } // namespace
+
+void check_quit_race() {
+    // Over SDL's own wait, a quitting key leaves SDL's wake-up message to its window in flight
+    // while the window goes; the server and the program sharing one busy processor makes the
+    // server handle the window's end first often enough (about one run in three over that wait)
+    // that every run of the loop below would be at risk.
+    start_screen();
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) {
+        fail(std::string("cannot read this process's processors: ") + std::strerror(errno));
+    }
+    int processor = 0;
+    while (!CPU_ISSET(processor, &allowed)) {
+        ++processor;
+    }
+    pin_to(run.server.pid, processor);
+    std::string error;
+    const pid_t competitor = start_worker(busy_loop, nullptr, &error);
+    if (competitor < 0) {
+        fail(error);
+    }
+    pin_to(competitor, processor);
+    say("the server, each program and a busy loop share processor " + std::to_string(processor));
+    for (int attempt = 1; attempt <= QUIT_RACE_RUNS; ++attempt) {
+        const std::string log = "race-" + std::to_string(attempt) + ".log";
+        start_program({"--tick", std::to_string(FLIGHT_TICK)}, log);
+        pin_to(run.program, processor);
+        wait_for_first_view();
+        run_xdotool({"mousemove", "300", "250", "sleep", "0.001", "mousemove", "100", "100",
+                     "sleep", "0.001", "mousemove", "500", "500", "sleep", "0.002", "key", "q"});
+        const int status = wait_for_exit("after the key q, run " + std::to_string(attempt));
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            std::string said = read_file(in_out_dir(log));
+            said = said.substr(0, said.find('\n'));
+            fail("run " + std::to_string(attempt) + " of " + std::to_string(QUIT_RACE_RUNS) +
+                 ": moves then q ended the program with " + describe_status(status) +
+                 ", expected exit code 0; it said \"" + said + "\"");
+        }
+    }
+    stop_child(competitor, std::chrono::milliseconds(500));
+    say("moves then q, " + std::to_string(QUIT_RACE_RUNS) +
+        " times on one busy processor, end the program with exit code 0 every time");
+}
 
 void check_flight_round_trip() {
     if (run.options.snapshot_tool.empty()) {
@@ -250,6 +380,7 @@ void check_flight_round_trip() {
     check_recorded_file(path);
     check_picture(path, screens);
     check_interrupted_recording();
+    check_closed_by_the_window_system();
 }
 
 void check_scaled_screen() {

@@ -204,3 +204,88 @@ bool query_pointer(const XServer& server, Clock::time_point deadline, PointerSta
     *state = report.state;
     return true;
 }
+
+namespace {
+
+struct CloseRequest {
+    const char* display;
+    const char* title;
+};
+
+constexpr int CLOSE_NO_WINDOW = 4; // the close worker's exit code when no window has the title
+
+// The window with this title among the root's children and theirs, or 0.
+Window window_titled(Display* display, Window parent, const char* title, int depth) {
+    Window root_return = 0;
+    Window parent_return = 0;
+    Window* children = nullptr;
+    unsigned int count = 0;
+    if (XQueryTree(display, parent, &root_return, &parent_return, &children, &count) == 0) {
+        return 0;
+    }
+    Window found = 0;
+    for (unsigned int at = 0; at < count && found == 0; ++at) {
+        char* name = nullptr;
+        if (XFetchName(display, children[at], &name) != 0 && name != nullptr) {
+            found = std::strcmp(name, title) == 0 ? children[at] : 0;
+            XFree(name);
+        }
+        if (found == 0 && depth > 0) {
+            found = window_titled(display, children[at], title, depth - 1);
+        }
+    }
+    if (children != nullptr) {
+        XFree(children);
+    }
+    return found;
+}
+
+int close_worker(void* context) {
+    const auto* request = static_cast<const CloseRequest*>(context);
+    XSetErrorHandler(refuse_x_error);
+    Display* display = XOpenDisplay(request->display);
+    if (display == nullptr) {
+        return 1;
+    }
+    const Window window = window_titled(display, DefaultRootWindow(display), request->title, 1);
+    if (window == 0) {
+        XCloseDisplay(display);
+        return CLOSE_NO_WINDOW;
+    }
+    XEvent message{};
+    message.xclient.type = ClientMessage;
+    message.xclient.window = window;
+    message.xclient.message_type = XInternAtom(display, "WM_PROTOCOLS", False);
+    message.xclient.format = 32;
+    message.xclient.data.l[0] = static_cast<long>(XInternAtom(display, "WM_DELETE_WINDOW", False));
+    message.xclient.data.l[1] = CurrentTime;
+    XSendEvent(display, window, False, NoEventMask, &message);
+    XSync(display, False);
+    XCloseDisplay(display);
+    return 0;
+}
+
+} // namespace
+
+bool ask_window_to_close(const XServer& server, const std::string& title,
+                         Clock::time_point deadline, bool* found, std::string* error) {
+    CloseRequest request = {server.display.c_str(), title.c_str()};
+    const pid_t pid = start_worker(close_worker, &request, error);
+    if (pid < 0) {
+        return false;
+    }
+    int status = 0;
+    if (!wait_child(pid, deadline, &status)) {
+        stop_child(pid, std::chrono::milliseconds(500));
+        *error = "close request on " + server.display + ": no answer before its deadline";
+        return false;
+    }
+    if (!WIFEXITED(status) ||
+        (WEXITSTATUS(status) != 0 && WEXITSTATUS(status) != CLOSE_NO_WINDOW)) {
+        *error = "close request on " + server.display + ": ended with " + describe_status(status) +
+                 (WIFEXITED(status) && WEXITSTATUS(status) == 3 ? " (an X error)" : "");
+        return false;
+    }
+    *found = WEXITSTATUS(status) == 0;
+    return true;
+}

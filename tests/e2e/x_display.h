@@ -49,3 +49,9 @@ struct PointerState {
 // The pointer's position and its current cursor image (XFixes).
 bool query_pointer(const XServer& server, Clock::time_point deadline, PointerState* state,
                    std::string* error);
+
+// Asks the top-level window titled `title` to close, as a window manager does when its close
+// button is pressed (a WM_DELETE_WINDOW message). *found says whether such a window was there;
+// false with *error set when the query itself failed.
+bool ask_window_to_close(const XServer& server, const std::string& title,
+                         Clock::time_point deadline, bool* found, std::string* error);

@@ -123,7 +123,13 @@ const BadFlight bad_flights[] = {
     {"NotAFlight", "P6\n3 2\n255\n",
      "line 1: not a flight file: expected 'mirn-flight 1', got 'P6'"},
     {"WindowsLineEnds", "mirn-flight 1\r\ntick 7\r\n",
-     "line 1: not a flight file: expected 'mirn-flight 1', got 'mirn-flight 1?'"},
+     "line 1: ends in a carriage return: the file has CR LF (Windows) line ends; a flight file's "
+     "lines end in LF alone"},
+    {"OneWindowsLineEndLater", HEADER + "move 1 1 3\nmove 1 1 4\r\nend 5\n",
+     "line 6: ends in a carriage return: the file has CR LF (Windows) line ends; a flight file's "
+     "lines end in LF alone"},
+    {"CarriageReturnInsideALine", HEADER + "move 1 1\r 3\n",
+     "line 5: " + STEP_FORM + "'move 1 1? 3'"},
     {"NoTick", "mirn-flight 1\nscreen 640 480\n",
      "line 2: expected 'tick T, T 0..4294967295', got 'screen 640 480'"},
     {"TickPast32Bits", "mirn-flight 1\ntick 4294967296\n",

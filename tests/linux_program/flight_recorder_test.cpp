@@ -71,9 +71,9 @@ struct RecordedRun {
 };
 
 RecordedRun record_run(const StartOptions& options, int display_width, int display_height,
-                       TimedScript* script, std::uint64_t end_ms) {
+                       TimedScript* script, std::uint64_t end_ms, std::uint64_t start_ms = 0) {
     reset_shell_run(display_width, display_height);
-    win32_fix_clock(0);
+    win32_fix_clock(start_ms);
     std::string error;
     EXPECT_TRUE(apply_start_options(options, &error)) << error;
     headless_set_source(timed_source, script);
@@ -294,6 +294,105 @@ TEST(ShellFlight, WithoutATickTheClocksWorldIsKeptAndRecorded) {
     reset_world_state();
     build_world(0x13579BDF);
     EXPECT_EQ(std::memcmp(run.smooth_map, world_state.smooth_map, MAP_SAMPLES), 0);
+}
+
+// The layer's steady clock reads whatever the system says at start-up, far from 0: the file's
+// times count from start-up all the same.
+TEST(ShellFlight, TimesCountFromStartUpWhereverTheClockStarts) {
+    constexpr std::uint64_t START_MS = 7'000'000'123;
+    ScratchFolder folder;
+    TimedScript script = timed({{START_MS + 100, {motion_event(210, 195)}},
+                                {START_MS + 250, {motion_event(190, 220)}},
+                                {START_MS + 400, Q}});
+    const RecordedRun run = record_run(recording_options(folder / "flight.txt"), 640, 480, &script,
+                                       START_MS + 900, START_MS);
+    EXPECT_EQ(run.exit_code, 0);
+    EXPECT_EQ(read_file(folder / "flight.txt"), "mirn-flight 1\ntick 9320\nscreen 640 480\n"
+                                                "scale 1\nmove 10 -5 100\nmove -10 20 250\n"
+                                                "end 900\n");
+}
+
+// A clock since boot that moves on by one second at every reading, as the real one moves between
+// the start-up and WinMain.
+std::uint64_t moving_clock_readings = 0;
+
+Win32ClockReading moving_since_boot(Win32Clock clock) {
+    EXPECT_EQ(clock, Win32Clock::since_boot) << "the steady clock is fixed in these tests";
+    return {1'000'000 + moving_clock_readings++, 0};
+}
+
+// The layer as reset_shell_run leaves it, but GetTickCount reads the moving clock.
+void reset_with_moving_tick(int width, int height) {
+    reset_world_state();
+    win32_layer_reset();
+    headless_reset(width, height);
+    win32_fix_clock(0);
+    moving_clock_readings = 0;
+    win32_set_clock_source(moving_since_boot);
+}
+
+bool same_world(std::uint32_t tick) {
+    const WorldState run = world_state;
+    reset_world_state();
+    build_world(tick);
+    return std::memcmp(run.smooth_map, world_state.smooth_map, MAP_SAMPLES) == 0;
+}
+
+// Without --tick, the world the start-up names (the window's title, and the flight when
+// recording) is the world WinMain grows, though the clock moves on between the two.
+TEST(StartWorld, WithoutATickTheWorldNamedIsTheWorldGrownOnAMovingClock) {
+    for (const bool recording : {false, true}) {
+        SCOPED_TRACE(recording ? "recording" : "not recording");
+        ScratchFolder folder;
+        TimedScript script = timed({{10, {motion_event(210, 195)}}, {20, Q}});
+        StartOptions options;
+        if (recording) {
+            options.record_path = folder / "flight.txt";
+        }
+        reset_with_moving_tick(640, 480);
+        std::string error;
+        ASSERT_TRUE(apply_start_options(options, &error)) << error;
+        const std::uint32_t named = 1'000'000'000u; // the first reading, in milliseconds
+        headless_set_source(timed_source, &script);
+        const int result = run_winmain();
+        std::string line;
+        EXPECT_EQ(finish_start_options(options, result, &line), 0) << line;
+        win32_set_clock_source(refuse_system_clock);
+        EXPECT_GE(moving_clock_readings, 1u);
+        EXPECT_EQ(std::string(headless_record().window_title), "mirn - world of tick 1000000000");
+        EXPECT_TRUE(same_world(named));
+        if (recording) {
+            Flight flight;
+            ASSERT_TRUE(read_flight_file(folder / "flight.txt", &flight, &error)) << error;
+            EXPECT_EQ(flight.header.tick, named);
+        }
+    }
+}
+
+TEST(StartWorld, TheWindowIsNamedAfterTheWorldItShows) {
+    const struct {
+        std::uint32_t tick;
+        const char* title;
+        const char* line;
+    } cases[] = {
+        {0, "mirn - world of tick 0", "world of tick 0 - mirn --tick 0 returns to it"},
+        {4294967295u, "mirn - world of tick 4294967295",
+         "world of tick 4294967295 - mirn --tick 4294967295 returns to it"},
+    };
+    for (const auto& c : cases) {
+        TimedScript script = timed({{20, Q}});
+        StartOptions options;
+        options.tick_given = true;
+        options.tick = c.tick;
+        reset_shell_run(640, 480);
+        std::string error;
+        ASSERT_TRUE(apply_start_options(options, &error)) << error;
+        headless_set_source(timed_source, &script);
+        EXPECT_EQ(run_winmain(), 0);
+        EXPECT_EQ(std::string(headless_record().window_title), c.title);
+        EXPECT_EQ(world_line(c.tick), c.line);
+        EXPECT_TRUE(same_world(c.tick)) << c.tick;
+    }
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <pty.h>
 #include <string>
 #include <vector>
 
@@ -33,12 +35,6 @@ const GoodStart good_starts[] = {
     {"ScaleLowest", {"--scale", "1"}, false, 0, "", 1},
     {"ScaleHighest", {"--scale", "8"}, false, 0, "", 8},
     {"Everything", {"--scale", "3", "--record", "a b", "--tick", "77"}, true, 77, "a b", 3},
-    {"LastValueWins",
-     {"--scale", "2", "--scale", "4", "--tick", "5", "--tick", "6"},
-     true,
-     6,
-     "",
-     4},
 };
 
 class StartOptionsGood : public testing::TestWithParam<GoodStart> {};
@@ -74,7 +70,13 @@ const BadStart bad_starts[] = {
     {"UnknownOption", {"--fullscreen"}, "unknown option '--fullscreen'" + USAGE},
     {"EqualsForm", {"--tick=5"}, "unknown option '--tick=5'" + USAGE},
     {"StrayArgument", {"world"}, "unexpected argument 'world'" + USAGE},
-    {"TickWithoutValue", {"--tick"}, "--tick needs a value; --tick must be 0..4294967295" + USAGE},
+    {"TickWithoutValue", {"--tick"}, "--tick needs a value: 0..4294967295" + USAGE},
+    {"ScaleWithoutValue", {"--scale"}, "--scale needs a value: 1..8" + USAGE},
+    // One value per option: a second never quietly replaces the first.
+    {"TickTwice", {"--tick", "31337", "--tick", "5"}, "--tick is given twice" + USAGE},
+    {"ScaleTwiceSameValue", {"--scale", "2", "--scale", "2"}, "--scale is given twice" + USAGE},
+    {"RecordTwice", {"--record", "a", "--record", "b"}, "--record is given twice" + USAGE},
+    {"TwiceApart", {"--tick", "1", "--scale", "2", "--tick", "1"}, "--tick is given twice" + USAGE},
     {"TickNotANumber", {"--tick", "ten"}, "--tick must be 0..4294967295, got 'ten'" + USAGE},
     {"TickHex", {"--tick", "0x10"}, "--tick must be 0..4294967295, got '0x10'" + USAGE},
     {"TickNegative", {"--tick", "-1"}, "--tick must be 0..4294967295, got '-1'" + USAGE},
@@ -84,9 +86,7 @@ const BadStart bad_starts[] = {
     {"ScaleZero", {"--scale", "0"}, "--scale must be 1..8, got '0'" + USAGE},
     {"ScaleNine", {"--scale", "9"}, "--scale must be 1..8, got '9'" + USAGE},
     {"ScaleFraction", {"--scale", "1.5"}, "--scale must be 1..8, got '1.5'" + USAGE},
-    {"RecordWithoutValue",
-     {"--record"},
-     "--record needs a value; --record needs a file name" + USAGE},
+    {"RecordWithoutValue", {"--record"}, "--record needs a file name" + USAGE},
     {"RecordEmpty", {"--record", ""}, "--record needs a file name, got ''" + USAGE},
     {"ErrorBeforeHelpWins", {"--scale", "0", "--help"}, "--scale must be 1..8, got '0'" + USAGE},
 };
@@ -103,6 +103,15 @@ TEST_P(StartOptionsBad, RefusedWithOneLineNamingItAndTheUsage) {
 
 INSTANTIATE_TEST_SUITE_P(Table, StartOptionsBad, testing::ValuesIn(bad_starts),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The help names what an installed program can point to (its manual page), not a file of the
+// source tree, and says no more than the program does.
+TEST(StartOptions, HelpNamesTheManualPageNotASourcePath) {
+    const std::string help = start_usage();
+    EXPECT_NE(help.find("mirn(6)"), std::string::npos) << help;
+    EXPECT_EQ(help.find("docs/"), std::string::npos) << help;
+    EXPECT_EQ(help.find(".md"), std::string::npos) << help;
+}
 
 TEST(StartOptions, HelpAndVersionTakeEffectWhereTheyAppear) {
     const struct {
@@ -126,8 +135,9 @@ struct ProgramRun {
     const char* name;
     Arguments arguments; // "@/" starts a path inside the scratch folder
     int exit_code;
-    const char* out_start; // what standard output starts with
-    const char* err;       // part of the one line on standard error; "" for none
+    const char* out_start;   // what standard output starts with
+    const char* err;         // part of the one line on standard error; "" for none
+    bool with_usage = false; // the line ends with the usage (a bad option or value only)
 };
 
 void PrintTo(const ProgramRun& c, std::ostream* os) {
@@ -137,9 +147,15 @@ void PrintTo(const ProgramRun& c, std::ostream* os) {
 const ProgramRun program_runs[] = {
     {"Help", {"--help"}, 0, "usage: mirn [--tick N] [--record FILE] [--scale N]", ""},
     {"Version", {"--version"}, 0, "mirn " MIRN_VERSION "\n", ""},
-    {"UnknownOption", {"--fast"}, 2, "", "mirn: unknown option '--fast'; usage: mirn [--tick N]"},
-    {"BadTick", {"--tick", "1e3"}, 2, "", "mirn: --tick must be 0..4294967295, got '1e3'"},
-    {"BadScale", {"--scale", "12"}, 2, "", "mirn: --scale must be 1..8, got '12'"},
+    {"UnknownOption",
+     {"--fast"},
+     2,
+     "",
+     "mirn: unknown option '--fast'; usage: mirn [--tick N]",
+     true},
+    {"BadTick", {"--tick", "1e3"}, 2, "", "mirn: --tick must be 0..4294967295, got '1e3'", true},
+    {"BadScale", {"--scale", "12"}, 2, "", "mirn: --scale must be 1..8, got '12'", true},
+    {"GivenTwice", {"--tick", "31337", "--tick", "5"}, 2, "", "mirn: --tick is given twice", true},
     {"RecordIntoAMissingFolder", {"--record", "@/missing/f.txt"}, 2, "", "/missing/f.txt: No such"},
     {"RecordOntoAFolder", {"--record", "@/"}, 2, "", ": Is a directory"},
     // Sound options reach the display, which is not there: a failed start-up, nothing left.
@@ -150,6 +166,35 @@ const ProgramRun program_runs[] = {
      "mirn: cannot open a display: "},
     {"ScaleWithoutADisplay", {"--scale", "2"}, 1, "", "mirn: cannot open a display: "},
 };
+
+// A display named in the environment that cannot be opened is named in the line.
+TEST(StartOptionsProgram, ADisplayThatCannotBeOpenedIsNamed) {
+    const struct {
+        std::vector<std::string> environment;
+        const char* line;
+    } cases[] = {
+        {{"DISPLAY=:999999"}, "mirn: cannot open a display: DISPLAY=:999999: "},
+        {{"DISPLAY=:999999", "WAYLAND_DISPLAY=mirn-test-no-such-wayland"},
+         "mirn: cannot open a display: DISPLAY=:999999: "},
+        {{"SDL_VIDEODRIVER=mirn-test-no-such-driver"},
+         "mirn: cannot open a display: SDL_VIDEODRIVER=mirn-test-no-such-driver: "},
+    };
+    for (const auto& c : cases) {
+        ScratchFolder capture;
+        std::vector<std::string> environment = {"PATH=/usr/bin:/bin", "ASAN_OPTIONS=detect_leaks=0",
+                                                "XDG_RUNTIME_DIR=" + capture.path};
+        environment.insert(environment.end(), c.environment.begin(), c.environment.end());
+        const ToolRun run = run_program(MIRN_PROGRAM, {}, capture.path, "", &environment);
+        EXPECT_EQ(run.exit_code, 1) << run.err;
+        EXPECT_EQ(run.err.rfind(c.line, 0), 0u) << run.err;
+        EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+        if (c.environment.size() == 2) {
+            EXPECT_NE(run.err.find("; WAYLAND_DISPLAY=mirn-test-no-such-wayland: "),
+                      std::string::npos)
+                << run.err;
+        }
+    }
+}
 
 class StartOptionsProgram : public testing::TestWithParam<ProgramRun> {};
 
@@ -170,10 +215,83 @@ TEST_P(StartOptionsProgram, ExitsWithItsCodeAndOneLineAndLeavesNoFile) {
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err; // exactly one line
         EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
     }
+    EXPECT_EQ(run.err.find("; usage: mirn ") != std::string::npos, c.with_usage) << run.err;
     EXPECT_TRUE(folder.entries().empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StartOptionsProgram, testing::ValuesIn(program_runs),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// ---- On a terminal ----------------------------------------------------------------------
+
+struct TerminalRun {
+    int terminal; // the child's standard error
+    const char* const* argv;
+};
+
+int run_with_terminal_stderr(void* context) {
+    const auto* run = static_cast<const TerminalRun*>(context);
+    dup2(run->terminal, STDERR_FILENO);
+    const int nowhere = open("/dev/null", O_WRONLY);
+    dup2(nowhere, STDOUT_FILENO);
+    char path[] = "PATH=/usr/bin:/bin";
+    char asan[] = "ASAN_OPTIONS=detect_leaks=0";
+    char* environment[] = {path, asan, nullptr};
+    execve(run->argv[0], const_cast<char* const*>(run->argv), environment);
+    return 127;
+}
+
+// What the program writes on a terminal standing for its standard error, until it ends.
+std::string terminal_stderr(const std::vector<const char*>& arguments) {
+    int terminal_side = -1;
+    int program_side = -1;
+    if (openpty(&terminal_side, &program_side, nullptr, nullptr, nullptr) != 0) {
+        ADD_FAILURE() << "no pseudo-terminal: " << std::strerror(errno);
+        return "";
+    }
+    std::vector<const char*> argv = {MIRN_PROGRAM};
+    argv.insert(argv.end(), arguments.begin(), arguments.end());
+    argv.push_back(nullptr);
+    TerminalRun run{program_side, argv.data()};
+    std::string error;
+    const pid_t child = start_worker(run_with_terminal_stderr, &run, &error);
+    close(program_side);
+    EXPECT_GT(child, 0) << error;
+    std::string text;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
+    char buffer[512];
+    while (wait_readable(terminal_side, deadline)) {
+        const ssize_t got = read(terminal_side, buffer, sizeof buffer);
+        if (got <= 0) {
+            break; // the program's side is closed: it has ended
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(terminal_side);
+    int status = 0;
+    EXPECT_TRUE(wait_child(child, deadline, &status));
+    // The terminal turns each newline into a carriage return and a newline.
+    std::string lines;
+    for (const char character : text) {
+        if (character != '\r') {
+            lines += character;
+        }
+    }
+    return lines;
+}
+
+// On a terminal the program first says which world it grows and how to find it again; on
+// anything else it says nothing of it (the table above: one line, the display's).
+TEST(StartOptionsProgram, OnATerminalTheWorldIsNamedFirst) {
+    const std::string text = terminal_stderr({"--tick", "1724131"});
+    EXPECT_EQ(text.rfind("mirn: world of tick 1724131 - mirn --tick 1724131 returns to it\n"
+                         "mirn: cannot open a display",
+                         0),
+              0u)
+        << text;
+    const std::string from_the_clock = terminal_stderr({});
+    EXPECT_EQ(from_the_clock.rfind("mirn: world of tick ", 0), 0u) << from_the_clock;
+    EXPECT_EQ(terminal_stderr({"--help"}), "");
+}
 
 } // namespace

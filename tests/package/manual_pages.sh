@@ -30,5 +30,9 @@ for row in "mirn 6" "mirn-snapshot 1"; do
         grep -qE -- "^ {7}(-[a-z], )?$option( |$)" <<<"$rendered" ||
             fail "$page has no item for $option"
     done
+    # A refusal's line ends with the usage only for a bad option or value: no page may say
+    # that the others are followed by it.
+    ! tr -s ' \n' '  ' <<<"$rendered" | grep -qiE 'followed by the usage' ||
+        fail "$page says a refusal is followed by the usage; only a bad option's line ends with it"
     echo "manual_pages: $page renders cleanly and describes $(echo $options | wc -w) options"
 done

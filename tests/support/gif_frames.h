@@ -1,6 +1,9 @@
 // Animated GIFs read back for tests, through giflib's decoder: every frame as plain RGB with its
-// delay, and whether the animation loops for ever. Only what our writer makes is accepted: full
-// frames over a global colour table, so a frame's pixels need nothing from the frame before.
+// delay, as a viewer shows it, and whether the animation loops for ever. Frames are drawn as GIF89a
+// has them: the first covers the whole picture; each later one is a rectangle drawn over what the
+// frame before left (disposal "none" or "do not dispose"), its transparent entry, if it names
+// one, leaving the pixel below. Only what our writer makes is accepted besides: one global colour
+// table, no local tables, no interlacing, no other disposal.
 #pragma once
 
 #include <gif_lib.h>
@@ -17,6 +20,8 @@ struct GifFrames {
     bool loops_for_ever = false;                // a NETSCAPE2.0 extension with count 0
     std::vector<std::vector<std::uint8_t>> rgb; // per frame: red, green, blue, rows top first
     std::vector<int> delays_cs;                 // per frame, 1/100 s
+    std::vector<GifImageDesc> stored;           // per frame, the rectangle the file holds
+    std::vector<int> transparent;               // per frame, its transparent entry or -1
 };
 
 // Decodes the GIF file at path; false with *error set when it cannot or is not of that form.
@@ -54,25 +59,50 @@ inline bool read_gif_frames(const std::string& path, GifFrames* out, std::string
                                   count.Bytes[1] == 0 && count.Bytes[2] == 0;
         }
     }
+    std::vector<int> canvas(static_cast<std::size_t>(out->width) * out->height, -1);
     for (int f = 0; f < gif->ImageCount; ++f) {
         const SavedImage& image = gif->SavedImages[f];
         const GifImageDesc& desc = image.ImageDesc;
-        if (desc.Left != 0 || desc.Top != 0 || desc.Width != out->width ||
-            desc.Height != out->height || desc.ColorMap != nullptr || desc.Interlace) {
-            return fail("frame " + std::to_string(f) + " is not a whole frame on the global table");
+        const std::string frame = "frame " + std::to_string(f);
+        if (desc.ColorMap != nullptr || desc.Interlace) {
+            return fail(frame + " has a colour table of its own or is interlaced");
+        }
+        if (desc.Left < 0 || desc.Top < 0 || desc.Width < 1 || desc.Height < 1 ||
+            desc.Left + desc.Width > out->width || desc.Top + desc.Height > out->height) {
+            return fail(frame + " reaches past the picture");
+        }
+        if (f == 0 && (desc.Width != out->width || desc.Height != out->height)) {
+            return fail("the first frame does not cover the picture");
         }
         GraphicsControlBlock control{};
         if (DGifSavedExtensionToGCB(gif, f, &control) != GIF_OK) {
-            return fail("frame " + std::to_string(f) + " has no delay");
+            return fail(frame + " has no delay");
+        }
+        if (control.DisposalMode != DISPOSAL_UNSPECIFIED &&
+            control.DisposalMode != DISPOSE_DO_NOT) {
+            return fail(frame + " has disposal " + std::to_string(control.DisposalMode));
         }
         out->delays_cs.push_back(control.DelayTime);
+        out->stored.push_back(desc);
+        out->transparent.push_back(control.TransparentColor);
+        for (int y = 0; y < desc.Height; ++y) {
+            for (int x = 0; x < desc.Width; ++x) {
+                const int entry = image.RasterBits[y * desc.Width + x];
+                if (entry == control.TransparentColor) {
+                    continue;
+                }
+                if (entry >= out->colours) {
+                    return fail(frame + " uses entry " + std::to_string(entry) +
+                                " past the colour table");
+                }
+                canvas[static_cast<std::size_t>(desc.Top + y) * out->width + desc.Left + x] = entry;
+            }
+        }
         std::vector<std::uint8_t> rgb;
         rgb.reserve(static_cast<std::size_t>(out->width) * out->height * 3);
-        for (int p = 0; p < out->width * out->height; ++p) {
-            const int entry = image.RasterBits[p];
-            if (entry >= out->colours) {
-                return fail("frame " + std::to_string(f) + " uses entry " + std::to_string(entry) +
-                            " past the colour table");
+        for (const int entry : canvas) {
+            if (entry < 0) {
+                return fail(frame + " leaves a pixel that no frame has drawn");
             }
             const GifColorType& colour = gif->SColorMap->Colors[entry];
             rgb.insert(rgb.end(), {colour.Red, colour.Green, colour.Blue});

@@ -114,3 +114,34 @@ inline ToolRun run_program(const std::string& program, const std::vector<std::st
     }
     return run;
 }
+
+// One finished run whose end is known exactly: exited, or ended by a signal.
+struct StatusRun {
+    bool ended = false; // false when it could not start or ran past its deadline
+    int status = 0;     // as from waitpid
+    std::string err;    // everything written to standard error
+};
+
+// Runs program with arguments under a file-size limit of limit_blocks x 512 bytes (the shell's
+// ulimit unit) and with core files off, through /bin/sh, as a user's `ulimit -f` would; standard
+// error is captured in a file under capture_folder.
+inline StatusRun run_with_file_size_limit(const std::string& program, const Arguments& arguments,
+                                          int limit_blocks, const std::string& capture_folder) {
+    ChildCommand command;
+    command.argv = {"/bin/sh", "-c",
+                    "ulimit -c 0 && ulimit -f " + std::to_string(limit_blocks) +
+                        " && exec \"$0\" \"$@\"",
+                    program};
+    command.argv.insert(command.argv.end(), arguments.begin(), arguments.end());
+    command.output = ChildOutput::log;
+    command.log_path = capture_folder + "/stderr";
+    StatusRun run;
+    std::string error;
+    std::vector<char> out;
+    run.ended = run_child(command, Clock::now() + TOOL_RUN_DEADLINE, &run.status, &out, &error);
+    run.err = read_file(command.log_path);
+    if (!run.ended) {
+        run.err += "(test: " + error + ")";
+    }
+    return run;
+}

@@ -15,34 +15,43 @@ namespace {
 
 TEST(FrameDelay, RoundsEachTimeAndTakesTheDifference) {
     const struct {
-        std::uint64_t from_ms;
-        std::uint64_t to_ms;
-        int delay_cs;
+        std::uint64_t from_us;
+        std::uint64_t to_us;
+        std::uint64_t delay_cs;
     } cases[] = {
-        {0, 1004, 100},
-        {1004, 1016, 2},
-        {1016, 1016, 0},
-        {0, 4, 0},
-        {0, 5, 1},
-        {5, 14, 0},
-        {14, 15, 1},
-        {0, 655344, 65534},
-        {0, 655345, 65535},
-        {0, 655355, 65535},
-        {0, 4294967295, 65535},
+        {0, 1004000, 100},
+        {1004000, 1016000, 2},
+        {1016000, 1016000, 0},
+        {0, 4000, 0},
+        {0, 4999, 0},
+        {0, 5000, 1},
+        {4999, 5000, 1},
+        {5000, 14999, 0},
+        {14999, 15000, 1},
+        {0, 655344000, 65534},
+        {0, 655345000, 65535},
+        // Past what one GIF frame holds: the writer carries the rest on in repeats.
+        {0, 655355000, 65536},
+        {0, 4294967295000, 429496730},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(frame_delay_cs(c.from_ms, c.to_ms), c.delay_cs) << c.from_ms << " to " << c.to_ms;
+        EXPECT_EQ(frame_delay_cs(c.from_us, c.to_us), c.delay_cs) << c.from_us << " to " << c.to_us;
     }
 }
 
 TEST(FrameDelay, RoundingDoesNotPileUp) {
-    // 1,000 frames 33 ms apart last 33.000 s: 3300 cs, not 1,000 frames of 3 cs.
-    int total = 0;
+    // 1,000 frames 33 ms apart last 33.000 s: 3300 cs, not 1,000 frames of 3 cs; and 30 frames a
+    // second, 33 1/3 ms apart (rounded down to the microsecond), last 100 cs a second.
+    std::uint64_t total = 0;
     for (std::uint64_t frame = 0; frame < 1000; ++frame) {
-        total += frame_delay_cs(frame * 33, (frame + 1) * 33);
+        total += frame_delay_cs(frame * 33000, (frame + 1) * 33000);
     }
-    EXPECT_EQ(total, 3300);
+    EXPECT_EQ(total, 3300u);
+    total = 0;
+    for (std::uint64_t frame = 0; frame < 300; ++frame) {
+        total += frame_delay_cs(frame * 1000000 / 30, (frame + 1) * 1000000 / 30);
+    }
+    EXPECT_EQ(total, 1000u);
 }
 
 GifFrames decoded_gif(const std::string& path) {
@@ -91,13 +100,75 @@ const AnimationCase animation_cases[] = {
      {{5, 1000, 1000}, {5, 1001, 1001}},
      {4, 4}},
     // Up (negative dy) moves the eye forward; two moves in the same instant are two frames.
-    {"Flight",
-     {"--flight", "@/flight.txt", "-o", "@/out.gif"},
+    // Move by move (--fps 0), the views as the viewer drew them.
+    {"FlightMoveByMove",
+     {"--flight", "@/flight.txt", "--fps", "0", "-o", "@/out.gif"},
      "mirn-flight 1\ntick 4660\nscreen 640 480\nscale 1\nmove 10 -5 1004\nmove -3 7 1016\n"
      "move 0 1 1016\nend 3333\n",
      1,
      {{4660, 1000, 1000}, {4660, 1010, 1005}, {4660, 1007, 998}, {4660, 1007, 997}},
      {100, 2, 0, 231}},
+    // The same flight at the default 25 a second: instants 0, 40, .. 3320 ms; the moves at 1004
+    // and 1016 are first seen at 1040, and the view then stays until the end.
+    {"FlightSampledByDefault",
+     {"--flight", "@/flight.txt", "-o", "@/out.gif"},
+     "mirn-flight 1\ntick 4660\nscreen 640 480\nscale 1\nmove 10 -5 1004\nmove -3 7 1016\n"
+     "move 0 1 1016\nend 3333\n",
+     1,
+     {{4660, 1000, 1000}, {4660, 1007, 997}},
+     {104, 229}},
+    // Instants 0, 100, .. 400 ms: a move at an instant is seen at it; the view at 300 is the one at
+    // 200 shown for longer; the last frame lasts until the end at 420.
+    {"FlightSampledAtTenASecond",
+     {"--flight", "@/flight.txt", "--fps", "10", "-o", "@/out.gif"},
+     "mirn-flight 1\ntick 4660\nscreen 640 480\nscale 1\nmove 10 -5 50\nmove -3 7 100\n"
+     "move 0 1 150\nmove 5 0 340\nend 420\n",
+     1,
+     {{4660, 1000, 1000}, {4660, 1007, 998}, {4660, 1007, 997}, {4660, 1012, 997}},
+     {10, 10, 20, 2}},
+    // Instants 33 1/3 ms apart: a move at 33 ms is before the second, one at 34 ms after it; the
+    // move at 67 ms comes after the last instant before the end, and is never seen.
+    {"FlightSampledAtThirtyASecond",
+     {"--flight", "@/flight.txt", "--fps", "30", "-o", "@/out.gif"},
+     "mirn-flight 1\ntick 9\nscreen 640 480\nscale 1\nmove 4 0 33\nmove 0 -4 34\n"
+     "move 1 1 67\nend 100\n",
+     1,
+     {{9, 1000, 1000}, {9, 1004, 1000}, {9, 1004, 1004}},
+     {3, 4, 3}},
+    {"FlightSampledAtTheMost",
+     {"--flight", "@/flight.txt", "--fps", "100", "-o", "@/out.gif"},
+     "mirn-flight 1\ntick 9\nscreen 640 480\nscale 1\nmove 1 0 5\nmove 1 0 10\nmove 1 0 15\n"
+     "end 30\n",
+     1,
+     {{9, 1000, 1000}, {9, 1002, 1000}, {9, 1003, 1000}},
+     {1, 1, 1}},
+    {"FlightSampledAtTheLeast",
+     {"--flight", "@/flight.txt", "--fps", "1", "-o", "@/out.gif"},
+     "mirn-flight 1\ntick 9\nscreen 640 480\nscale 1\nmove 1 0 999\nmove 1 0 1000\nend 2500\n",
+     1,
+     {{9, 1000, 1000}, {9, 1002, 1000}},
+     {100, 150}},
+    // A flight that ends as it starts still has its one view, after the moves made at 0 ms.
+    {"FlightOfNoLength",
+     {"--flight", "@/flight.txt", "-o", "@/out.gif"},
+     "mirn-flight 1\ntick 9\nscreen 640 480\nscale 1\nmove 3 0 0\nend 0\n",
+     1,
+     {{9, 1003, 1000}},
+     {0}},
+    // A move that leaves the view as it was is no frame of its own: the view before lasts longer.
+    {"FlightMoveByMoveMergesARepeatedView",
+     {"--flight", "@/flight.txt", "--fps", "0", "-o", "@/out.gif"},
+     "mirn-flight 1\ntick 9\nscreen 640 480\nscale 1\nmove 0 0 100\nmove 2 0 200\nend 300\n",
+     1,
+     {{9, 1000, 1000}, {9, 1002, 1000}},
+     {20, 10}},
+    // Longer than one GIF frame can be shown (655.35 s): the view goes on in a repeat.
+    {"FlightStillForLongerThanAFrameHolds",
+     {"--flight", "@/flight.txt", "-o", "@/out.gif"},
+     "mirn-flight 1\ntick 9\nscreen 640 480\nscale 1\nend 700000\n",
+     1,
+     {{9, 1000, 1000}, {9, 1000, 1000}},
+     {65535, 4465}},
     {"FlightWithoutMoves",
      {"--flight", "@/flight.txt", "-o", "@/out.gif"},
      "mirn-flight 1\ntick 99\nscreen 320 240\nscale 2\nend 2500\n",
@@ -143,5 +214,26 @@ TEST_P(SnapshotAnimation, EveryFrameIsTheRenderedViewShownForItsTime) {
 
 INSTANTIATE_TEST_SUITE_P(Table, SnapshotAnimation, testing::ValuesIn(animation_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// `-o -` writes the very GIF that a file would hold, to standard output, with no file anywhere.
+TEST(SnapshotAnimationOnStandardOutput, IsTheGifTheFileHolds) {
+    ScratchFolder folder;
+    write_file(folder / "flight.txt",
+               "mirn-flight 1\ntick 4660\nscreen 640 480\nscale 1\nmove 10 -5 50\nend 420\n");
+    const ToolRun to_file = run_snapshot({"--flight", "@/flight.txt", "-o", "@/out.gif"}, folder);
+    ASSERT_EQ(to_file.exit_code, 0) << to_file.err;
+    ScratchFolder output;
+    const std::string piped = output / "stdout";
+    ScratchFolder capture;
+    const ToolRun to_stdout = run_program(
+        MIRN_SNAPSHOT_PROGRAM, resolve_arguments({"--flight", "@/flight.txt", "-o", "-"}, folder),
+        capture.path, piped);
+    ASSERT_EQ(to_stdout.exit_code, 0) << to_stdout.err;
+    EXPECT_EQ(to_stdout.err, "");
+    const std::string bytes = read_file(piped);
+    EXPECT_EQ(bytes.rfind("GIF89a", 0), 0u);
+    EXPECT_TRUE(bytes == read_file(folder / "out.gif"));
+    EXPECT_EQ(folder.entries(), (std::set<std::string>{"flight.txt", "out.gif"}));
+}
 
 } // namespace

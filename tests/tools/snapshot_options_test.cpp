@@ -64,9 +64,6 @@ const GoodCase good_cases[] = {
      expect(0, 65535, 16, 1, V, "a.png", PNG)},
     {"ScaleLowest", {"--scale", "1", "-o", "a.png"}, expect(0, 1000, 1000, 1, V, "a.png", PNG)},
     {"ScaleHighest", {"--scale", "16", "-o", "a.png"}, expect(0, 1000, 1000, 16, V, "a.png", PNG)},
-    {"LastValueWins",
-     {"--scale", "2", "-o", "a.png", "--scale", "3", "-o", "b.ppm"},
-     expect(0, 1000, 1000, 3, V, "b.ppm", PPM)},
     {"MapHeight",
      {"--map", "height", "-o", "h.pgm"},
      expect(0, 1000, 1000, 1, SnapshotSubject::height, "h.pgm", PGM)},
@@ -101,6 +98,8 @@ struct MotionCase {
     std::int32_t camera_x;
     std::int32_t camera_y;
     int scale;
+    int fps = FLIGHT_DEFAULT_FPS;
+    std::string output = {}; // checked when not empty
 };
 
 void PrintTo(const MotionCase& c, std::ostream* os) {
@@ -128,6 +127,63 @@ const MotionCase motion_cases[] = {
      1000,
      1000,
      3},
+    {"FlightAtOneFrameASecond",
+     {"--flight", "f.txt", "--fps", "1", "-o", "a.gif"},
+     SnapshotMotion::flight,
+     "f.txt",
+     0,
+     0,
+     0,
+     1000,
+     1000,
+     1,
+     1},
+    {"FlightAtTheMostFramesASecond",
+     {"--fps", "100", "--flight", "f.txt", "-o", "a.gif"},
+     SnapshotMotion::flight,
+     "f.txt",
+     0,
+     0,
+     0,
+     1000,
+     1000,
+     1,
+     100},
+    {"FlightMoveByMove",
+     {"--flight", "f.txt", "--fps", "0", "-o", "a.gif"},
+     SnapshotMotion::flight,
+     "f.txt",
+     0,
+     0,
+     0,
+     1000,
+     1000,
+     1,
+     0},
+    {"FlightToStandardOutput",
+     {"--flight", "f.txt", "-o", "-"},
+     SnapshotMotion::flight,
+     "f.txt",
+     0,
+     0,
+     0,
+     1000,
+     1000,
+     1,
+     FLIGHT_DEFAULT_FPS,
+     "-"},
+    {"GlideToStandardOutput",
+     {"--glide", "1,1", "--frames", "5", "-o", "-"},
+     SnapshotMotion::glide,
+     "",
+     1,
+     1,
+     5,
+     1000,
+     1000,
+     1,
+     FLIGHT_DEFAULT_FPS,
+     "-"},
     {"GlideForward",
      {"--glide", "0,16", "--frames", "50", "-o", "g.gif"},
      SnapshotMotion::glide,
@@ -175,6 +231,10 @@ TEST_P(SnapshotOptionsMotion, ParsesToTheAnimationItSpells) {
     EXPECT_EQ(options.camera_x, c.camera_x);
     EXPECT_EQ(options.camera_y, c.camera_y);
     EXPECT_EQ(options.scale, c.scale);
+    EXPECT_EQ(options.fps, c.fps);
+    if (!c.output.empty()) {
+        EXPECT_EQ(options.output, c.output);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SnapshotOptionsMotion, testing::ValuesIn(motion_cases),
@@ -203,14 +263,16 @@ const char* const CAMERA = "--camera must be X,Y with each 0..65535, got ";
 const char* const SCALE = "--scale must be 1..16, got ";
 const char* const OUTPUT_FORM =
     "-o FILE must be .png or .ppm for the view, .png or .pgm for a "
-    "map, .gif for --flight or --glide, or - for PNG on standard output";
+    "map, .gif for --flight or --glide, or - for standard output (PNG, or GIF for --flight or "
+    "--glide)";
 const char* const USAGE =
     "; usage: mirn-snapshot [--tick N] [--camera X,Y] [--scale K | --icon SIZE] "
     "[--map NAME [--stretch] | --pass NAME | --palette | --sheet FIRST,COUNT [--columns C]] "
-    "[--flight FILE | --glide DX,DY --frames N] -o FILE";
+    "[--flight FILE [--fps F] | --glide DX,DY --frames N] -o FILE";
 const char* const ICON = "--icon must be 1..1024, got ";
 const char* const GLIDE = "--glide must be DX,DY with each -65535..65535, got ";
 const char* const FRAMES = "--frames must be 1..100000, got ";
+const char* const FPS = "--fps must be 1..100 frames a second, or 0 for a frame every move, got ";
 
 std::string cat(const char* a, const char* b) {
     return std::string(a) + b;
@@ -227,7 +289,18 @@ void PrintTo(const BadCaseText& c, std::ostream* os) {
 }
 
 const BadCaseText bad_cases[] = {
-    {"NoArguments", {}, cat("missing -o FILE; ", OUTPUT_FORM)},
+    {"NoArguments", {}, "missing -o FILE; mirn-snapshot --help lists the options"},
+    // One value per option: a second never quietly replaces the first.
+    {"ScaleTwice", {"--scale", "2", "-o", "a.png", "--scale", "3"}, "--scale is given twice"},
+    {"OutputTwice", {"-o", "a.png", "-o", "b.ppm"}, "-o is given twice"},
+    {"FpsTwice",
+     {"--flight", "f.txt", "--fps", "10", "--fps", "0", "-o", "a.gif"},
+     "--fps is given twice"},
+    {"OutputTwiceSpelledTwoWays", {"-o", "a.png", "--output", "b.ppm"}, "--output is given twice"},
+    {"TickTwiceSameValue", {"--tick", "5", "--tick", "5", "-o", "a.png"}, "--tick is given twice"},
+    {"FlightTwice",
+     {"--flight", "a.txt", "--flight", "b.txt", "-o", "a.gif"},
+     "--flight is given twice"},
     {"NoOutput", {"--tick", "5", "--scale", "2"}, cat("missing -o FILE; ", OUTPUT_FORM)},
     {"UnknownOption", {"--frobnicate", "-o", "a.png"}, cat("unknown option '--frobnicate'", USAGE)},
     {"EqualsFormIsUnknown", {"--tick=5", "-o", "a.png"}, cat("unknown option '--tick=5'", USAGE)},
@@ -235,8 +308,11 @@ const BadCaseText bad_cases[] = {
     {"LoneDash", {"-"}, cat("unexpected argument '-'", USAGE)},
     {"TickWithoutValue",
      {"-o", "a.png", "--tick"},
-     "--tick needs a value; --tick must be 0..4294967295 (decimal or 0x hex)"},
-    {"OutputWithoutValue", {"-o"}, cat("-o needs a value; ", OUTPUT_FORM)},
+     "--tick needs a value: 0..4294967295 (decimal or 0x hex)"},
+    {"OutputWithoutValue",
+     {"-o"},
+     "-o needs a value: .png or .ppm for the view, .png or .pgm for a map, .gif for --flight or "
+     "--glide, or - for standard output (PNG, or GIF for --flight or --glide)"},
     {"TickEmpty", {"--tick", "", "-o", "a.png"}, cat(TICK, "''")},
     {"TickNegative", {"--tick", "-1", "-o", "a.png"}, cat(TICK, "'-1'")},
     {"TickPlusSign", {"--tick", "+1", "-o", "a.png"}, cat(TICK, "'+1'")},
@@ -297,7 +373,7 @@ const BadCaseText bad_cases[] = {
     {"IconZero", {"--icon", "0", "-o", "a.png"}, cat(ICON, "0")},
     {"IconPastMax", {"--icon", "1025", "-o", "a.png"}, cat(ICON, "1025")},
     {"IconNotANumber", {"--icon", "48px", "-o", "a.png"}, cat(ICON, "'48px'")},
-    {"IconWithoutValue", {"-o", "a.png", "--icon"}, "--icon needs a value; --icon must be 1..1024"},
+    {"IconWithoutValue", {"-o", "a.png", "--icon"}, "--icon needs a value: 1..1024"},
     {"IconScaled",
      {"--icon", "48", "--scale", "2", "-o", "a.png"},
      "--icon and --scale do not go together: the icon's size is its own"},
@@ -314,9 +390,7 @@ const BadCaseText bad_cases[] = {
     {"FlightEmpty",
      {"--flight", "", "-o", "a.gif"},
      "--flight needs the name of a flight file, got ''"},
-    {"FlightWithoutValue",
-     {"-o", "a.gif", "--flight"},
-     "--flight needs a value; --flight needs the name of a flight file"},
+    {"FlightWithoutValue", {"-o", "a.gif", "--flight"}, "--flight needs the name of a flight file"},
     {"GlideOneNumber", {"--glide", "16", "--frames", "2", "-o", "a.gif"}, cat(GLIDE, "'16'")},
     {"GlidePastRange",
      {"--glide", "0,65536", "--frames", "2", "-o", "a.gif"},
@@ -348,10 +422,18 @@ const BadCaseText bad_cases[] = {
      "--map does not go with --flight or --glide: animations show the view"},
     {"FlightAsPng",
      {"--flight", "f.txt", "-o", "a.png"},
-     "-o FILE for --flight or --glide must end in .gif, got 'a.png'"},
-    {"GlideToStandardOutput",
-     {"--glide", "1,1", "--frames", "5", "-o", "-"},
-     "-o FILE for --flight or --glide must end in .gif, got '-'"},
+     "-o FILE for --flight or --glide must end in .gif (or be - for GIF on standard output), got "
+     "'a.png'"},
+    {"FpsPastMax", {"--flight", "f.txt", "--fps", "101", "-o", "a.gif"}, cat(FPS, "101")},
+    {"FpsNegative", {"--flight", "f.txt", "--fps", "-1", "-o", "a.gif"}, cat(FPS, "'-1'")},
+    {"FpsFraction", {"--flight", "f.txt", "--fps", "12.5", "-o", "a.gif"}, cat(FPS, "'12.5'")},
+    {"FpsWithoutAValue",
+     {"--flight", "f.txt", "-o", "a.gif", "--fps"},
+     "--fps needs a value: 1..100 frames a second, or 0 for a frame every move"},
+    {"FpsOfAGlide",
+     {"--glide", "1,1", "--frames", "5", "--fps", "10", "-o", "a.gif"},
+     "--fps goes with --flight only: a glide has 25 frames a second"},
+    {"FpsOfAStill", {"--fps", "10", "-o", "a.png"}, "--fps goes with --flight only"},
     {"StillAsGif",
      {"--tick", "5", "-o", "a.gif"},
      "-o FILE ending in .gif is an animation: give --flight FILE or --glide DX,DY --frames N, got "

@@ -5,7 +5,10 @@
 #include "tests/support/world_fixture.h"
 #include "tests/tools/snapshot_support.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -273,8 +276,8 @@ TEST(SnapshotTool, HelpAndVersionSucceedOnStandardOutput) {
     EXPECT_EQ(help.exit_code, 0);
     EXPECT_EQ(help.out.rfind("usage: mirn-snapshot [--tick N] [--camera X,Y] [--scale K | --icon "
                              "SIZE] [--map NAME [--stretch] | --pass NAME | --palette | --sheet "
-                             "FIRST,COUNT [--columns C]] [--flight FILE | --glide DX,DY --frames "
-                             "N] -o FILE\n",
+                             "FIRST,COUNT [--columns C]] [--flight FILE [--fps F] | --glide DX,DY "
+                             "--frames N] -o FILE\n",
                              0),
               0u)
         << help.out;
@@ -311,6 +314,8 @@ TEST_P(SnapshotFullOutput, IsAFailure) {
 INSTANTIATE_TEST_SUITE_P(
     Table, SnapshotFullOutput,
     testing::Values(FullOutputCase{"Image", {"--map", "height", "-o", "-"}, "PNG"},
+                    FullOutputCase{
+                        "Animation", {"--glide", "1,1", "--frames", "2", "-o", "-"}, "GIF"},
                     FullOutputCase{"Help", {"--help"}, "the usage text"},
                     FullOutputCase{"Version", {"--version"}, "the version"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -372,6 +377,14 @@ const BadRun bad_runs[] = {
     {"FlightCutShort", FLIGHT_TO_GIF, "out.gif",
      "flight.txt: line 6: the file ends here; expected move DX DY MS or end MS",
      "mirn-flight 1\ntick 1\nscreen 640 480\nscale 1\nmove 1 1 5\n"},
+    {"FlightBadLateIsNamedBeforeTheOutputIsTried",
+     {"--flight", "@/flight.txt", "-o", "@/missing/out.gif"},
+     nullptr,
+     "flight.txt: line 35: expected 'move DX DY MS or end MS",
+     long_flight_with_a_bad_last_line()},
+    {"FlightWithWindowsLineEnds", FLIGHT_TO_GIF, "out.gif",
+     "flight.txt: line 1: ends in a carriage return: the file has CR LF (Windows) line ends",
+     "mirn-flight 1\r\ntick 1\r\nscreen 640 480\r\nscale 1\r\nend 3\r\n"},
     {"NoFlightFile",
      {"--flight", "@/nowhere.txt", "-o", "@/out.gif"},
      "out.gif",
@@ -431,5 +444,25 @@ INSTANTIATE_TEST_SUITE_P(Table, SnapshotBadInput, testing::ValuesIn(bad_run_vari
                              return std::string(std::get<0>(info.param).name) +
                                     (std::get<1>(info.param) ? "_OverExisting" : "_Fresh");
                          });
+
+// The flight is read twice, checked whole and then drawn, so a pipe that can be read only once is
+// refused, before anything is written, rather than drawn unchecked.
+TEST(SnapshotTool, FlightFromAPipeIsRefusedBeforeAnythingIsWritten) {
+    ScratchFolder folder;
+    const std::string pipe = folder / "flight.fifo";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0) << std::strerror(errno);
+    // Held open for reading and writing, so the tool's open does not wait for a writer.
+    const int held = open(pipe.c_str(), O_RDWR);
+    ASSERT_GE(held, 0) << std::strerror(errno);
+    const std::string flight = "mirn-flight 1\ntick 1\nscreen 640 480\nscale 1\nend 3\n";
+    ASSERT_EQ(write(held, flight.data(), flight.size()), static_cast<ssize_t>(flight.size()));
+    const ToolRun run = run_snapshot({"--flight", "@/flight.fifo", "-o", "@/out.gif"}, folder);
+    close(held);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.err, "mirn-snapshot: cannot read " + pipe +
+                           ": it can be read only once, as from a pipe; a flight is read twice "
+                           "(checked whole, then drawn), so it must be a file\n");
+    EXPECT_EQ(folder.entries(), std::set<std::string>{"flight.fifo"});
+}
 
 } // namespace

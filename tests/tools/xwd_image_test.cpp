@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -332,5 +333,24 @@ INSTANTIATE_TEST_SUITE_P(
         ConverterCase{"MissingInput", {"@/none.xwd", "@/out.png"}, 1, "none.xwd", nullptr, false},
         ConverterCase{"ShortInput", {"@/short.xwd", "@/out.png"}, 1, "announces", nullptr, false}),
     [](const testing::TestParamInfo<ConverterCase>& info) { return std::string(info.param.name); });
+
+// Stopped by the file-size limit as it writes (`ulimit -f 0` lets no byte in): it ends as the
+// signal ends a program, and the earlier picture is left as it was with nothing beside it.
+TEST(Xwd2PngFileSizeLimit, EndsByTheSignalLeavingTheEarlierPictureAndNothingElse) {
+    ScratchFolder folder;
+    ScratchFolder capture;
+    const std::vector<std::uint8_t> dump =
+        make_dump(Layout{"tool", 32, false, 0, 0xFF0000, 0xFF00, 0xFF, 0, 4, false});
+    write_file(folder / "good.xwd", std::string(dump.begin(), dump.end()));
+    write_file(folder / "out.ppm", "an earlier picture");
+    const StatusRun run = run_with_file_size_limit(
+        MIRN_XWD2PNG_PROGRAM, resolve_arguments({"@/good.xwd", "@/out.ppm"}, folder), 0,
+        capture.path);
+    ASSERT_TRUE(run.ended) << run.err;
+    EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGXFSZ)
+        << describe_status(run.status) << ", " << run.err;
+    EXPECT_EQ(folder.entries(), (std::set<std::string>{"good.xwd", "out.ppm"}));
+    EXPECT_EQ(read_file(folder / "out.ppm"), "an earlier picture");
+}
 
 } // namespace

@@ -9,7 +9,8 @@ own, drives Debian's chromium through chromium-driver and python3-selenium, and 
 back with getImageData. Expected frames come from mirn-view-oracle (the reference renderer and the
 desktop end-to-end test's world search). Cases:
 
-  page_files      the folder holds exactly the pages and the program they share; sizes are printed
+  page_files      the folder holds exactly the pages and the program they share; what each page
+                  fetches is within PAGE_BUDGET bytes before compression; sizes are printed
   fixed_tick      800 x 600, ?tick=3000000001: first frame, steering, keys, the end
   clock_odd_size  517 x 333 at two device pixels per CSS pixel, no tick: the world is found
                   among all 32,768, then the same steering, keys and end
@@ -45,6 +46,7 @@ FIXED_TICK = 3000000001  # above 16 bits: build_world keeps 0x5E01, so world 240
 START_DEADLINE = 120  # seconds until the first frame (a busy 2-core machine)
 STEP_DEADLINE = 60  # seconds until each later frame or line
 POLL = 0.05
+PAGE_BUDGET = 96 * 1024  # bytes: what one page fetches before compression, as mirn.exe has 32 KiB
 
 CLICK_LINE = "Click to steer with the mouse; any character key ends mirn."
 ENDED_LINE = "mirn has ended. Reload the page to start again."
@@ -472,6 +474,9 @@ def case_page_files(page, **_):
     for name, used in PAGE_FILES.items():
         fetched = sizes[name] + sum(sizes[other] for other in used)
         say(f"{name} fetches {fetched} bytes ({fetched / 1024:.1f} KB) in all")
+        if fetched > PAGE_BUDGET:
+            raise Failure(f"{name} fetches {fetched} bytes in all, more than the budget of "
+                          f"{PAGE_BUDGET}")
 
 
 @contextlib.contextmanager

@@ -162,6 +162,7 @@ TEST_P(ShellScaleRefusal, AScreenSmallerThanTheViewIsRefusedBeforeAnythingIsDraw
     EXPECT_EQ(std::string(win32_last_failure()),
               std::string("cannot open a display: ") + c.refusal);
     const HeadlessRecord& record = headless_record();
+    EXPECT_EQ(record.open_calls, 1) << "the refused display was opened again";
     EXPECT_FALSE(record.open) << "the refused display was left open";
     EXPECT_FALSE(record.window_shown);
     EXPECT_EQ(record.fills + record.copies + record.warps, 0u);
@@ -186,6 +187,21 @@ INSTANTIATE_TEST_SUITE_P(
                     "the largest scale here is 5"},
         RefusalCase{"EightOnFourK", 3840, 2160, 8, ""},
         RefusalCase{"EightJustFits", 2048, 1600, 8, ""},
+        // The largest scale named is the one whose screen is exactly the view, and not one more.
+        RefusalCase{"ThreeExactlyFitsWhenFourIsAsked", 768, 600, 4,
+                    "a 768 x 600 display divided by 4 is 192 x 150, smaller than 256 x 200; the "
+                    "largest scale here is 3"},
+        RefusalCase{"ThreeFitsExactly", 768, 600, 3, ""},
+        RefusalCase{"ThreeOneColumnShort", 767, 600, 3,
+                    "a 767 x 600 display divided by 3 is 255 x 200, smaller than 256 x 200; the "
+                    "largest scale here is 2"},
+        RefusalCase{"ThreeOneRowShort", 768, 599, 3,
+                    "a 768 x 599 display divided by 3 is 256 x 199, smaller than 256 x 200; the "
+                    "largest scale here is 2"},
+        RefusalCase{"EightExactlyFitsWhenEightIsAsked", 2048, 1600, 8, ""},
+        RefusalCase{"SevenExactlyFitsWhenEightIsAsked", 1792, 1400, 8,
+                    "a 1792 x 1400 display divided by 8 is 224 x 175, smaller than 256 x 200; "
+                    "the largest scale here is 7"},
         // Scale 1 is the program as designed, on any screen.
         RefusalCase{"OneOnATinyScreen", 100, 60, 1, ""}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -200,6 +216,42 @@ TEST(ShellScale, OnlyScalesOneToEightAreTaken) {
         EXPECT_EQ(win32_set_screen_scale(c.scale, FRAME_WIDTH, FRAME_HEIGHT), c.taken) << c.scale;
     }
     win32_layer_reset();
+}
+
+// Left of and above the display at a scale: display pixels -1 to -N lie in screen pixel -1, and
+// -N-1 in -2, as they would on a screen N times larger (division rounds down, never towards 0).
+TEST(ShellScale, PositionsLeftOfAndAboveTheDisplayRoundDown) {
+    constexpr int N = 3;
+    const int home = CURSOR_HOME.x * N; // display (600, 600) is screen (200, 200)
+    const struct {
+        int display_x;
+        int display_y;
+        int screen_dx; // the move's offset from home in screen pixels
+        int screen_dy;
+    } cases[] = {
+        {-1, home, -CURSOR_HOME.x - 1, 0},
+        {-2, home, -CURSOR_HOME.x - 1, 0},
+        {-N, home, -CURSOR_HOME.x - 1, 0},
+        {-N - 1, home, -CURSOR_HOME.x - 2, 0},
+        {home, -1, 0, -CURSOR_HOME.y - 1},
+        {home, -2, 0, -CURSOR_HOME.y - 1},
+        {home, -N, 0, -CURSOR_HOME.y - 1},
+        {home, -N - 1, 0, -CURSOR_HOME.y - 2},
+        {-N - 1, -N, -CURSOR_HOME.x - 2, -CURSOR_HOME.y - 1},
+    };
+    for (const auto& c : cases) {
+        reset_shell_run(300 * N, 300 * N);
+        ASSERT_TRUE(win32_set_screen_scale(N, FRAME_WIDTH, FRAME_HEIGHT));
+        push_script({{motion_event(c.display_x, c.display_y)}});
+        ASSERT_EQ(run_winmain(), QUIT_INPUT_ENDED);
+        // Right moves the eye right, up moves it forward.
+        const std::int32_t x = (CAMERA_START + c.screen_dx) & 0xFFFF;
+        const std::int32_t y = (CAMERA_START - c.screen_dy) & 0xFFFF;
+        EXPECT_EQ(world_state.camera_x, x)
+            << "display (" << c.display_x << ", " << c.display_y << ")";
+        EXPECT_EQ(world_state.camera_y, y)
+            << "display (" << c.display_x << ", " << c.display_y << ")";
+    }
 }
 
 } // namespace

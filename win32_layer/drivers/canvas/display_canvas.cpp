@@ -337,6 +337,9 @@ bool display_create_window() {
     return true;
 }
 
+// The page's title is the page's own (index.html).
+void display_set_title(const char*) {}
+
 void display_destroy_window() {
     canvas_close();
 }

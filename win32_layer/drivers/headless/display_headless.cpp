@@ -43,6 +43,7 @@ int pushed_script(DisplayEvent* out, int capacity, void*) {
 
 HeadlessSource source = pushed_script;
 void* source_context = nullptr;
+char display_title[256] = ""; // display_set_title's, kept for the window
 
 std::size_t pixel_offset(int x, int y) {
     return (static_cast<std::size_t>(y) * static_cast<std::size_t>(screen_w) +
@@ -81,6 +82,7 @@ void headless_reset(int width, int height) {
     screen.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
     put_pixels(screen.data(), screen.size() / 3, HEADLESS_UNTOUCHED);
     record = HeadlessRecord{};
+    display_title[0] = '\0';
     open_failure = nullptr;
     open_failures_left = 0;
     error_text[0] = '\0';
@@ -146,9 +148,17 @@ void display_close() {
 }
 
 bool display_create_window() {
+    std::snprintf(record.window_title, sizeof record.window_title, "%s", display_title);
     record.window_shown = true;
     record.cursor_visible = true;
     return true;
+}
+
+void display_set_title(const char* title) {
+    std::snprintf(display_title, sizeof display_title, "%s", title);
+    if (record.window_shown) {
+        std::snprintf(record.window_title, sizeof record.window_title, "%s", display_title);
+    }
 }
 
 void display_destroy_window() {

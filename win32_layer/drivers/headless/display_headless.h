@@ -47,6 +47,7 @@ struct HeadlessRecord {
     std::uint64_t warps; // display_warp_pointer calls
     int pointer_x;       // the last warp's target
     int pointer_y;
+    char window_title[256]; // the window's title while it was last shown, "" when never named
 };
 
 // Fills up to `capacity` events for the next batch; returns how many, 0 when input has ended.

@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <poll.h>
 
 static_assert(KEY_BACKSPACE == SDLK_BACKSPACE && KEY_TAB == SDLK_TAB && KEY_RETURN == SDLK_RETURN &&
@@ -46,6 +47,7 @@ bool after_enter = false;
 // The window's X connection, on X11; null on other video drivers, which wait through SDL.
 Display* window_connection = nullptr;
 char error_text[256] = "";
+char window_title[256] = "";
 
 void keep_error(const char* what) {
     std::snprintf(error_text, sizeof error_text, "%s%s", what, SDL_GetError());
@@ -136,17 +138,22 @@ bool start_video() {
     const char* chosen = std::getenv("SDL_VIDEODRIVER");
     if (chosen != nullptr && chosen[0] != '\0') {
         if (SDL_Init(SDL_INIT_VIDEO) != 0) {
-            keep_error("");
+            std::snprintf(error_text, sizeof error_text, "SDL_VIDEODRIVER=%s: %s", chosen,
+                          SDL_GetError());
             return false;
         }
         return true;
     }
+    // Each display tried is named in the reason, so that a wrong DISPLAY shows as such.
     const char* candidates[2];
+    const char* variables[2];
     int count = 0;
     if (const char* x_display = std::getenv("DISPLAY"); x_display && x_display[0] != '\0') {
+        variables[count] = "DISPLAY";
         candidates[count++] = "x11";
     }
     if (const char* wayland = std::getenv("WAYLAND_DISPLAY"); wayland && wayland[0] != '\0') {
+        variables[count] = "WAYLAND_DISPLAY";
         candidates[count++] = "wayland";
     }
     if (count == 0) {
@@ -157,13 +164,17 @@ bool start_video() {
         }
         return true;
     }
+    char reasons[sizeof error_text] = "";
     for (int at = 0; at < count; ++at) {
         SDL_SetHint(SDL_HINT_VIDEODRIVER, candidates[at]);
         if (SDL_Init(SDL_INIT_VIDEO) == 0) {
             return true;
         }
-        keep_error("");
+        const std::size_t used = std::strlen(reasons);
+        std::snprintf(reasons + used, sizeof reasons - used, "%s%s=%s: %s", at > 0 ? "; " : "",
+                      variables[at], std::getenv(variables[at]), SDL_GetError());
     }
+    std::snprintf(error_text, sizeof error_text, "%s", reasons);
     return false;
 }
 
@@ -210,8 +221,8 @@ bool display_create_window() {
         std::snprintf(error_text, sizeof error_text, "the display is not open");
         return false;
     }
-    window =
-        SDL_CreateWindow("", 0, 0, screen_w, screen_h, SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
+    window = SDL_CreateWindow(window_title, 0, 0, screen_w, screen_h,
+                              SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
     if (window == nullptr) {
         keep_error("");
         return false;
@@ -233,6 +244,13 @@ bool display_create_window() {
             ? system.info.x11.display
             : nullptr;
     return true;
+}
+
+void display_set_title(const char* title) {
+    std::snprintf(window_title, sizeof window_title, "%s", title);
+    if (window != nullptr) {
+        SDL_SetWindowTitle(window, window_title);
+    }
 }
 
 void display_destroy_window() {

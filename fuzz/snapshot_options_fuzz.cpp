@@ -1,0 +1,33 @@
+// mirn-snapshot's command line on any arguments: every request it accepts is within the
+// options' limits and names an output, and every refusal is a line that names something.
+#include "fuzz/fuzz_input.h"
+#include "tools/snapshot_options.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::vector<std::string> arguments = fuzz_arguments(data, size);
+    SnapshotOptions options;
+    std::string error;
+    switch (parse_snapshot_options(arguments, &options, &error)) {
+    case SnapshotRequest::run:
+        fuzz_check(!options.output.empty(), "an output is named");
+        fuzz_check(options.camera_x >= 0 && options.camera_x <= 65535 && options.camera_y >= 0 &&
+                       options.camera_y <= 65535,
+                   "camera within 0..65535");
+        fuzz_check(options.scale >= 1 && options.scale <= 16, "scale within 1..16");
+        fuzz_check(options.icon_size >= 0 && options.icon_size <= ICON_MAX_SIZE,
+                   "icon within 0..1024");
+        fuzz_check(options.motion != SnapshotMotion::glide ||
+                       (options.frames >= 1 && options.frames <= GLIDE_MAX_FRAMES),
+                   "glide frames within 1..100000");
+        fuzz_check(options.motion != SnapshotMotion::flight || !options.flight_path.empty(),
+                   "a flight names its file");
+        break;
+    case SnapshotRequest::error:
+        fuzz_check(!error.empty(), "a refusal says something");
+        break;
+    case SnapshotRequest::help:
+    case SnapshotRequest::version:
+        break;
+    }
+    return 0;
+}

@@ -371,6 +371,19 @@ const RefusalCase refusal_cases[] = {
     {"PassWithIcon", {"--pass", "sky", "--icon", "16"}, "p.png", "--pass, --palette and --sheet"},
     {"PaletteWithCamera", {"--palette", "--camera", "1,2"}, "p.png", "--camera does not go"},
     {"StretchWithoutMap", {"--stretch"}, "m.png", "--stretch goes with --map only"},
+    {"PaletteTwice",
+     {"--palette", "--scale", "2", "--palette"},
+     "p.png",
+     "--palette is given twice"},
+    {"StretchTwice",
+     {"--map", "shade", "--stretch", "--stretch"},
+     "m.png",
+     "--stretch is given twice"},
+    {"SheetTwice", {"--sheet", "0,2", "--sheet", "4,2"}, "s.png", "--sheet is given twice"},
+    {"ColumnsTwice",
+     {"--sheet", "0,2", "--columns", "1", "--columns", "2"},
+     "s.png",
+     "--columns is given twice"},
 };
 
 class SnapshotSheetRefusal : public testing::TestWithParam<RefusalCase> {};

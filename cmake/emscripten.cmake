@@ -5,7 +5,8 @@
 #
 # Every file is compiled with WebAssembly SIMD, into which Emscripten translates SSE2 intrinsics:
 # the shipped renderer is the SSE2 one here too, held to the plain one by the equality run under
-# node (tests/web/render_equality_main.cpp).
+# node (tests/web/render_equality_main.cpp). With MIRN_WEB_SIMD off (the page's second program,
+# for browsers without SIMD) nothing uses it, and the plain renderer is the one built.
 set(mirn_node_modules /usr/share/nodejs)
 set(ENV{NODE_PATH} ${mirn_node_modules})
 
@@ -22,4 +23,8 @@ set(CMAKE_CXX_COMPILER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${mirn_node_mo
 set(CMAKE_CXX_LINKER_LAUNCHER ${CMAKE_COMMAND} -E env NODE_PATH=${mirn_node_modules})
 # No exceptions or run-time type information: the program uses neither, and leaving them out keeps
 # the page small.
-set(CMAKE_CXX_FLAGS_INIT "-msimd128 -msse2 -fno-exceptions -fno-rtti")
+if(NOT DEFINED MIRN_WEB_SIMD OR MIRN_WEB_SIMD)
+  set(CMAKE_CXX_FLAGS_INIT "-msimd128 -msse2 -fno-exceptions -fno-rtti")
+else()
+  set(CMAKE_CXX_FLAGS_INIT "-fno-exceptions -fno-rtti")
+endif()

@@ -24,7 +24,7 @@ elif [[ $profile == web ]]; then
 elif [[ $profile == test ]]; then
     packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev xvfb xdotool x11-apps
               g++-mingw-w64-i686 wine wine32:i386 time libxi-dev libxfixes-dev
-              "${web_tools[@]}" chromium chromium-driver python3-selenium
+              "${web_tools[@]}" binaryen chromium chromium-driver python3-selenium
               dpkg-dev file lintian desktop-file-utils man-db binutils clang libclang-rt-14-dev)
 else
     echo "deps.sh: unknown profile '$profile' (use: run, web or test)" >&2

@@ -1,5 +1,5 @@
-// The tick from the page's address: found among the query's parameters, read as a strict decimal
-// (common/strict_decimal.h).
+// The tick and the scale from the page's address: found among the query's parameters, each read
+// as a strict decimal (common/strict_decimal.h).
 #include "web/tick_query.h"
 
 #include "common/strict_decimal.h"
@@ -11,53 +11,78 @@
 
 namespace {
 
-constexpr char TICK_NAME[] = "tick";
 constexpr std::size_t SHOWN_VALUE = 40; // longer values are cut when quoted in the line
 
-} // namespace
+// One whole-number parameter of the query: how often it is given, and the last value.
+struct Parameter {
+    int given;
+    std::string_view value;
+};
 
-TickChoice choose_tick(const char* query) {
-    TickChoice choice{};
-    choice.source = TickSource::clock;
+Parameter find_parameter(const char* query, std::string_view name) {
+    Parameter found{0, {}};
     const char* at = query != nullptr && query[0] == '?' ? query + 1 : query;
-    int given = 0;
-    const char* value = nullptr;
-    const char* value_end = nullptr;
     while (at != nullptr && *at != '\0') {
         const char* end = std::strchr(at, '&');
         end = end != nullptr ? end : at + std::strlen(at);
         const char* equals = static_cast<const char*>(std::memchr(at, '=', end - at));
         const char* name_end = equals != nullptr ? equals : end;
-        if (static_cast<std::size_t>(name_end - at) == std::strlen(TICK_NAME) &&
-            std::memcmp(at, TICK_NAME, name_end - at) == 0) {
-            ++given;
-            value = equals != nullptr ? equals + 1 : end;
-            value_end = end;
+        if (std::string_view(at, static_cast<std::size_t>(name_end - at)) == name) {
+            ++found.given;
+            const char* value = equals != nullptr ? equals + 1 : end;
+            found.value = std::string_view(value, static_cast<std::size_t>(end - value));
         }
         at = *end == '&' ? end + 1 : end;
     }
-    if (given == 0) {
-        return choice;
+    return found;
+}
+
+// Reads the parameter `name` as a strict decimal in least..largest: 0 when absent, 1 with *number
+// when good, -1 with the line to show when given twice or unusable.
+int read_parameter(const char* query, const char* name, std::int64_t least, std::int64_t largest,
+                   std::int64_t* number, char* line, std::size_t line_size) {
+    const Parameter found = find_parameter(query, name);
+    if (found.given == 0) {
+        return 0;
     }
-    if (given > 1) {
-        choice.source = TickSource::bad;
-        std::snprintf(choice.line, sizeof choice.line,
-                      "mirn cannot start: the address gives tick %d times; give it once.", given);
-        return choice;
+    if (found.given > 1) {
+        std::snprintf(line, line_size,
+                      "mirn cannot start: the address gives %s %d times; give it once.", name,
+                      found.given);
+        return -1;
     }
-    std::int64_t tick = 0;
-    if (parse_decimal(std::string_view(value, static_cast<std::size_t>(value_end - value)), 0,
-                      UINT32_MAX, &tick) == DecimalResult::ok) {
-        choice.source = TickSource::fixed;
-        choice.tick = static_cast<std::uint32_t>(tick);
-        return choice;
+    if (parse_decimal(found.value, least, largest, number) == DecimalResult::ok) {
+        return 1;
     }
-    choice.source = TickSource::bad;
-    const std::size_t length = static_cast<std::size_t>(value_end - value);
+    const std::size_t length = found.value.size();
     const int shown = static_cast<int>(length > SHOWN_VALUE ? SHOWN_VALUE : length);
-    std::snprintf(choice.line, sizeof choice.line,
-                  "mirn cannot start: tick must be a whole number from 0 to 4294967295, not "
-                  "\"%.*s%s\".",
-                  shown, value, length > SHOWN_VALUE ? "..." : "");
+    std::snprintf(line, line_size,
+                  "mirn cannot start: %s must be a whole number from %lld to %lld, not \"%.*s%s\".",
+                  name, static_cast<long long>(least), static_cast<long long>(largest), shown,
+                  found.value.data(), length > SHOWN_VALUE ? "..." : "");
+    return -1;
+}
+
+} // namespace
+
+TickChoice choose_tick(const char* query) {
+    TickChoice choice{};
+    std::int64_t tick = 0;
+    const int read =
+        read_parameter(query, "tick", 0, UINT32_MAX, &tick, choice.line, sizeof choice.line);
+    choice.source = read == 0 ? TickSource::clock : read > 0 ? TickSource::fixed : TickSource::bad;
+    choice.tick = read > 0 ? static_cast<std::uint32_t>(tick) : 0;
+    return choice;
+}
+
+ScaleChoice choose_scale(const char* query) {
+    ScaleChoice choice{};
+    std::int64_t scale = 0;
+    const int read =
+        read_parameter(query, "scale", 1, PAGE_MAX_SCALE, &scale, choice.line, sizeof choice.line);
+    choice.source = read == 0  ? ScaleSource::largest
+                    : read > 0 ? ScaleSource::fixed
+                               : ScaleSource::bad;
+    choice.scale = read > 0 ? static_cast<int>(scale) : 0;
     return choice;
 }

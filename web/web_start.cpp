@@ -1,5 +1,7 @@
-// The start-up code of the web program: reads the tick from the page's address, calls WinMain,
-// and when WinMain returns says on the page that mirn has ended. The page keeps the last frame.
+// The start-up code of the web program: reads the tick and the scale from the page's address,
+// names the world in the address and the title, calls WinMain, and when WinMain returns says on
+// the page that mirn has ended. The page keeps the last frame.
+#include "win32_layer/drivers/canvas/canvas_layout.h"
 #include "web/tick_query.h"
 #include "win32_layer/drivers/canvas/display_canvas.h"
 #include "win32_layer/layer_control.h"
@@ -18,9 +20,18 @@ int main() {
         page_say(choice.line);
         return 1;
     }
-    if (choice.source == TickSource::fixed) {
-        win32_fix_tick_count(choice.tick);
+    const ScaleChoice scale = choose_scale(query);
+    if (scale.source == ScaleSource::bad) {
+        page_say(scale.line);
+        return 1;
     }
+    static_assert(PAGE_MAX_SCALE == CANVAS_MAX_SCALE);
+    page_fix_scale(scale.source == ScaleSource::fixed ? scale.scale : 0);
+    // The clock is read once, here, so that the world the program grows is the one the address
+    // names.
+    const std::uint32_t tick = choice.source == TickSource::fixed ? choice.tick : GetTickCount();
+    win32_fix_tick_count(tick);
+    page_show_world(tick, choice.source == TickSource::clock);
     char command_tail[] = "";
     const int result = WinMain(nullptr, nullptr, command_tail, 1);
     char line[320];

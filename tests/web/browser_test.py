@@ -9,8 +9,9 @@ own, drives Debian's chromium through chromium-driver and python3-selenium, and 
 back with getImageData. Expected frames come from mirn-view-oracle (the reference renderer and the
 desktop end-to-end test's world search). Cases:
 
-  page_files      the folder holds exactly the pages and the program they share; what each page
-                  fetches is within PAGE_BUDGET bytes before compression; sizes are printed
+  page_files      the folder holds exactly the pages (viewer, gallery, explainer) and the two
+                  programs they share (with and without SIMD), and what any one browser fetches
+                  for any page is within PAGE_LIMIT bytes before compression; sizes are printed
   fixed_tick      800 x 600, ?tick=3000000001: first frame, steering, keys, the end
   clock_odd_size  517 x 333 at two device pixels per CSS pixel, no tick: the world is found
                   among all 32,768, then the same steering, keys and end
@@ -46,9 +47,9 @@ FIXED_TICK = 3000000001  # above 16 bits: build_world keeps 0x5E01, so world 240
 START_DEADLINE = 120  # seconds until the first frame (a busy 2-core machine)
 STEP_DEADLINE = 60  # seconds until each later frame or line
 POLL = 0.05
-PAGE_BUDGET = 96 * 1024  # bytes: what one page fetches before compression, as mirn.exe has 32 KiB
 
 CLICK_LINE = "Click to steer with the mouse; any character key ends mirn."
+TOUCH_LINE = "Drag to steer."
 ENDED_LINE = "mirn has ended. Reload the page to start again."
 NO_WASM_LINE = "mirn needs a browser with WebAssembly, which this one does not offer."
 BUILD_PAGE = "build the page with: cmake --preset web && cmake --build --preset web (scripts/test.sh does)"
@@ -118,7 +119,9 @@ class PageServer:
 
 
 class Browser:
-    def __init__(self, chromium, chromedriver):
+    """Headless Chromium through chromium-driver: windows, input and scripts over DevTools."""
+
+    def __init__(self, chromium, chromedriver, simd=True):
         from selenium import webdriver
         from selenium.webdriver.chrome.options import Options
         from selenium.webdriver.chrome.service import Service
@@ -140,6 +143,9 @@ class Browser:
             shutil.rmtree(self.profile, ignore_errors=True)
             raise Failure(f"cannot start {chromium} through {chromedriver}: {error}")
         self.driver.set_script_timeout(STEP_DEADLINE)
+        if not simd:
+            # A browser whose WebAssembly lacks SIMD refuses every module that uses it.
+            self.before_page(SIMD_REFUSED)
 
     def close(self):
         try:
@@ -153,9 +159,17 @@ class Browser:
     def js(self, script, *arguments):
         return self.driver.execute_script(script, *arguments)
 
-    def screen_size(self, width, height, scale):
+    def before_page(self, script):
+        """Runs script in every page before the page's own scripts."""
+        self.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": script})
+
+    def window(self, width, height, ratio):
+        """The window's size in CSS pixels and its device pixels per CSS pixel, at once."""
         self.cdp("Emulation.setDeviceMetricsOverride",
-                 {"width": width, "height": height, "deviceScaleFactor": scale, "mobile": False})
+                 {"width": width, "height": height, "deviceScaleFactor": ratio, "mobile": False})
+
+    def touch_device(self):
+        self.cdp("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
 
     def open(self, url):
         self.driver.get(url)
@@ -183,9 +197,37 @@ class Browser:
         self.cdp("Input.dispatchMouseEvent", {"type": kind, "x": x, "y": y, "button": button,
                                               "clickCount": clicks})
 
-    def key(self, key):
+    def pointer_to(self, x, y):
+        self.mouse("mouseMoved", x, y)
+
+    def click(self, x, y):
+        self.mouse("mouseMoved", x, y)
+        self.mouse("mousePressed", x, y, button="left", clicks=1)
+        self.mouse("mouseReleased", x, y, button="left", clicks=1)
+
+    def double_click(self, x, y):
+        self.click(x, y)
+        self.mouse("mousePressed", x, y, button="left", clicks=2)
+        self.mouse("mouseReleased", x, y, button="left", clicks=2)
+
+    def touch(self, kind, x, y):
+        points = [] if kind == "touchEnd" else [{"x": x, "y": y, "id": 1}]
+        self.cdp("Input.dispatchTouchEvent", {"type": kind, "touchPoints": points})
+
+    def tap(self, x, y):
+        self.touch("touchStart", x, y)
+        self.touch("touchEnd", x, y)
+
+    def key(self, name):
         from selenium.webdriver.common.action_chains import ActionChains
-        ActionChains(self.driver).send_keys(key).perform()
+        from selenium.webdriver.common.keys import Keys
+        special = {"ArrowRight": Keys.ARROW_RIGHT, "F2": Keys.F2, "Escape": Keys.ESCAPE}
+        ActionChains(self.driver).send_keys(special.get(name, name)).perform()
+
+
+# A browser whose WebAssembly lacks SIMD refuses the page's probe (the page's only call of
+# validate); that the plain program really uses no SIMD is checked on the file (case_page_files).
+SIMD_REFUSED = "WebAssembly.validate = function () { return false; };"
 
 
 def wait_for(what, deadline, probe):
@@ -218,18 +260,6 @@ class Oracle:
             raise Failure(f"mirn-view-oracle frame failed: {run.stderr.decode(errors='replace')}")
         return run.stdout
 
-    def seed(self, view_bgr):
-        path = os.path.join(self.out_dir, "first-view.bgr")
-        with open(path, "wb") as file:
-            file.write(view_bgr)
-        run = subprocess.run([self.program, "seed", path], capture_output=True, text=True,
-                             timeout=600)
-        if run.returncode != 0:
-            raise Failure("the first view is no world seen from the start camera "
-                          f"({CAMERA_START}, {CAMERA_START}): {run.stdout.strip()}"
-                          f"{run.stderr.strip()}")
-        return int(run.stdout)
-
     def png(self, width, height, rgba, name):
         dump = os.path.join(self.out_dir, name + ".rgba")
         with open(dump, "wb") as file:
@@ -241,51 +271,82 @@ class Oracle:
         return path if run.returncode == 0 else f"(not kept: {run.stderr.strip()})"
 
 
-def view_origin(width, height):
-    """The view's top-left corner: the shell halves with truncation toward zero."""
-    return int((width - FRAME_WIDTH) / 2), int((height - FRAME_HEIGHT) / 2)
+def largest_scale(device_width, device_height):
+    """The largest whole scale up to 16 whose screen still holds the view and the pointer's home
+    row (1 when none does)."""
+    fitting = [n for n in range(1, 17)
+               if device_width // n >= FRAME_WIDTH and device_height // n > CURSOR_HOME[1]]
+    return max(fitting, default=1)
 
 
-def expected_screen(width, height, frame_bgr):
-    """The whole canvas as it must be: opaque black, the frame at the view's place."""
-    screen = bytearray(bytes([0, 0, 0, 255]) * (width * height))
-    left, top = view_origin(width, height)
-    for row in range(FRAME_HEIGHT):
-        y = top + row
-        if not 0 <= y < height:
-            continue
-        for column in range(FRAME_WIDTH):
-            x = left + column
-            if 0 <= x < width:
-                source = (row * FRAME_WIDTH + column) * 3
-                target = (y * width + x) * 4
-                screen[target:target + 3] = (frame_bgr[source + 2], frame_bgr[source + 1],
-                                             frame_bgr[source])
-    return bytes(screen)
+class Layout:
+    """Where a fresh start puts the view in a window of device_width x device_height device
+    pixels at `scale`: the program's screen is the window divided by the scale, the view in its
+    middle as the shell halves (truncating toward zero), every screen pixel scale x scale."""
+
+    def __init__(self, device_width, device_height, scale):
+        self.device = (device_width, device_height)
+        self.scale = scale
+        self.screen = (device_width // scale, device_height // scale)
+        self.view = (int((self.screen[0] - FRAME_WIDTH) / 2), int((self.screen[1] - FRAME_HEIGHT) / 2))
+        self.left = self.view[0] * scale
+        self.top = self.view[1] * scale
 
 
-def view_bgr(width, rgba, left, top):
-    """The view's part of a canvas dump, as Frame bytes."""
-    out = bytearray(FRAME_WIDTH * FRAME_HEIGHT * 3)
-    for row in range(FRAME_HEIGHT):
-        for column in range(FRAME_WIDTH):
-            source = ((top + row) * width + left + column) * 4
-            target = (row * FRAME_WIDTH + column) * 3
-            out[target:target + 3] = (rgba[source + 2], rgba[source + 1], rgba[source])
-    return bytes(out)
+# Reads the whole canvas in the page: every pixel outside the view must be opaque black and every
+# view pixel a uniform scale x scale block; gives the view (one pixel a block, blue, green, red).
+SCREEN_READER = """
+    var left = arguments[0], top = arguments[1], scale = arguments[2];
+    var canvas = document.getElementById('screen');
+    var width = canvas.width, height = canvas.height;
+    var data = canvas.getContext('2d').getImageData(0, 0, width, height).data;
+    var wide = 256 * scale, high = 200 * scale;
+    var view = new Uint8Array(256 * 200 * 3);
+    var problem = '', count = 0;
+    for (var y = 0; y < height; ++y) {
+        for (var x = 0; x < width; ++x) {
+            var at = (y * width + x) * 4;
+            var inside = x >= left && x < left + wide && y >= top && y < top + high;
+            var want;
+            if (inside) {
+                var column = Math.floor((x - left) / scale), row = Math.floor((y - top) / scale);
+                var corner = ((top + row * scale) * width + left + column * scale) * 4;
+                want = [data[corner], data[corner + 1], data[corner + 2], 255];
+                if (x === left + column * scale && y === top + row * scale) {
+                    var out = (row * 256 + column) * 3;
+                    view[out] = data[at + 2]; view[out + 1] = data[at + 1]; view[out + 2] = data[at];
+                }
+            } else {
+                want = [0, 0, 0, 255];
+            }
+            if (data[at] !== want[0] || data[at + 1] !== want[1] || data[at + 2] !== want[2] ||
+                data[at + 3] !== want[3]) {
+                if (count++ === 0) {
+                    problem = (inside ? 'view pixel (' + Math.floor((x - left) / scale) + ', ' +
+                               Math.floor((y - top) / scale) + ') is not one ' + scale + ' x ' +
+                               scale + ' block: device pixel (' : 'device pixel (') + x + ', ' + y +
+                              ')' + (inside ? '' : ' outside the view') + ' is RGBA ' +
+                              Array.prototype.slice.call(data, at, at + 4) + ', expected ' + want;
+                }
+            }
+        }
+    }
+    var text = '';
+    for (var from = 0; from < view.length; from += 0x8000) {
+        text += String.fromCharCode.apply(null, view.subarray(from, from + 0x8000));
+    }
+    return [width, height, problem + (count > 1 ? ' (' + count + ' pixels wrong)' : ''), btoa(text)];
+"""
 
 
-def first_difference(width, height, expected, got):
-    left, top = view_origin(width, height)
-    for at in range(0, len(expected), 4):
-        if expected[at:at + 4] != got[at:at + 4]:
-            count = sum(1 for p in range(0, len(expected), 4) if expected[p:p + 4] != got[p:p + 4])
-            x, y = (at // 4) % width, (at // 4) // width
-            inside = left <= x < left + FRAME_WIDTH and top <= y < top + FRAME_HEIGHT
-            where = (f"view pixel ({x - left}, {y - top}) at canvas ({x}, {y})" if inside
-                     else f"canvas pixel ({x}, {y}) outside the view")
-            return (f"{where}: expected RGBA {tuple(expected[at:at + 4])}, got "
-                    f"{tuple(got[at:at + 4])} ({count} pixels differ)")
+def first_view_difference(expected, got):
+    for at in range(0, len(expected), 3):
+        if expected[at:at + 3] != got[at:at + 3]:
+            count = sum(1 for p in range(0, len(expected), 3) if expected[p:p + 3] != got[p:p + 3])
+            pixel = at // 3
+            return (f"view pixel ({pixel % FRAME_WIDTH}, {pixel // FRAME_WIDTH}): expected BGR "
+                    f"{tuple(expected[at:at + 3])}, got {tuple(got[at:at + 3])} "
+                    f"({count} view pixels differ)")
     return ""
 
 
@@ -294,84 +355,109 @@ def first_difference(width, height, expected, got):
 
 
 class Run:
-    def __init__(self, browser, oracle, width, height):
+    def __init__(self, browser, oracle, width, height, ratio, scale=None):
+        """A window of width x height CSS pixels at `ratio` device pixels per CSS pixel; the page
+        must pick `scale` (None: the largest that holds the view)."""
         self.browser = browser
         self.oracle = oracle
+        self.ratio = ratio
+        self.fixed_scale = scale
+        self.set_window(width, height, ratio)
+        self.screen = self.layout.screen  # the program's screen, kept for the whole run
+        self.inside = [0, 0]  # the pointer's travel inside its screen pixel, device pixels
+        self.last_view = None
+
+    def set_window(self, width, height, ratio):
         self.width = width
         self.height = height
-        self.last_screen = None
+        self.ratio = ratio
+        # The window's device pixels, as the browser rounds them.
+        device = (int(width * ratio + 0.5), int(height * ratio + 0.5))
+        scale = self.fixed_scale or largest_scale(*device)
+        self.layout = Layout(device[0], device[1], scale)
 
-    def fail_with_canvas(self, message, expected=None):
+    def fail_with_canvas(self, message):
         width, height, rgba = self.browser.canvas()
-        kept = [self.oracle.png(width, height, rgba, "canvas")]
-        if expected is not None and width == self.width and height == self.height:
-            kept.append(self.oracle.png(width, height, expected, "expected"))
-        raise Failure(f"{message}; kept {', '.join(kept)}")
+        raise Failure(f"{message}; kept {self.oracle.png(width, height, rgba, 'canvas')}")
 
-    def wait_for_screen(self, label, expected, deadline=STEP_DEADLINE):
-        seen = None  # the last canvas read: (width, height, rgba)
+    def wait_for_screen(self, label, view, deadline=STEP_DEADLINE):
+        """Waits until the canvas is the window's device pixels, black but for the view at the
+        layout's place, every view pixel a whole block, the view's pixels `view`."""
+        layout = self.layout
+        seen = None
 
         def shows_expected():
             nonlocal seen
-            seen = self.browser.canvas()
-            return seen[:2] == (self.width, self.height) and seen[2] == expected
+            seen = self.browser.js(SCREEN_READER, layout.left, layout.top, layout.scale)
+            return (tuple(seen[:2]) == layout.device and seen[2] == "" and
+                    base64.b64decode(seen[3]) == view)
 
         try:
             wait_for(label, deadline, shows_expected)
         except Failure:
-            width, height, rgba = seen
-            if (width, height) != (self.width, self.height):
-                self.fail_with_canvas(f"{label}: canvas is {width} x {height}, expected "
-                                      f"{self.width} x {self.height}")
             line = self.browser.line()
             said = f" (the page says {line!r})" if line else ""
-            self.fail_with_canvas(
-                f"{label}: {first_difference(width, height, expected, rgba)}{said}", expected)
-        self.last_screen = expected
+            if tuple(seen[:2]) != layout.device:
+                problem = f"canvas is {seen[0]} x {seen[1]}, expected {layout.device[0]} x {layout.device[1]}"
+            elif seen[2]:
+                problem = seen[2]
+            else:
+                problem = first_view_difference(view, base64.b64decode(seen[3]))
+            self.fail_with_canvas(f"{label}, scale {layout.scale}, view at ({layout.left}, "
+                                  f"{layout.top}): {problem}{said}")
+        self.last_view = view
 
     def check_screen_setup(self):
         facts = self.browser.js("""
             var canvas = document.getElementById('screen');
             var box = canvas.getBoundingClientRect();
-            return [innerWidth, innerHeight, canvas.width, canvas.height, box.left, box.top,
-                    box.width, box.height, getComputedStyle(canvas).imageRendering,
-                    devicePixelRatio];""")
-        expected = [self.width, self.height, self.width, self.height, 0, 0, self.width,
-                    self.height, "pixelated"]
-        if facts[:9] != expected:
-            raise Failure("screen: [window, canvas pixels, canvas box, image-rendering] are "
-                          f"{facts[:9]}, expected {expected} (device pixel ratio {facts[9]})")
+            return [canvas.width, canvas.height, box.left, box.top,
+                    Math.round(box.width * devicePixelRatio), Math.round(box.height * devicePixelRatio),
+                    getComputedStyle(canvas).imageRendering, canvas.dataset.scale | 0,
+                    devicePixelRatio, innerWidth, innerHeight];""")
+        device = self.layout.device
+        # The canvas box covers the window from its corner; its device pixels are the canvas's.
+        expected = [device[0], device[1], 0, 0, device[0], device[1], "pixelated",
+                    self.layout.scale]
+        if facts[:8] != expected:
+            raise Failure("screen: [canvas pixels, canvas box's corner, its size in device pixels, "
+                          f"image-rendering, scale] are {facts[:8]}, expected {expected} (device "
+                          f"pixel ratio {facts[8]}, window {facts[9]} x {facts[10]} CSS pixels)")
 
     def start(self, url, tick):
-        """Loads the page and checks the first screen; returns the world's tick."""
+        """Loads the page and checks the first screen; returns the world's tick (from the address
+        when the url gives none)."""
         self.browser.open(url)
         wait_for("the first frame", START_DEADLINE, lambda: self.browser.frames() > 0)
         self.check_screen_setup()
-        left, top = view_origin(self.width, self.height)
         if tick is None:
-            # One putImageData draws a whole frame, so once the view shows anything it is whole.
-            width, _, rgba = self.browser.canvas()
-            started = time.monotonic()
-            tick = self.oracle.seed(view_bgr(width, rgba, left, top))
-            say(f"the first view is world {tick} (searched in "
-                f"{time.monotonic() - started:.1f} s)")
+            search = self.browser.js("return location.search;")
+            given = [part[5:] for part in search.lstrip("?").split("&") if part.startswith("tick=")]
+            if len(given) != 1 or not given[0].isdigit():
+                raise Failure(f"started from the clock, the address's query is {search!r}: "
+                              "expected it to name the world with tick=N")
+            tick = int(given[0])
+            say(f"started from the clock, the address names world {tick}: {search}")
         self.camera = [CAMERA_START, CAMERA_START]
         self.tick = tick
-        self.wait_for_screen("first screen",
-                             expected_screen(self.width, self.height,
-                                             self.oracle.frame(tick, *self.camera)))
+        self.wait_for_screen("first screen", self.oracle.frame(tick, *self.camera))
         first_ms = self.browser.js("return document.getElementById('screen').dataset.firstFrameMs;")
-        say(f"first screen exact: black {self.width} x {self.height} with the view at "
-            f"({left}, {top}); first frame {first_ms} ms after the page began to load")
+        say(f"first screen exact: {self.layout.device[0]} x {self.layout.device[1]} device pixels "
+            f"at scale {self.layout.scale}, the view at ({self.layout.left}, {self.layout.top}); "
+            f"first frame {first_ms} ms after the page began to load")
+        title = self.browser.js("return document.title;")
+        if title != f"mirn \u2014 world {tick}":
+            raise Failure(f"the title is {title!r}, expected 'mirn \u2014 world {tick}'")
         wait_for("the line asking for a click", STEP_DEADLINE,
                  lambda: self.browser.line() == CLICK_LINE)
+        frames = self.browser.frames()
+        if frames != 1:
+            raise Failure(f"the first view was drawn {frames} times, expected once")
         return tick
 
     def capture_pointer(self, at):
         """Clicks at `at` (CSS pixels) and waits for the pointer lock and the line to go."""
-        self.browser.mouse("mouseMoved", *at)
-        self.browser.mouse("mousePressed", *at, button="left", clicks=1)
-        self.browser.mouse("mouseReleased", *at, button="left", clicks=1)
+        self.browser.click(*at)
         try:
             wait_for("the pointer lock after a click", STEP_DEADLINE, lambda: self.browser.js(
                 "return document.pointerLockElement === document.getElementById('screen');"))
@@ -381,50 +467,74 @@ class Run:
                  lambda: self.browser.line() == "")
         self.dispatch = list(at)
 
-    def move(self, label, dx, dy):
-        """Moves the real pointer by (dx, dy) and waits for exactly the expected frame."""
-        frames_before = self.browser.frames()
-        self.dispatch = [self.dispatch[0] + dx, self.dispatch[1] + dy]
-        self.browser.mouse("mouseMoved", *self.dispatch)
-        # The virtual pointer starts at CURSOR_HOME and stays on the screen, as a real one does.
-        x = min(max(CURSOR_HOME[0] + dx, 0), self.width - 1)
-        y = min(max(CURSOR_HOME[1] + dy, 0), self.height - 1)
+    def expect_move(self, dx, dy):
+        """The camera after the pointer moved by (dx, dy) CSS pixels from its home, and whether
+        the program sees a move: the virtual pointer moves in device pixels and stays on the
+        program's screen, as a real one does; the screen pixel under it is the position the
+        program sees; the travel inside a screen pixel stays through the return home."""
+        scale = self.layout.scale
+        limits = (self.screen[0] * scale - 1, self.screen[1] * scale - 1)
+        device = [min(max(CURSOR_HOME[axis] * scale + self.inside[axis] + [dx, dy][axis] * self.ratio,
+                          0), limits[axis]) for axis in (0, 1)]
+        x, y = int(device[0] // scale), int(device[1] // scale)
+        self.inside = [device[0] - x * scale, device[1] - y * scale]
         self.camera = [(self.camera[0] + x - CURSOR_HOME[0]) & 0xFFFF,
                        (self.camera[1] - y + CURSOR_HOME[1]) & 0xFFFF]
-        expected = expected_screen(self.width, self.height,
-                                   self.oracle.frame(self.tick, *self.camera))
-        self.wait_for_screen(f"{label}: move by ({dx}, {dy}), camera {tuple(self.camera)}",
-                             expected)
-        frames = self.browser.frames()
-        if frames != frames_before + 1:
-            raise Failure(f"{label}: {frames - frames_before} frames shown for one move, "
-                          "expected 1 (the pointer's return home must draw nothing)")
+        return (x, y) != CURSOR_HOME
 
-    def steer(self):
+    def move(self, label, dx, dy, send=None):
+        """Moves the real pointer (or a finger, through `send`) by (dx, dy) CSS pixels and waits
+        for exactly the expected frame."""
+        frames_before = self.browser.frames()
+        if send is None:
+            self.dispatch = [self.dispatch[0] + dx, self.dispatch[1] + dy]
+            self.browser.pointer_to(*self.dispatch)
+        else:
+            send(dx, dy)
+        moved = self.expect_move(dx, dy)
+        self.wait_for_screen(f"{label}: move by ({dx}, {dy}), camera {tuple(self.camera)}",
+                             self.oracle.frame(self.tick, *self.camera))
+        frames = self.browser.frames()
+        if frames != frames_before + (1 if moved else 0):
+            raise Failure(f"{label}: {frames - frames_before} frames shown for one move, expected "
+                          f"{1 if moved else 0} (the pointer's return home must draw nothing)")
+
+    def steer(self, send=None, edges=True):
         """Small and large moves, moves past the screen's edges, and enough moves to take both
         camera coordinates across 0 to 65535."""
         moves = [("small right-up", 10, -5), ("small back", -10, 5), ("one right", 1, 0),
-                 ("one up", 0, -1), ("large", 300, -150), ("large back", -160, 200),
-                 ("past the left edge", -5000, 0), ("past the far corner", 5000, 5000)]
+                 ("one up", 0, -1), ("large", 300, -150), ("large back", -160, 200)]
+        if edges:
+            moves += [("past the left edge", -5000, 0), ("past the far corner", 5000, 5000)]
         for label, dx, dy in moves:
-            self.move(label, dx, dy)
+            self.move(label, dx, dy, send)
         wrapped = [False, False]
         step = 0
         while not all(wrapped):
             step += 1
-            if step > 40:
+            if step > 60:
                 raise Failure("the moves towards the wrap never took the camera across 0")
             before = list(self.camera)
-            self.move(f"towards the wrap {step}", -400, 300)
+            self.move(f"towards the wrap {step}", -120, 90, send)
             wrapped = [wrapped[0] or self.camera[0] > before[0],
                        wrapped[1] or self.camera[1] > before[1]]
         say(f"{len(moves) + step} moves, each frame exact, camera now {tuple(self.camera)} "
             "(both coordinates wrapped below 0)")
 
+    def relaid(self, label, width, height, ratio):
+        """After the window changed to width x height CSS pixels at ratio: the last view again,
+        whole, centred, at the new window's scale."""
+        before = (self.layout.device, self.layout.scale)
+        self.set_window(width, height, ratio)
+        if (self.layout.device, self.layout.scale) != before:
+            self.inside = [0, 0]  # laid out anew: the pointer is on its screen pixel's corner
+        self.wait_for_screen(f"{label}: the view again at {width} x {height} CSS pixels, "
+                             f"{ratio} device pixels each", self.last_view)
+        self.check_screen_setup()
+
     def keys_and_end(self):
-        from selenium.webdriver.common.keys import Keys
-        self.browser.key(Keys.ARROW_RIGHT)
-        self.browser.key(Keys.F2)
+        self.browser.key("ArrowRight")
+        self.browser.key("F2")
         self.move("after keys without a character (Right, F2)", 7, -3)
         if self.browser.line() != "":
             raise Failure(f"after keys without a character the line says {self.browser.line()!r}")
@@ -436,14 +546,16 @@ class Run:
         wait_for("the line asking for a click once the pointer is let go", STEP_DEADLINE,
                  lambda: self.browser.line() == CLICK_LINE)
         # Escape is the browser's key for letting the pointer go: it never ends the program.
-        self.browser.key(Keys.ESCAPE)
-        self.browser.mouse("mouseMoved", self.dispatch[0] + 50, self.dispatch[1] + 50)
+        self.browser.key("Escape")
+        self.browser.pointer_to(self.dispatch[0] + 50, self.dispatch[1] + 50)
         self.capture_pointer((self.width // 2, self.height // 2))
         self.move("after Escape and a new capture of the pointer", -4, 9)
         say("a released pointer brings the line back; Escape does not end the program; a click "
             "captures the pointer again")
+        self.end()
 
-        last = self.last_screen
+    def end(self):
+        last = self.last_view
         self.browser.key("q")
         wait_for("the line saying mirn has ended, after the key q", STEP_DEADLINE,
                  lambda: self.browser.line() == ENDED_LINE)
@@ -456,35 +568,52 @@ class Run:
 # ----------------------------------------------------------------------------------------------
 # Cases.
 
+# What one browser fetches: the page and one of its two programs.
+PAGES = ("index.html", "gallery.html", "explain.html")  # each loads one of the two programs
+PAGE_FILES = {*PAGES, "mirn.js", "mirn.wasm", "mirn-plain.js", "mirn-plain.wasm"}
+PROGRAMS = {"with SIMD": ("mirn.js", "mirn.wasm"), "without SIMD": ("mirn-plain.js", "mirn-plain.wasm")}
+PAGE_LIMIT = 128 * 1024  # bytes, uncompressed, fetched by any one browser
 
-# The pages, each with what it fetches besides itself.
-PAGE_FILES = {"index.html": ["mirn.js", "mirn.wasm"], "gallery.html": ["mirn.js", "mirn.wasm"],
-              "explain.html": ["mirn.js", "mirn.wasm"]}
+
+# WebAssembly as a browser without SIMD has it, for binaryen's validator (emscripten's own).
+WASM_WITHOUT_SIMD = ["--mvp-features", "--enable-sign-ext", "--enable-mutable-globals",
+                     "--enable-bulk-memory", "--enable-nontrapping-float-to-int"]
+
+
+def valid_without_simd(path):
+    wasm_opt = find_tool("MIRN_WASM_OPT", ["wasm-opt"], "wasm-opt (package binaryen)")
+    run = subprocess.run([wasm_opt, *WASM_WITHOUT_SIMD, path, "-o", os.devnull],
+                         capture_output=True, text=True, timeout=STEP_DEADLINE)
+    return run.returncode == 0
 
 
 def case_page_files(page, **_):
-    names = sorted(os.listdir(page))
-    expected = sorted(set(PAGE_FILES) | {name for used in PAGE_FILES.values() for name in used})
-    if names != expected:
-        raise Failure(f"{page} holds {names}, expected exactly {expected}")
+    names = set(os.listdir(page))
+    if names != PAGE_FILES:
+        raise Failure(f"{page} holds {sorted(names)}, expected exactly {sorted(PAGE_FILES)}")
+    # The plain program must run where SIMD is missing; the other uses it (else the check is void).
+    if not valid_without_simd(os.path.join(page, "mirn-plain.wasm")):
+        raise Failure("mirn-plain.wasm uses WebAssembly features beyond those without SIMD")
+    if valid_without_simd(os.path.join(page, "mirn.wasm")):
+        raise Failure("mirn.wasm passes as WebAssembly without SIMD: it should use SIMD")
     sizes = {name: os.path.getsize(os.path.join(page, name)) for name in names}
-    total = sum(sizes.values())
-    say(", ".join(f"{name} {size} bytes" for name, size in sizes.items()) +
-        f"; the folder in all {total} bytes ({total / 1024:.1f} KB) before compression")
-    for name, used in PAGE_FILES.items():
-        fetched = sizes[name] + sum(sizes[other] for other in used)
-        say(f"{name} fetches {fetched} bytes ({fetched / 1024:.1f} KB) in all")
-        if fetched > PAGE_BUDGET:
-            raise Failure(f"{name} fetches {fetched} bytes in all, more than the budget of "
-                          f"{PAGE_BUDGET}")
+    for html in PAGES:
+        for kind, files in PROGRAMS.items():
+            total = sizes[html] + sum(sizes[name] for name in files)
+            say(f"a browser {kind} fetches {html} {sizes[html]}, "
+                + ", ".join(f"{name} {sizes[name]}" for name in files)
+                + f": {total} bytes ({total / 1024:.1f} KB) before compression")
+            if total > PAGE_LIMIT:
+                raise Failure(f"a browser {kind} fetches {total} bytes for {html}, more than "
+                              f"{PAGE_LIMIT}")
 
 
 @contextlib.contextmanager
-def session(page, new_browser):
+def session(page, new_browser, **options):
     """A browser and the page's server, both ended on every path."""
     server = PageServer(page)
     try:
-        browser = new_browser()
+        browser = new_browser(**options)
         try:
             yield browser, server
         finally:
@@ -493,30 +622,43 @@ def session(page, new_browser):
         server.close()
 
 
-# The program's runs: screen size in CSS pixels, device pixels per CSS pixel, and the tick in the
-# address (None: the world comes from the clock and is found among all of them).
-PROGRAM_RUNS = {"fixed_tick": (800, 600, 1, FIXED_TICK),
-                "clock_odd_size": (517, 333, 2, None)}
+def fetched(browser):
+    """The page's files the browser fetched, by name."""
+    return sorted(browser.js("return performance.getEntriesByType('resource').map("
+                             "function (e) { return e.name.replace(/^.*\\//, ''); });"))
+
+
+# The program's runs: screen size in CSS pixels, device pixels per CSS pixel, the tick in the
+# address (None: the world comes from the clock, and the address must name it), other parameters.
+PROGRAM_RUNS = {"fixed_tick": (800, 600, 1, FIXED_TICK, ""),
+                "clock_odd_size": (517, 333, 2, None, "note=kept")}
 
 
 def case_program_run(name, page, oracle, new_browser):
-    width, height, scale, tick = PROGRAM_RUNS[name]
+    width, height, ratio, tick, other = PROGRAM_RUNS[name]
     with session(page, new_browser) as (browser, server):
-        browser.screen_size(width, height, scale)
-        run = Run(browser, oracle, width, height)
-        url = server.base + (f"?tick={tick}" if tick is not None else "")
-        say(f"{url} at {width} x {height} CSS pixels, {scale} device pixels per CSS pixel")
-        run.start(url, tick)
+        browser.window(width, height, ratio)
+        run = Run(browser, oracle, width, height, ratio)
+        query = "&".join(part for part in [other, f"tick={tick}" if tick is not None else ""] if part)
+        url = server.base + ("?" + query if query else "")
+        say(f"{url} at {width} x {height} CSS pixels, {ratio} device pixels per CSS pixel")
+        tick = run.start(url, tick)
+        if other:
+            search = browser.js("return location.search;")
+            if search != f"?{other}&tick={tick}":
+                raise Failure(f"the address's query is {search!r}, expected '?{other}&tick={tick}'")
+        names = fetched(browser)
+        if "mirn-plain.wasm" in names or "mirn-plain.js" in names:
+            raise Failure(f"a browser with SIMD fetched {names}: the plain program too")
         run.capture_pointer((width // 2, height // 2))
         run.steer()
         run.keys_and_end()
 
 
 # Raw query values, as the address carries them, that must be refused.
-BAD_TICKS = [
+BAD_VALUES = [
     ("letters", "abc"),
     ("negative", "-1"),
-    ("one past the largest", "4294967296"),
     ("far too large", "99999999999999999999999"),
     ("empty", ""),
     ("hexadecimal", "0x10"),
@@ -529,32 +671,39 @@ BAD_TICKS = [
 ]
 
 
+def refusal(name, value, least, largest):
+    return (f"mirn cannot start: {name} must be a whole number from {least} to {largest}, not "
+            f"\"{value}\".")
+
+
 def case_bad_ticks(page, new_browser, **_):
     with session(page, new_browser) as (browser, server):
-        cases = [(name, "?tick=" + value,
-                  "mirn cannot start: tick must be a whole number from 0 to 4294967295, not "
-                  f"\"{value}\".") for name, value in BAD_TICKS]
+        cases = [(name, "?tick=" + value, refusal("tick", value, 0, 4294967295))
+                 for name, value in BAD_VALUES + [("one past the largest", "4294967296")]]
+        cases += [(f"scale, {name}", "?tick=5&scale=" + value, refusal("scale", value, 1, 16))
+                  for name, value in BAD_VALUES + [("zero", "0"), ("one past the largest", "17")]]
         cases += [("given twice", "?tick=1&tick=2",
                    "mirn cannot start: the address gives tick 2 times; give it once."),
-                  ("no value", "?tick", "mirn cannot start: tick must be a whole number from 0 to "
-                                        "4294967295, not \"\".")]
+                  ("scale given twice", "?scale=2&scale=2",
+                   "mirn cannot start: the address gives scale 2 times; give it once."),
+                  ("no value", "?tick", refusal("tick", "", 0, 4294967295))]
         for name, query, line in cases:
             browser.open(server.base + query)
-            wait_for(f"bad tick, {name} ({query}): the line {line!r}", STEP_DEADLINE,
+            wait_for(f"bad value, {name} ({query}): the line {line!r}", STEP_DEADLINE,
                      lambda: browser.line() == line)
             state = browser.js("var c = document.getElementById('screen');"
                                "return [c.hidden, c.dataset.frames || '0', location.search];")
             if state[:2] != [True, "0"] or state[2] != query:
-                raise Failure(f"bad tick, {name}: canvas hidden / frames / query are {state}, "
+                raise Failure(f"bad value, {name}: canvas hidden / frames / query are {state}, "
                               f"expected [True, '0', {query!r}]: the program must not start")
-        say(f"{len(cases)} bad tick values each refused with one line; the program never started")
+        say(f"{len(cases)} bad tick and scale values each refused with one line; the program "
+            "never started")
 
 
 def case_no_webassembly(page, new_browser, **_):
     with session(page, new_browser) as (browser, server):
         # The browser as one without WebAssembly: the object is gone before the page's own script.
-        browser.cdp("Page.addScriptToEvaluateOnNewDocument",
-                    {"source": "delete globalThis.WebAssembly;"})
+        browser.before_page("delete globalThis.WebAssembly;")
         browser.open(server.base + "?tick=5")
         wait_for(f"without WebAssembly, the line {NO_WASM_LINE!r}", STEP_DEADLINE,
                  lambda: browser.line() == NO_WASM_LINE)
@@ -563,8 +712,180 @@ def case_no_webassembly(page, new_browser, **_):
         say("a browser without WebAssembly gets one line")
 
 
+# Windows (CSS pixels, device pixels per CSS pixel, query) and the scale the page must pick.
+SCALE_CHOICES = [
+    ("laptop 1280 x 720", 1280, 720, 1, "", 3),
+    ("full HD 1920 x 1080", 1920, 1080, 1, "", 5),
+    ("4K 3840 x 2160", 3840, 2160, 1, "", 10),
+    ("just holds the view and the home row at 3", 768, 603, 1, "", 3),
+    ("one device pixel short of 3", 767, 603, 1, "", 2),
+    ("one row short of 3", 768, 602, 1, "", 2),
+    ("150%: 853 x 480 is 1279 x 720", 853, 480, 1.5, "", 3),
+    ("125%: 1024 x 576 is 1280 x 720", 1024, 576, 1.25, "", 3),
+    ("200%: 960 x 540 is 1920 x 1080", 960, 540, 2, "", 5),
+    ("phone 390 x 844 at 3", 390, 844, 3, "", 4),
+    ("designed look at 150%", 853, 480, 1.5, "scale=1", 1),
+    ("fixed 2 at 200%", 640, 400, 2, "scale=2", 2),
+]
+TOO_LARGE_LINE = ("mirn could not start: cannot open a display: scale 4 is too large: a window "
+                  "of 1280 x 720 device "
+                  "pixels divided by 4 is 320 x 180, smaller than 256 x 201 (the view and the "
+                  "pointer's home); the largest scale here is 3. Reload the page to try again.")
+
+
+def case_scale_choice(page, oracle, new_browser):
+    with session(page, new_browser) as (browser, server):
+        view = oracle.frame(FIXED_TICK, CAMERA_START, CAMERA_START)
+        for label, width, height, ratio, query, scale in SCALE_CHOICES:
+            browser.window(width, height, ratio)
+            run = Run(browser, oracle, width, height, ratio, scale)
+            browser.open(server.base + f"?tick={FIXED_TICK}" + (f"&{query}" if query else ""))
+            wait_for(f"{label}: the first frame", START_DEADLINE, lambda: browser.frames() > 0)
+            run.check_screen_setup()
+            run.wait_for_screen(f"{label}: first screen", view)
+            say(f"{label} ({ratio} device pixels per CSS pixel{', ' + query if query else ''}): "
+                f"scale {scale}, every view pixel {scale} x {scale} device pixels, black around")
+        browser.window(1280, 720, 1)
+        browser.open(server.base + f"?tick={FIXED_TICK}&scale=4")
+        wait_for(f"a scale too large, the line {TOO_LARGE_LINE!r}", STEP_DEADLINE,
+                 lambda: browser.line() == TOO_LARGE_LINE)
+        say("a fixed scale too large for the window is refused in one line")
+
+
+def case_window_changes(page, oracle, new_browser):
+    """A resize, a zoom and fullscreen mid-flight: the view whole and centred again each time at
+    the new window's scale, the camera unchanged, the next move exact."""
+    with session(page, new_browser) as (browser, server):
+        browser.window(800, 600, 1)
+        run = Run(browser, oracle, 800, 600, 1)
+        run.start(server.base + f"?tick={FIXED_TICK}", FIXED_TICK)
+        run.capture_pointer((400, 300))
+        run.move("before the window changes", 25, -12)
+        for label, width, height, ratio in [("a resize to 1920 x 1080", 1920, 1080, 1),
+                                            ("a zoom to 200%", 960, 540, 2),
+                                            ("a resize below the first window", 700, 500, 2),
+                                            ("a phone turned", 390, 844, 3)]:
+            browser.window(width, height, ratio)
+            run.relaid(label, width, height, ratio)
+            run.move(f"after {label}", 13, -21)
+            say(f"after {label}: scale {run.layout.scale}, the view at ({run.layout.left}, "
+                f"{run.layout.top}), the next move exact")
+        browser.window(1280, 720, 1)
+        run.relaid("back to 1280 x 720", 1280, 720, 1)
+        # The button on the black around the view asks for fullscreen, a double-click too; neither
+        # ends the program or draws a frame.
+        button = browser.js("var b = document.getElementById('fullscreen').getBoundingClientRect();"
+                            "return [b.left + b.width / 2, b.top + b.height / 2];")
+        browser.js("document.exitPointerLock();")
+        wait_for("the line asking for a click", STEP_DEADLINE, lambda: browser.line() == CLICK_LINE)
+        frames = browser.frames()
+        browser.click(*button)
+        wait_for("fullscreen after the button", STEP_DEADLINE, lambda: browser.js(
+            "return document.fullscreenElement === document.documentElement;"))
+        browser.window(1280, 720, 1)  # fullscreen's window (the emulated one stays)
+        browser.js("document.exitFullscreen();")
+        wait_for("fullscreen left", STEP_DEADLINE,
+                 lambda: browser.js("return document.fullscreenElement === null;"))
+        browser.double_click(640, 600)
+        wait_for("fullscreen after a double-click", STEP_DEADLINE, lambda: browser.js(
+            "return document.fullscreenElement === document.documentElement;"))
+        browser.js("document.exitFullscreen();")
+        if browser.line() not in (CLICK_LINE, ""):
+            raise Failure(f"after fullscreen the line says {browser.line()!r}")
+        run.wait_for_screen("after fullscreen", run.last_view)
+        run.capture_pointer((640, 360))
+        run.move("after fullscreen", -9, 4)
+        if browser.frames() != frames + 1:
+            raise Failure("fullscreen drew frames of its own or ended the program")
+        say("the fullscreen button and a double-click enter fullscreen; the program goes on")
+        run.end()
+
+
+def case_touch(page, oracle, new_browser):
+    """A phone: touch, no pointer lock; a drag steers exactly, a tap ends nothing."""
+    with session(page, new_browser) as (browser, server):
+        browser.window(390, 844, 3)
+        browser.touch_device()
+        run = Run(browser, oracle, 390, 844, 3)
+        browser.open(server.base + f"?tick={FIXED_TICK}")
+        wait_for("the first frame", START_DEADLINE, lambda: browser.frames() > 0)
+        run.tick = FIXED_TICK
+        run.camera = [CAMERA_START, CAMERA_START]
+        run.wait_for_screen("first screen", oracle.frame(FIXED_TICK, *run.camera))
+        wait_for(f"the line {TOUCH_LINE!r}", STEP_DEADLINE, lambda: browser.line() == TOUCH_LINE)
+        browser.tap(195, 300)
+        finger = [195, 400]
+
+        def drag(dx, dy):
+            browser.touch("touchStart", *finger)
+            finger[0] += dx
+            finger[1] += dy
+            browser.touch("touchMove", *finger)
+            browser.touch("touchEnd", *finger)
+
+        for label, dx, dy in [("drag right-up", 30, -20), ("drag back", -31, 22),
+                              ("one up", 0, -1), ("long drag", 150, -300)]:
+            run.move(label, dx, dy, drag)
+            finger[:] = [195, 400]
+        if browser.js("return document.pointerLockElement;") is not None:
+            raise Failure("a touch device asked for the pointer lock")
+        say("a tap ends nothing and asks no pointer lock; each drag moves the view exactly")
+
+
+LONG_TICK = "9" * 30
+
+
+def check_line_fits(browser, label, width):
+    box = browser.js("""
+        var line = document.getElementById('line');
+        var box = line.getBoundingClientRect();
+        return [box.left, box.right, line.scrollWidth <= line.clientWidth, innerWidth,
+                Math.round(box.height)];""")
+    if box[0] < 0 or box[1] > box[3] or not box[2]:
+        raise Failure(f"{label} at {width} CSS pixels: the line runs from {box[0]} to {box[1]} in "
+                      f"a window {box[3]} wide (its text fits inside: {box[2]})")
+    say(f"{label} at {width} CSS pixels: the line fits, {box[4]} CSS pixels high")
+
+
+def case_missing_wasm(page, new_browser, **_):
+    """The page without its .wasm: one plain line; it and the longest refusal wrap within a
+    window down to 320 CSS pixels wide."""
+    with tempfile.TemporaryDirectory(prefix="mirn-page-") as copy:
+        for name in os.listdir(page):
+            if name != "mirn.wasm":
+                shutil.copy(os.path.join(page, name), copy)
+        cases = [(copy, "missing mirn.wasm", "?tick=5", "mirn could not load mirn.wasm: 404"),
+                 (page, "a long bad tick", "?tick=" + LONG_TICK,
+                  refusal("tick", LONG_TICK, 0, 4294967295))]
+        for folder, label, query, line in cases:
+            with session(folder, new_browser) as (browser, server):
+                for width in (320, 800):
+                    browser.window(width, 568, 2)
+                    browser.open(server.base + query)
+                    wait_for(f"{label}: the line {line!r}", STEP_DEADLINE,
+                             lambda: browser.line() == line)
+                    check_line_fits(browser, label, width)
+
+
+def case_plain_program(page, oracle, new_browser):
+    """A browser with WebAssembly but without its SIMD extension: the plain program, exact."""
+    with session(page, new_browser, simd=False) as (browser, server):
+        browser.window(800, 600, 1)
+        run = Run(browser, oracle, 800, 600, 1)
+        run.start(server.base + f"?tick={FIXED_TICK}", FIXED_TICK)
+        names = fetched(browser)
+        if "mirn-plain.wasm" not in names or "mirn.wasm" in names or "mirn.js" in names:
+            raise Failure(f"without SIMD the browser fetched {names}, expected the plain program only")
+        run.capture_pointer((400, 300))
+        run.steer()
+        run.end()
+        say(f"without SIMD the page fetched {', '.join(names)}; every frame exact")
+
+
 CASES = {"page_files": case_page_files, "bad_ticks": case_bad_ticks,
-         "no_webassembly": case_no_webassembly,
+         "no_webassembly": case_no_webassembly, "scale_choice": case_scale_choice,
+         "window_changes": case_window_changes, "touch": case_touch,
+         "missing_wasm": case_missing_wasm, "plain_program": case_plain_program,
          **{name: functools.partial(case_program_run, name) for name in PROGRAM_RUNS}}
 
 
@@ -602,7 +923,7 @@ def main():
             chromium = chromedriver = None
         oracle = Oracle(options.oracle, options.out)
         CASES[options.case](page=options.page, oracle=oracle,
-                            new_browser=lambda: Browser(chromium, chromedriver))
+                            new_browser=lambda **options: Browser(chromium, chromedriver, **options))
     except Failure as failure:
         say(f"FAILED: {failure}")
         return 1

@@ -8,9 +8,10 @@ Runs on the harness of browser_test.py (its server, browser, waits and expected 
 browser engine that harness drives runs these cases too. Expected pictures come from
 mirn-view-oracle (frames) and mirn-snapshot (maps and passes). Cases:
 
-  gallery_tiles   a window that holds 24 tiles: every tile is its world's first view, byte for
-                  byte, labelled with its tick, the ticks stepping from world to world; prints the
-                  time to fill the page and the slowest tile
+  gallery_tiles   a window that holds 24 tiles, with the program built with SIMD and without:
+                  every tile is its world's first view, byte for byte, labelled with its tick, the
+                  ticks stepping from world to world; prints the time to fill the page and the
+                  slowest tile
   gallery_paging  next, previous and random runs, the wrap at both ends of the ticks, and a tile's
                   click opening the viewer on its world with the scale kept
   bad_addresses   a table of bad ?from= (gallery) and ?tick= (explainer) values, each refused in
@@ -100,35 +101,44 @@ def gallery_ticks(browser):
 
 def case_gallery_tiles(page, oracle, new_browser, **_):
     width, height = gallery_size()
-    with harness.session(page, new_browser) as (browser, server):
-        browser.screen_size(width, height, 1)
-        count = open_gallery(browser, server, "?from=65530")
-        if count != GALLERY_COLUMNS * GALLERY_ROWS:
-            raise Failure(f"a {width} x {height} window holds {count} tiles, expected "
-                          f"{GALLERY_COLUMNS * GALLERY_ROWS}")
-        tiles = gallery_ticks(browser)
-        expected_ticks = [65530]
-        while len(expected_ticks) < count:
-            expected_ticks.append(next_world_tick(expected_ticks[-1]))
-        got_ticks = [tick for tick, _, _ in tiles]
-        if got_ticks != expected_ticks:
-            raise Failure(f"the tiles show ticks {got_ticks}, expected {expected_ticks}")
-        for index, (tick, label, link) in enumerate(tiles):
-            if label != str(tick) or link != f"index.html?tick={tick}":
-                raise Failure(f"tile {index}: label {label!r} and link {link!r} for tick {tick}")
-            w, h, rgba = canvas_bytes(browser, f"return document.querySelectorAll('.tile canvas')[{index}];")
-            expected = rgba_of_bgr(oracle.frame(tick, harness.CAMERA_START, harness.CAMERA_START))
-            if (w, h) != (harness.FRAME_WIDTH, harness.FRAME_HEIGHT) or rgba != expected:
-                kept = keep(oracle, w, h, rgba, f"tile-{tick}")
-                raise Failure(f"tile of tick {tick} ({w} x {h}): "
-                              f"{first_pixel_difference(w, expected, rgba)}; kept {kept}")
-        fill_ms, draw_ms, slowest_ms = browser.js(
-            "var t = document.getElementById('tiles');"
-            "return [t.dataset.fillMs, t.dataset.drawMs, t.dataset.slowestTileMs];")
-        say(f"{count} tiles, each its world's first view byte for byte (ticks 65530 to "
-            f"{expected_ticks[-1]}, across the 16-bit wrap); the page filled in {fill_ms} ms, "
-            f"drawing took {float(draw_ms) / count:.1f} ms a tile (world, frame and canvas), "
-            f"the slowest {slowest_ms} ms")
+    for simd, program in ((True, "mirn.wasm"), (False, "mirn-plain.wasm")):
+        with harness.session(page, new_browser, simd=simd) as (browser, server):
+            browser.window(width, height, 1)
+            count = open_gallery(browser, server, "?from=65530")
+            names = harness.fetched(browser)
+            if program not in names or len([name for name in names if name.endswith(".wasm")]) != 1:
+                raise Failure(f"{'with' if simd else 'without'} SIMD the gallery fetched {names}, "
+                              f"expected {program} alone")
+            check_gallery_tiles(browser, oracle, count, width, height, program)
+
+
+def check_gallery_tiles(browser, oracle, count, width, height, program):
+    if count != GALLERY_COLUMNS * GALLERY_ROWS:
+        raise Failure(f"a {width} x {height} window holds {count} tiles, expected "
+                      f"{GALLERY_COLUMNS * GALLERY_ROWS}")
+    tiles = gallery_ticks(browser)
+    expected_ticks = [65530]
+    while len(expected_ticks) < count:
+        expected_ticks.append(next_world_tick(expected_ticks[-1]))
+    got_ticks = [tick for tick, _, _ in tiles]
+    if got_ticks != expected_ticks:
+        raise Failure(f"the tiles show ticks {got_ticks}, expected {expected_ticks}")
+    for index, (tick, label, link) in enumerate(tiles):
+        if label != str(tick) or link != f"index.html?tick={tick}":
+            raise Failure(f"tile {index}: label {label!r} and link {link!r} for tick {tick}")
+        w, h, rgba = canvas_bytes(browser, f"return document.querySelectorAll('.tile canvas')[{index}];")
+        expected = rgba_of_bgr(oracle.frame(tick, harness.CAMERA_START, harness.CAMERA_START))
+        if (w, h) != (harness.FRAME_WIDTH, harness.FRAME_HEIGHT) or rgba != expected:
+            kept = keep(oracle, w, h, rgba, f"tile-{tick}")
+            raise Failure(f"{program}: tile of tick {tick} ({w} x {h}): "
+                          f"{first_pixel_difference(w, expected, rgba)}; kept {kept}")
+    fill_ms, draw_ms, slowest_ms = browser.js(
+        "var t = document.getElementById('tiles');"
+        "return [t.dataset.fillMs, t.dataset.drawMs, t.dataset.slowestTileMs];")
+    say(f"{program}: {count} tiles, each its world's first view byte for byte (ticks 65530 to "
+        f"{expected_ticks[-1]}, across the 16-bit wrap); the page filled in {fill_ms} ms, "
+        f"drawing took {float(draw_ms) / count:.1f} ms a tile (world, frame and canvas), "
+        f"the slowest {slowest_ms} ms")
 
 
 def link_of(browser, name):
@@ -140,7 +150,7 @@ def case_gallery_paging(page, oracle, new_browser, **_):
     # keep their own pixels.
     width, height = EDGE + 2 * TILE_WIDTH, BAR_HEIGHT + TILE_HEIGHT
     with harness.session(page, new_browser) as (browser, server):
-        browser.screen_size(width, height, 2)  # two device pixels per CSS pixel
+        browser.window(width, height, 2)  # two device pixels per CSS pixel
         runs = [  # the address's query, the ticks shown, next's and previous' first ticks
             ("", [0, 2], 4, TICKS - 4),
             ("?from=7", [7, 8], 10, 2),
@@ -186,10 +196,9 @@ def case_gallery_paging(page, oracle, new_browser, **_):
                  lambda: browser.js("return location.pathname + location.search;") ==
                  "/index.html?tick=3002&scale=1")
         wait_for("the viewer's first frame", harness.START_DEADLINE, lambda: browser.frames() > 0)
-        screen_width, screen_height, rgba = browser.canvas()
-        left, top = harness.view_origin(screen_width, screen_height)
-        if harness.view_bgr(screen_width, rgba, left, top) != oracle.frame(3002, 1000, 1000):
-            raise Failure("the viewer opened from the tile of tick 3002 does not show that world")
+        viewer = harness.Run(browser, oracle, width, height, 2, scale=1)
+        viewer.wait_for_screen("the viewer opened from the tile of tick 3002, at scale 1",
+                               oracle.frame(3002, harness.CAMERA_START, harness.CAMERA_START))
         say("next, previous and random runs lead where they say, across both ends of the ticks, "
             "with the scale kept; a tile opens index.html?tick=N&scale=S")
 
@@ -282,7 +291,7 @@ def case_explain_views(page, oracle, snapshot, out, new_browser, **_):
     tick = EXPLAIN_TICK
     width, height = EXPLAIN_SIZE
     with harness.session(page, new_browser) as (browser, server):
-        browser.screen_size(width, height, 1)
+        browser.window(width, height, 1)
         browser.open(server.base + f"explain.html?tick={tick}")
 
         def frames():
@@ -393,7 +402,8 @@ def main():
         oracle = harness.Oracle(options.oracle, options.out)
         CASES[options.case](page=options.page, oracle=oracle, snapshot=options.snapshot,
                             out=options.out,
-                            new_browser=lambda: harness.Browser(chromium, chromedriver))
+                            new_browser=lambda **options: harness.Browser(chromium, chromedriver,
+                                                                          **options))
     except Failure as failure:
         say(f"FAILED: {failure}")
         return 1

@@ -1,5 +1,6 @@
-// The web program's ?tick= reading: which addresses pick a world, which leave it to the clock,
-// and which are refused with a line that quotes what was given.
+// The web program's ?tick= and ?scale= reading: which addresses pick a world or a scale, which
+// leave them to the clock or the page, and which are refused with a line that quotes what was
+// given.
 #include "web/tick_query.h"
 
 #include <gtest/gtest.h>
@@ -89,6 +90,53 @@ TEST_P(BadTicks, AreRefusedWithOneLine) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Queries, BadTicks, ::testing::ValuesIn(bad_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ScaleCase {
+    const char* name;
+    const char* query;
+    ScaleSource source;
+    int scale;
+    const char* line; // bad: a part of the line
+};
+
+const ScaleCase scale_cases[] = {
+    {"no_query", "", ScaleSource::largest, 0, ""},
+    {"other_parameters_only", "?tick=5&scales=2&x=scale", ScaleSource::largest, 0, ""},
+    {"smallest", "?scale=1", ScaleSource::fixed, 1, ""},
+    {"largest", "?scale=16", ScaleSource::fixed, 16, ""},
+    {"among_others", "?tick=9&scale=3&b", ScaleSource::fixed, 3, ""},
+    {"leading_zero", "?scale=04", ScaleSource::fixed, 4, ""},
+    {"zero", "?scale=0", ScaleSource::bad, 0,
+     "mirn cannot start: scale must be a whole number from 1 to 16, not \"0\"."},
+    {"one_past_largest", "?scale=17", ScaleSource::bad, 0, "not \"17\"."},
+    {"empty", "?scale=", ScaleSource::bad, 0, "not \"\"."},
+    {"negative", "?scale=-2", ScaleSource::bad, 0, "not \"-2\"."},
+    {"fraction", "?scale=1.5", ScaleSource::bad, 0, "not \"1.5\"."},
+    {"twice", "?scale=2&scale=2", ScaleSource::bad, 0,
+     "mirn cannot start: the address gives scale 2 times; give it once."},
+};
+
+void PrintTo(const ScaleCase& scale, std::ostream* out) {
+    *out << scale.query;
+}
+
+class Scales : public ::testing::TestWithParam<ScaleCase> {};
+
+TEST_P(Scales, GiveTheirSourceOrOneLine) {
+    const ScaleChoice choice = choose_scale(GetParam().query);
+    EXPECT_EQ(choice.source, GetParam().source) << GetParam().query << ": " << choice.line;
+    if (GetParam().source == ScaleSource::fixed) {
+        EXPECT_EQ(choice.scale, GetParam().scale) << GetParam().query;
+    }
+    if (GetParam().source == ScaleSource::bad) {
+        const std::string line = choice.line;
+        EXPECT_NE(line.find(GetParam().line), std::string::npos) << line;
+        EXPECT_EQ(line.find('\n'), std::string::npos) << line;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Queries, Scales, ::testing::ValuesIn(scale_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

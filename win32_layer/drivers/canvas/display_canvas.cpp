@@ -1,326 +1,204 @@
-// The display driver for a web page: the page's canvas (id "screen") is the screen, sized at
-// start-up to the browser window in CSS pixels, one canvas pixel to one CSS pixel. This is the
-// only file that talks to the page; it needs nothing but the browser (no port, no library).
+// The display driver for a web page: the page's canvas (id "screen") is the screen. This file and
+// its JavaScript (display_canvas.js, linked with --js-library) are all that talk to the page; they
+// need nothing but the browser (no port, no library).
 //
-// Pointer: the browser's pointer cannot be moved by a page, so the driver keeps a virtual one.
-// A click on the page captures the real pointer (Pointer Lock, which hides it); from then on each
-// movement moves the virtual pointer by the same amount, kept inside the screen as a real pointer
-// is, and arrives as motion to its new position. Warping resets the virtual pointer to the target,
-// so after SetCursorPos(200, 200) the next motion is (200, 200) plus the movement since: the
-// shell's steering works as on the desktop. Without the lock, movement is ignored, and the page's
-// one line says to click.
+// Screen: the program sees the window's size in device pixels divided by a whole-number scale
+// (?scale=, or the largest that holds the view), fixed for the run, and every screen pixel is
+// scale x scale device pixels of a canvas that holds exactly the window's device pixels. When the
+// window changes (a resize, a zoom, fullscreen, a turned phone) the canvas is laid out anew at the
+// new window's largest scale (or the fixed one) with the view where a fresh start would draw it
+// (canvas_layout.h), and the program gets an expose, so it draws its screen again.
+//
+// Pointer: the browser's pointer cannot be moved by a page, so the driver keeps a virtual one in
+// device pixels. A click on the page captures the real pointer (Pointer Lock, which hides it);
+// from then on each movement moves the virtual pointer by the same amount, kept inside the screen
+// as a real pointer is, and arrives as motion to the screen pixel under it. On a touch screen a
+// finger's movement since the last touch event does the same, without a lock. Warping puts the
+// virtual pointer on the target, so after SetCursorPos(200, 200) the next motion is (200, 200)
+// plus the movement since: the shell's steering works as on the desktop. Without the lock or a
+// finger, movement is ignored, and the page's one line says how to steer.
 //
 // Keys: the browser's key names are turned into the key codes of display.h (a key with a
-// character gives its character, letters in lower case). Escape stays the browser's: it releases
-// the pointer lock and never reaches the program.
+// character gives its character, letters in lower case), from the table below. Escape stays the
+// browser's: it releases the pointer lock or leaves fullscreen and never reaches the program.
 //
 // Waiting: the program's loop blocks in display_wait, which sleeps through Asyncify
 // (emscripten_sleep) in short steps while the page's handlers queue events, until one arrives.
 #include "win32_layer/drivers/canvas/display_canvas.h"
 #include "win32_layer/display.h"
+#include "win32_layer/drivers/canvas/canvas_layout.h"
 
 #include <emscripten.h>
 
 #include <cstdio>
 
+// The page's side (display_canvas.js). Pointers are into the program's memory.
+extern "C" {
+void canvas_define_say();
+void canvas_say(const char* line);
+int canvas_query(char* text, int capacity);
+void canvas_show_world(std::uint32_t tick, int to_address, const char* title);
+void canvas_window_size(int* width, int* height);
+void canvas_define_key(const char* name, std::uint32_t code);
+void canvas_define_input(const int* kinds, const int* modifiers, const char* const* lines);
+int canvas_open();
+int canvas_lay_out(int device_width, int device_height, int scale, int screen_width,
+                   int screen_height, int origin_x, int origin_y);
+void canvas_start();
+void canvas_close();
+void canvas_show_cursor(int visible);
+void canvas_warp(int x, int y);
+void canvas_fill(int x, int y, int width, int height, std::uint32_t rgb);
+void canvas_copy(int x, int y, int width, int height, const void* pixels, int stride);
+int canvas_take_event(int* out, int count);
+void canvas_present();
+}
+
 namespace {
 
 constexpr int WAIT_STEP_MS = 4; // the browser's shortest timer step: below a frame's time
 constexpr int EVENT_FIELDS = 5; // kind, x, y, key, modifiers
+// The page's own event: the window changed. Outside DisplayEventKind, never handed on.
+constexpr int RESIZE_KIND = 0xFF;
 
 const char CLICK_LINE[] = "Click to steer with the mouse; any character key ends mirn.";
+const char TOUCH_LINE[] = "Drag to steer.";
 const char REFUSED_LINE[] = "The browser did not capture the pointer: click again to steer.";
 
-char error_text[128] = "";
+// The browser's key names (KeyboardEvent.key; ":right" marks the right-hand one of a pair) and
+// their codes; a key not named here and without a character gives OTHER_KEY.
+struct KeyName {
+    const char* name;
+    std::uint32_t code;
+};
+constexpr KeyName KEY_NAMES[] = {
+    {"Enter", KEY_RETURN},     {"Backspace", KEY_BACKSPACE},
+    {"Tab", KEY_TAB},          {"Delete", KEY_DELETE},
+    {"ArrowRight", KEY_RIGHT}, {"ArrowLeft", KEY_LEFT},
+    {"ArrowDown", KEY_DOWN},   {"ArrowUp", KEY_UP},
+    {"Control", KEY_LCTRL},    {"Shift", KEY_LSHIFT},
+    {"Alt", KEY_LALT},         {"Shift:right", KEY_RSHIFT},
+};
+constexpr std::uint32_t OTHER_KEY = KEY_SCANCODE_BIT;
+constexpr int FUNCTION_KEYS = 12; // F1..F12, consecutive codes
+static_assert(KEY_F12 - KEY_F1 == FUNCTION_KEYS - 1);
+
+char error_text[200] = "";
 bool is_open = false;
+int fixed_scale = 0; // 0: the largest that holds the view
 
-} // namespace
+// The layout now: the window in device pixels, the scale, the program's screen (made at opening,
+// then kept) and where it sits on the canvas.
+int window_width = 0;
+int window_height = 0;
+int scale = 1;
+CanvasScreen screen = {0, 0};
 
-// The page's side, in JavaScript: clang-format would split its === operators.
-// clang-format off
-// Makes Module.sayLine, the one writer of the page's line (hidden while its text is ""): the start-up
-// code speaks through it before the canvas opens, the page's handlers after.
-EM_JS(void, canvas_define_say, (), {
-    if (!Module.sayLine) {
-        Module.sayLine = function(text) {
-            var line = document.getElementById("line");
-            if (line) {
-                line.textContent = text;
-                line.hidden = text === "";
-            }
-        };
+void define_input() {
+    for (const KeyName& key : KEY_NAMES) {
+        canvas_define_key(key.name, key.code);
     }
-});
-
-// Sets up the page's state and handlers once; gives the window's size in CSS pixels, or 0 x 0 when
-// the page has no canvas.
-EM_JS(void, canvas_open, (int* width, int* height, const char* click_line, const char* refused_line), {
-    var canvas = document.getElementById("screen");
-    if (!canvas || !canvas.getContext) {
-        HEAP32[width >> 2] = 0;
-        HEAP32[height >> 2] = 0;
-        return;
+    for (int number = 1; number <= FUNCTION_KEYS; ++number) {
+        char name[4];
+        std::snprintf(name, sizeof name, "F%d", number);
+        canvas_define_key(name, KEY_F1 + static_cast<std::uint32_t>(number - 1));
     }
-    var page = Module.page;
-    if (!page) {
-        page = Module.page = {
-            canvas : canvas,
-            context : null,
-            image : null,
-            events : [],
-            running : false,
-            locked : false,
-            pointerX : 0,
-            pointerY : 0,
-            width : 0,
-            height : 0,
-            frames : 0,
-            clickLine : UTF8ToString(click_line),
-            refusedLine : UTF8ToString(refused_line)
-        };
-        var say = Module.sayLine;
-        page.say = say;
-        var push = function(kind, x, y, key, modifiers) {
-            var last = page.events[page.events.length - 1];
-            if (kind === 0 && last && last[0] === 0) {
-                last[1] = x; // motion piled up since the last look merges into one
-                last[2] = y;
-                return;
-            }
-            page.events.push([ kind, x, y, key, modifiers ]);
-        };
-        page.push = push;
-        // The lock is granted only to a request made inside the user's own click.
-        document.addEventListener("click", function() {
-            if (!page.running || page.locked) {
-                return;
-            }
-            var request = canvas.requestPointerLock();
-            if (request && request.catch) {
-                request.catch(function() {
-                    if (page.running && !page.locked) {
-                        say(page.refusedLine);
-                    }
-                });
-            }
-        });
-        document.addEventListener("pointerlockchange", function() {
-            page.locked = document.pointerLockElement === canvas;
-            if (page.running) {
-                say(page.locked ? "" : page.clickLine);
-            }
-        });
-        document.addEventListener("pointerlockerror", function() {
-            if (page.running) {
-                say(page.refusedLine);
-            }
-        });
-        document.addEventListener("mousemove", function(event) {
-            if (!page.running || !page.locked) {
-                return;
-            }
-            var x = page.pointerX + (event.movementX | 0);
-            var y = page.pointerY + (event.movementY | 0);
-            page.pointerX = Math.max(0, Math.min(page.width - 1, x));
-            page.pointerY = Math.max(0, Math.min(page.height - 1, y));
-            push(0, page.pointerX, page.pointerY, 0, 0);
-        });
-        // Key codes of display.h: characters as themselves (letters lower case), control keys as
-        // their codes, every other key with the scancode bit 0x40000000.
-        var named = {
-            Enter : 0x0D,
-            Backspace : 0x08,
-            Tab : 0x09,
-            Delete : 0x7F,
-            ArrowRight : 0x4000004F,
-            ArrowLeft : 0x40000050,
-            ArrowDown : 0x40000051,
-            ArrowUp : 0x40000052,
-            Control : 0x400000E0,
-            Shift : 0x400000E1,
-            Alt : 0x400000E2
-        };
-        var keyCode = function(event) {
-            var key = event.key || "";
-            var first = key.codePointAt(0);
-            if (key.length === 1 || (key.length === 2 && first > 0xFFFF)) {
-                return first >= 0x41 && first <= 0x5A ? first + 0x20 : first;
-            }
-            if (key === "Escape") {
-                return -1; // the browser's own key
-            }
-            if (key === "Shift" && event.location === 2) {
-                return 0x400000E5;
-            }
-            var match = /^F([0-9]+)$/.exec(key);
-            if (match && match[1] >= 1 && match[1] <= 12) {
-                return 0x40000039 + (match[1] | 0);
-            }
-            return named[key] !== undefined ? named[key] : 0x40000000;
-        };
-        var modifiers = function(event) {
-            return (event.shiftKey ? 1 : 0) | (event.ctrlKey ? 2 : 0) | (event.altKey ? 4 : 0) |
-                   (event.getModifierState && event.getModifierState("CapsLock") ? 8 : 0) |
-                   (event.getModifierState && event.getModifierState("NumLock") ? 16 : 0);
-        };
-        var onKey = function(kind) {
-            return function(event) {
-                var code = keyCode(event);
-                if (page.running && code >= 0) {
-                    push(kind, 0, 0, code, modifiers(event));
-                }
-            };
-        };
-        window.addEventListener("keydown", onKey(1));
-        window.addEventListener("keyup", onKey(2));
+    canvas_define_key("", OTHER_KEY);
+    const int kinds[] = {static_cast<int>(DisplayEventKind::motion),
+                         static_cast<int>(DisplayEventKind::key_down),
+                         static_cast<int>(DisplayEventKind::key_up), RESIZE_KIND};
+    const int modifiers[] = {KEY_MOD_SHIFT, KEY_MOD_CTRL, KEY_MOD_ALT, KEY_MOD_CAPS, KEY_MOD_NUM};
+    const char* const lines[] = {CLICK_LINE, TOUCH_LINE, REFUSED_LINE};
+    canvas_define_input(kinds, modifiers, lines);
+}
+
+int scale_for(int device_width, int device_height) {
+    return fixed_scale != 0 ? fixed_scale : canvas_largest_scale(device_width, device_height);
+}
+
+// Lays the canvas out for the window as it is now; false when the page gives no 2-D context.
+// With only_changed, a window that asks for the layout already there keeps it (and *changed says
+// whether it did not).
+bool lay_out(bool only_changed, bool* changed) {
+    int width = 0;
+    int height = 0;
+    canvas_window_size(&width, &height);
+    const int new_scale = scale_for(width, height);
+    *changed =
+        !(only_changed && width == window_width && height == window_height && new_scale == scale);
+    if (!*changed) {
+        return true;
     }
-    HEAP32[width >> 2] = window.innerWidth | 0;
-    HEAP32[height >> 2] = window.innerHeight | 0;
-});
-
-// Sizes the canvas to the screen (one canvas pixel per CSS pixel, shown unsmoothed), black, and
-// starts taking input.
-EM_JS(int, canvas_create_window, (int width, int height), {
-    var page = Module.page;
-    var canvas = page.canvas;
-    canvas.width = width;
-    canvas.height = height;
-    canvas.style.width = width + "px";
-    canvas.style.height = height + "px";
-    page.context = canvas.getContext("2d", {alpha : false});
-    if (!page.context) {
-        return 0;
-    }
-    page.context.imageSmoothingEnabled = false;
-    page.context.fillStyle = "#000000";
-    page.context.fillRect(0, 0, width, height);
-    page.width = width;
-    page.height = height;
-    page.events = [];
-    page.running = true;
-    canvas.hidden = false;
-    page.say(page.locked ? "" : page.clickLine);
-    return 1;
-});
-
-// Stops taking input and lets the pointer go; the canvas keeps its last picture.
-EM_JS(void, canvas_close, (), {
-    var page = Module.page;
-    if (!page) {
-        return;
-    }
-    page.running = false;
-    page.events = [];
-    if (document.pointerLockElement === page.canvas && document.exitPointerLock) {
-        document.exitPointerLock();
-    }
-});
-
-EM_JS(void, canvas_show_cursor, (int visible), {
-    Module.page.canvas.style.cursor = visible ? "default" : "none";
-});
-
-EM_JS(void, canvas_warp, (int x, int y), {
-    var page = Module.page;
-    page.pointerX = x;
-    page.pointerY = y;
-    page.push(0, x, y, 0, 0);
-});
-
-EM_JS(void, canvas_fill, (int x, int y, int width, int height, int red, int green, int blue), {
-    var context = Module.page.context;
-    context.fillStyle = "rgb(" + red + "," + green + "," + blue + ")";
-    context.fillRect(x, y, width, height);
-});
-
-// Blue, green, red rows from the program's memory into the canvas, opaque.
-EM_JS(void, canvas_copy, (int x, int y, int width, int height, const void* pixels, int stride), {
-    var page = Module.page;
-    if (!page.image || page.image.width !== width || page.image.height !== height) {
-        page.image = page.context.createImageData(width, height);
-    }
-    var out = page.image.data;
-    var at = 0;
-    for (var row = 0; row < height; ++row) {
-        var from = pixels + row * stride;
-        for (var end = from + width * 3; from < end; from += 3) {
-            out[at] = HEAPU8[from + 2];
-            out[at + 1] = HEAPU8[from + 1];
-            out[at + 2] = HEAPU8[from];
-            out[at + 3] = 255;
-            at += 4;
-        }
-    }
-    page.context.putImageData(page.image, x, y);
-    page.frames += 1;
-    page.canvas.dataset.frames = page.frames;
-    if (page.frames === 1) {
-        page.canvas.dataset.firstFrameMs = Math.round(performance.now());
-    }
-});
-
-// The oldest queued event into out (count ints); 0 when none is queued.
-EM_JS(int, canvas_take_event, (int* out, int count), {
-    var page = Module.page;
-    if (!page || !page.running || page.events.length === 0) {
-        return 0;
-    }
-    var event = page.events.shift();
-    for (var i = 0; i < count; ++i) {
-        HEAP32[(out >> 2) + i] = event[i];
-    }
-    return 1;
-});
-
-EM_JS(int, canvas_query, (char* text, int capacity), {
-    var query = window.location.search || "";
-    stringToUTF8(query, text, capacity);
-    return lengthBytesUTF8(query);
-});
-
-EM_JS(void, canvas_say, (const char* line), {
-    Module.sayLine(UTF8ToString(line));
-});
-
-// clang-format on
-
-namespace {
+    window_width = width;
+    window_height = height;
+    scale = new_scale;
+    const CanvasOrigin origin =
+        canvas_screen_origin(window_width, window_height, scale, screen.width, screen.height);
+    return canvas_lay_out(window_width, window_height, scale, screen.width, screen.height, origin.x,
+                          origin.y) != 0;
+}
 
 bool take_event(DisplayEvent* event) {
     int fields[EVENT_FIELDS];
-    if (!is_open || canvas_take_event(fields, EVENT_FIELDS) == 0) {
-        return false;
+    while (is_open && canvas_take_event(fields, EVENT_FIELDS) != 0) {
+        if (fields[0] == RESIZE_KIND) {
+            bool changed = false;
+            if (!lay_out(true, &changed) || !changed) {
+                continue; // unchanged, or nothing to draw on until the next change
+            }
+            *event = {DisplayEventKind::expose, 0, 0, 0, 0};
+            return true;
+        }
+        event->kind = static_cast<DisplayEventKind>(fields[0]);
+        // Motion comes in device pixels; the virtual pointer stays inside the screen.
+        event->x = fields[1] / scale;
+        event->y = fields[2] / scale;
+        event->key = static_cast<std::uint32_t>(fields[3]);
+        event->modifiers = static_cast<std::uint32_t>(fields[4]);
+        return true;
     }
-    event->kind = static_cast<DisplayEventKind>(fields[0]);
-    event->x = fields[1];
-    event->y = fields[2];
-    event->key = static_cast<std::uint32_t>(fields[3]);
-    event->modifiers = static_cast<std::uint32_t>(fields[4]);
-    return true;
+    return false;
 }
-
-int open_width = 0;
-int open_height = 0;
 
 } // namespace
 
 bool display_open(int* width, int* height) {
     if (!is_open) {
         canvas_define_say();
-        canvas_open(&open_width, &open_height, CLICK_LINE, REFUSED_LINE);
-        if (open_width <= 0 || open_height <= 0) {
+        define_input();
+        if (canvas_open() == 0) {
             std::snprintf(error_text, sizeof error_text,
-                          "the page has no canvas with the id \"screen\", or no room for one");
+                          "the page has no canvas with the id \"screen\"");
             return false;
         }
+        canvas_window_size(&window_width, &window_height);
+        const int chosen = scale_for(window_width, window_height);
+        const CanvasScreen at_chosen = canvas_screen_at(window_width, window_height, chosen);
+        if (fixed_scale > 1 &&
+            (at_chosen.width < CANVAS_LEAST_WIDTH || at_chosen.height < CANVAS_LEAST_HEIGHT)) {
+            std::snprintf(error_text, sizeof error_text,
+                          "scale %d is too large: a window of %d x %d device pixels divided by %d "
+                          "is %d x %d, smaller than %d x %d (the view and the pointer's home); "
+                          "the largest scale here is %d",
+                          fixed_scale, window_width, window_height, fixed_scale, at_chosen.width,
+                          at_chosen.height, CANVAS_LEAST_WIDTH, CANVAS_LEAST_HEIGHT,
+                          canvas_largest_scale(window_width, window_height));
+            return false;
+        }
+        if (at_chosen.width <= 0 || at_chosen.height <= 0) {
+            std::snprintf(error_text, sizeof error_text, "the window has no room for a screen");
+            return false;
+        }
+        screen = at_chosen;
         is_open = true;
     }
-    *width = open_width;
-    *height = open_height;
+    *width = screen.width;
+    *height = screen.height;
     return true;
 }
 
 void display_close() {
+    canvas_present();
     canvas_close();
     is_open = false;
 }
@@ -330,10 +208,12 @@ bool display_create_window() {
         std::snprintf(error_text, sizeof error_text, "the display is not open");
         return false;
     }
-    if (canvas_create_window(open_width, open_height) == 0) {
+    bool changed = false;
+    if (!lay_out(false, &changed)) {
         std::snprintf(error_text, sizeof error_text, "the browser gives no 2-D canvas context");
         return false;
     }
+    canvas_start();
     return true;
 }
 
@@ -341,6 +221,7 @@ bool display_create_window() {
 void display_set_title(const char*) {}
 
 void display_destroy_window() {
+    canvas_present();
     canvas_close();
 }
 
@@ -358,8 +239,7 @@ void display_warp_pointer(int x, int y) {
 
 void display_fill(int x, int y, int width, int height, std::uint32_t rgb) {
     if (is_open) {
-        canvas_fill(x, y, width, height, static_cast<int>(rgb >> 16 & 0xFF),
-                    static_cast<int>(rgb >> 8 & 0xFF), static_cast<int>(rgb & 0xFF));
+        canvas_fill(x, y, width, height, rgb & 0xFFFFFFu);
     }
 }
 
@@ -379,6 +259,11 @@ bool display_wait(DisplayEvent* event) {
         std::snprintf(error_text, sizeof error_text, "the display is not open");
         return false;
     }
+    if (take_event(event)) {
+        return true;
+    }
+    // The program has drawn all it will before it waits: its frame is shown now, once.
+    canvas_present();
     while (!take_event(event)) {
         emscripten_sleep(WAIT_STEP_MS);
     }
@@ -400,4 +285,14 @@ int page_address_query(char* text, int capacity) {
 void page_say(const char* line) {
     canvas_define_say();
     canvas_say(line);
+}
+
+void page_fix_scale(int fixed) {
+    fixed_scale = fixed;
+}
+
+void page_show_world(std::uint32_t tick, bool to_address) {
+    char title[64];
+    std::snprintf(title, sizeof title, "mirn \u2014 world %u", static_cast<unsigned>(tick));
+    canvas_show_world(tick, to_address ? 1 : 0, title);
 }

@@ -338,9 +338,7 @@ def case_explain_views(page, oracle, snapshot, out, new_browser, **_):
         box = browser.js("var b = document.getElementById('view').getBoundingClientRect();"
                          "return [b.left + b.width / 2, b.top + b.height / 2];")
         at = [int(box[0]), int(box[1])]
-        browser.mouse("mouseMoved", *at)
-        browser.mouse("mousePressed", *at, button="left", clicks=1)
-        browser.mouse("mouseReleased", *at, button="left", clicks=1)
+        browser.click(*at)
         wait_for("the pointer lock after a click on the view", harness.STEP_DEADLINE,
                  lambda: browser.js("return document.pointerLockElement === "
                                     "document.getElementById('view');"))
@@ -350,7 +348,7 @@ def case_explain_views(page, oracle, snapshot, out, new_browser, **_):
         for step, (dx, dy) in enumerate(moves, 1):
             before = frames()
             at = [at[0] + dx, at[1] + dy]
-            browser.mouse("mouseMoved", *at)
+            browser.pointer_to(*at)
             x = min(max(harness.CURSOR_HOME[0] + dx, 0), width - 1)
             y = min(max(harness.CURSOR_HOME[1] + dy, 0), height - 1)
             camera = [(camera[0] + x - harness.CURSOR_HOME[0]) & 0xFFFF,

@@ -53,6 +53,8 @@ struct Animation {
     std::vector<std::uint8_t> pending; // the last different view, as palette entries
     SnapshotImage enlarged;            // the pending view, enlarged for the GIF
     std::uint64_t pending_us = 0;      // when it appeared
+    std::int32_t last_x = -1;          // the camera of the view last rendered, 1/16 map cell
+    std::int32_t last_y = -1;
     bool has_pending = false;
     std::string error;
 };
@@ -93,6 +95,11 @@ bool flush_pending(Animation* animation, std::uint64_t until_us) {
 
 // Renders the view from the camera, to be shown from at_us on.
 bool show(Animation* animation, std::int32_t camera_x, std::int32_t camera_y, std::uint64_t at_us) {
+    if (animation->has_pending && camera_x == animation->last_x && camera_y == animation->last_y) {
+        return true; // the view is the camera's alone: a still flight costs no rendering
+    }
+    animation->last_x = camera_x;
+    animation->last_y = camera_y;
     world_state.camera_x = camera_x;
     world_state.camera_y = camera_y;
     render_frame();

@@ -199,8 +199,21 @@ def case_gallery_paging(page, oracle, new_browser, **_):
         viewer = harness.Run(browser, oracle, width, height, 2, scale=1)
         viewer.wait_for_screen("the viewer opened from the tile of tick 3002, at scale 1",
                                oracle.frame(3002, harness.CAMERA_START, harness.CAMERA_START))
+        # The viewer links back to the gallery and to the explainer, and puts the links aside
+        # while the pointer steers.
+        links = browser.js("return Array.prototype.map.call(document.querySelectorAll('#links a'),"
+                           " function (a) { return a.getAttribute('href'); });")
+        if links != ["gallery.html", "explain.html"]:
+            raise Failure(f"the viewer's links are {links}, expected the gallery and the explainer")
+        viewer.capture_pointer((width // 2, height // 2))
+        wait_for("the links hidden while the pointer steers", harness.STEP_DEADLINE,
+                 lambda: browser.js("return document.getElementById('links').hidden;"))
+        browser.js("document.exitPointerLock();")
+        wait_for("the links back once the pointer is let go", harness.STEP_DEADLINE,
+                 lambda: not browser.js("return document.getElementById('links').hidden;"))
         say("next, previous and random runs lead where they say, across both ends of the ticks, "
-            "with the scale kept; a tile opens index.html?tick=N&scale=S")
+            "with the scale kept; a tile opens index.html?tick=N&scale=S on that world, whose "
+            "links lead back and stand aside while the pointer steers")
 
 
 BAD_VALUES = ["abc", "-1", "4294967296", "", "0x10", "1e3", "12a", "%2B5", "1.5"]

@@ -1,16 +1,24 @@
-// mirn-move-cost [--moves N] [--runs N] [--out DIR] [PROGRAM]
+// mirn-move-cost [--moves N] [--rounds N] [--screen WxH] [--out DIR] [--floor PROGRAM] [PROGRAM]
 //
-// What one mouse move costs the Linux viewer, measured end to end on a private virtual X screen.
-// Each run starts Xvfb and the viewer (PROGRAM, by default the mirn beside this tool), sends N
-// pointer moves (2,000 by default), then ends the viewer with the key q. Every move is one frame:
-// the next move is sent only after the viewer has put the pointer back home, so no two moves
-// merge into one. The viewer's CPU time (user + system, all its threads) and the X server's are
-// read from /proc before the first and after the last move; the viewer's peak resident memory
-// is read before it quits. Each run prints one line; with several runs the median follows.
+// What one mouse move costs the Linux viewer, measured end to end on a private virtual X screen,
+// beside what it costs the least program that does what a move needs (mirn-move-floor). Each run
+// starts Xvfb and one program (PROGRAM, by default the mirn beside this tool, or the floor), sends
+// N pointer moves (500 by default), then ends the program with the key q. Every move is one frame:
+// the next move is sent only after the program has put the pointer back home, so no two moves
+// merge into one. The program's CPU time (all its threads, from the scheduler's count in
+// nanoseconds: the user and system split of /proc is counted in 10 ms ticks, too coarse for a run
+// of a few hundred moves), its context switches
+// and the X server's CPU time are read from /proc before the first and after the last move; the
+// program's peak resident memory is read before it quits.
+//
+// A round is one run of the viewer and one of the floor, right after each other, so both see the
+// same machine; each round gives one ratio of each figure (viewer / floor). Every figure is
+// printed as the median and the range over the rounds (15 by default), and so is every ratio.
 //
 // PROGRAM must be the viewer itself, not a script that starts it: its process is the one read.
 // The world differs from run to run (the viewer grows it from the clock), and the machine may be
-// busy, so take the median of a few runs. Not a test: nothing here passes or fails on a figure.
+// busy: the medians of the per-round ratios are the figures to compare. Not a test: nothing here
+// passes or fails on a figure.
 #include "common/strict_decimal.h"
 #include "tests/e2e/x_display.h"
 #include "tests/support/child_process.h"
@@ -48,19 +56,21 @@ constexpr auto POLL_INTERVAL = std::chrono::milliseconds(10);
 constexpr auto STOP_GRACE = std::chrono::milliseconds(3000);
 
 struct Options {
-    int moves = 2000;
-    int runs = 3;
+    int moves = 500;
+    int rounds = 15;
+    int screen_width = SCREEN_WIDTH;
+    int screen_height = SCREEN_HEIGHT;
     std::string out_dir = "move-cost-out";
     std::string program;
+    std::string floor;
 };
 
 // One run's figures.
 struct RunResult {
     double viewer_us_per_move;
-    double viewer_user_us_per_move;
-    double viewer_system_us_per_move;
     double server_us_per_move;
     double wall_us_per_move;
+    double switches_per_move; // voluntary and involuntary, all the program's threads
     long peak_rss_kb;
 };
 
@@ -100,7 +110,8 @@ void clean_up() {
 [[noreturn]] void usage(const std::string& problem) {
     std::fprintf(stderr,
                  "mirn-move-cost: %s\n"
-                 "usage: mirn-move-cost [--moves N] [--runs N] [--out DIR] [PROGRAM]\n",
+                 "usage: mirn-move-cost [--moves N] [--rounds N] [--screen WxH] [--out DIR] "
+                 "[--floor PROGRAM] [PROGRAM]\n",
                  problem.c_str());
     std::exit(2);
 }
@@ -134,24 +145,6 @@ long long cpu_ns(pid_t pid) {
     return total;
 }
 
-// User and system time of process pid, in clock ticks (fields 14 and 15 of /proc/PID/stat).
-void user_system_ticks(pid_t pid, long long* user, long long* system) {
-    std::ifstream file("/proc/" + std::to_string(pid) + "/stat");
-    std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-    const std::size_t after_name = text.rfind(')'); // the name may hold spaces
-    if (after_name == std::string::npos) {
-        fail("cannot read /proc/" + std::to_string(pid) + "/stat");
-    }
-    std::istringstream fields(text.substr(after_name + 2));
-    std::string skipped;
-    for (int field = 3; field < 14; ++field) {
-        fields >> skipped;
-    }
-    if (!(fields >> *user >> *system)) {
-        fail("cannot parse /proc/" + std::to_string(pid) + "/stat");
-    }
-}
-
 // The peak resident set of process pid so far, in KB (VmHWM).
 long peak_rss_kb(pid_t pid) {
     std::ifstream status("/proc/" + std::to_string(pid) + "/status");
@@ -168,6 +161,34 @@ long peak_rss_kb(pid_t pid) {
         }
     }
     fail("no VmHWM in /proc/" + std::to_string(pid) + "/status");
+}
+
+// Context switches of every thread of process pid so far, voluntary and involuntary.
+long long context_switches(pid_t pid) {
+    long long total = 0;
+    std::error_code error;
+    const std::filesystem::path tasks = "/proc/" + std::to_string(pid) + "/task";
+    for (const auto& task : std::filesystem::directory_iterator(tasks, error)) {
+        std::ifstream status(task.path() / "status");
+        std::string line;
+        while (std::getline(status, line)) {
+            const std::size_t colon = line.find(':');
+            if (colon == std::string::npos || line.find("ctxt_switches") == std::string::npos) {
+                continue;
+            }
+            const std::size_t digits = line.find_first_not_of(" \t", colon + 1);
+            std::int64_t count = 0;
+            if (digits != std::string::npos &&
+                parse_decimal(std::string_view(line).substr(digits), 0, INT64_MAX, &count) ==
+                    DecimalResult::ok) {
+                total += count;
+            }
+        }
+    }
+    if (error) {
+        fail("cannot read " + tasks.string() + ": " + error.message());
+    }
+    return total;
 }
 
 void require_viewer_running(const std::string& when) {
@@ -264,8 +285,7 @@ void send_move() {
     XFlush(children.connection);
 }
 
-RunResult measure_run(const Options& options, int run_number) {
-    const std::string out = options.out_dir + "/run-" + std::to_string(run_number);
+RunResult measure_run(const Options& options, const std::string& program, const std::string& out) {
     children.out_dir = out;
     std::error_code dir_error;
     std::filesystem::create_directories(out, dir_error);
@@ -273,7 +293,8 @@ RunResult measure_run(const Options& options, int run_number) {
         usage("cannot make the output folder " + out + ": " + dir_error.message());
     }
     std::string error;
-    if (!start_xvfb(out + "/xvfb.log", Clock::now() + XVFB_START, &children.server, &error)) {
+    if (!start_xvfb(out + "/xvfb.log", Clock::now() + XVFB_START, &children.server, &error,
+                    options.screen_width, options.screen_height)) {
         fail(error);
     }
     children.connection = XOpenDisplay(children.server.display.c_str());
@@ -281,7 +302,7 @@ RunResult measure_run(const Options& options, int run_number) {
         fail("cannot connect to the virtual screen " + children.server.display);
     }
     ChildCommand viewer;
-    viewer.argv = {options.program};
+    viewer.argv = {program};
     viewer.environment = {"DISPLAY=" + children.server.display};
     viewer.log_path = out + "/program.log";
     children.viewer = start_child(viewer, &error);
@@ -306,8 +327,7 @@ RunResult measure_run(const Options& options, int run_number) {
 
     const long long viewer_start_ns = cpu_ns(children.viewer);
     const long long server_start_ns = cpu_ns(children.server.pid);
-    long long user_start = 0, system_start = 0;
-    user_system_ticks(children.viewer, &user_start, &system_start);
+    const long long switches_start = context_switches(children.viewer);
     const Clock::time_point wall_start = Clock::now();
     for (int move = 1; move <= options.moves; ++move) {
         send_move();
@@ -320,8 +340,7 @@ RunResult measure_run(const Options& options, int run_number) {
     const Clock::time_point wall_end = Clock::now();
     const long long viewer_end_ns = cpu_ns(children.viewer);
     const long long server_end_ns = cpu_ns(children.server.pid);
-    long long user_end = 0, system_end = 0;
-    user_system_ticks(children.viewer, &user_end, &system_end);
+    const long long switches_end = context_switches(children.viewer);
     const long peak_kb = peak_rss_kb(children.viewer);
 
     ChildCommand quit;
@@ -343,16 +362,12 @@ RunResult measure_run(const Options& options, int run_number) {
     clean_up();
 
     const double moves = options.moves;
-    const double us_per_tick = 1e6 / static_cast<double>(sysconf(_SC_CLK_TCK));
     RunResult result;
     result.viewer_us_per_move = static_cast<double>(viewer_end_ns - viewer_start_ns) / 1e3 / moves;
-    result.viewer_user_us_per_move =
-        static_cast<double>(user_end - user_start) * us_per_tick / moves;
-    result.viewer_system_us_per_move =
-        static_cast<double>(system_end - system_start) * us_per_tick / moves;
     result.server_us_per_move = static_cast<double>(server_end_ns - server_start_ns) / 1e3 / moves;
     result.wall_us_per_move =
         std::chrono::duration<double, std::micro>(wall_end - wall_start).count() / moves;
+    result.switches_per_move = static_cast<double>(switches_end - switches_start) / moves;
     result.peak_rss_kb = peak_kb;
     return result;
 }
@@ -365,6 +380,22 @@ int count_argument(const std::string& option, const char* text) {
     return static_cast<int>(value);
 }
 
+// "WxH", each from 320 to 8192 (room for the view and the pointer's home, within Xvfb's reach).
+void screen_argument(const char* text, Options* options) {
+    const std::string_view whole = text;
+    const std::size_t cross = whole.find('x');
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+    if (cross == std::string_view::npos ||
+        parse_decimal(whole.substr(0, cross), 320, 8192, &width) != DecimalResult::ok ||
+        parse_decimal(whole.substr(cross + 1), 320, 8192, &height) != DecimalResult::ok) {
+        usage(std::string("--screen needs WIDTHxHEIGHT, each from 320 to 8192, got '") + text +
+              "'");
+    }
+    options->screen_width = static_cast<int>(width);
+    options->screen_height = static_cast<int>(height);
+}
+
 Options parse_options(int argc, char** argv) {
     Options options;
     for (int i = 1; i < argc; ++i) {
@@ -372,20 +403,27 @@ Options parse_options(int argc, char** argv) {
         const bool has_value = i + 1 < argc;
         if (arg == "--moves" && has_value) {
             options.moves = count_argument(arg, argv[++i]);
-        } else if (arg == "--runs" && has_value) {
-            options.runs = count_argument(arg, argv[++i]);
+        } else if (arg == "--rounds" && has_value) {
+            options.rounds = count_argument(arg, argv[++i]);
+        } else if (arg == "--screen" && has_value) {
+            screen_argument(argv[++i], &options);
         } else if (arg == "--out" && has_value) {
             options.out_dir = argv[++i];
+        } else if (arg == "--floor" && has_value) {
+            options.floor = argv[++i];
         } else if (arg.rfind("-", 0) == 0 || !options.program.empty()) {
             usage("unknown option, missing value or second program: " + arg);
         } else {
             options.program = arg;
         }
     }
+    std::error_code error;
+    const auto here = std::filesystem::read_symlink("/proc/self/exe", error).parent_path();
     if (options.program.empty()) {
-        std::error_code error;
-        const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-        options.program = (self.parent_path() / "mirn").string();
+        options.program = (here / "mirn").string();
+    }
+    if (options.floor.empty()) {
+        options.floor = (here / "mirn-move-floor").string();
     }
     return options;
 }
@@ -394,6 +432,30 @@ double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     const std::size_t middle = values.size() / 2;
     return values.size() % 2 == 1 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// One figure of every round, for one program or for the ratio of the two.
+struct Series {
+    const char* name;
+    const char* unit;
+    std::vector<double> viewer;
+    std::vector<double> floor;
+    std::vector<double> ratio;
+};
+
+void add(Series* series, double viewer, double floor) {
+    series->viewer.push_back(viewer);
+    series->floor.push_back(floor);
+    series->ratio.push_back(floor > 0 ? viewer / floor : 0);
+}
+
+// "median (lowest-highest)".
+std::string spread(const std::vector<double>& values, int decimals) {
+    const auto [lowest, highest] = std::minmax_element(values.begin(), values.end());
+    char text[96];
+    std::snprintf(text, sizeof text, "%.*f (%.*f-%.*f)", decimals, median(values), decimals,
+                  *lowest, decimals, *highest);
+    return text;
 }
 
 } // namespace
@@ -406,29 +468,38 @@ int main(int argc, char** argv) {
     std::signal(SIGPIPE, SIG_IGN);
     XSetErrorHandler(note_x_error);
 
-    std::printf("mirn-move-cost: %d runs of %d moves of %s on Xvfb (640 x 480 x 24)\n",
-                options.runs, options.moves, options.program.c_str());
-    std::printf("per move, in microseconds: viewer CPU (user + system), X server CPU, wall time\n");
+    std::printf("mirn-move-cost: %d rounds of %d moves on Xvfb (%d x %d x 24), each round the "
+                "viewer (%s) then the floor (%s)\n",
+                options.rounds, options.moves, options.screen_width, options.screen_height,
+                options.program.c_str(), options.floor.c_str());
     std::fflush(stdout);
-    std::vector<double> viewer, user, system, server, wall, peak;
-    for (int run = 1; run <= options.runs; ++run) {
-        const RunResult result = measure_run(options, run);
-        std::printf("  run %d: viewer %7.1f us (user %6.1f, system %6.1f), X server %7.1f us, "
-                    "wall %7.1f us; viewer's peak RSS %.1f MB\n",
-                    run, result.viewer_us_per_move, result.viewer_user_us_per_move,
-                    result.viewer_system_us_per_move, result.server_us_per_move,
-                    result.wall_us_per_move, static_cast<double>(result.peak_rss_kb) / 1024.0);
+    Series series[] = {
+        {"viewer CPU", "us/move", {}, {}, {}}, {"X server CPU", "us/move", {}, {}, {}},
+        {"wall time", "us/move", {}, {}, {}},  {"context switches", "/move", {}, {}, {}},
+        {"peak RSS", "MB", {}, {}, {}},
+    };
+    for (int round = 1; round <= options.rounds; ++round) {
+        const std::string out = options.out_dir + "/round-" + std::to_string(round);
+        const RunResult viewer = measure_run(options, options.program, out + "/viewer");
+        const RunResult floor = measure_run(options, options.floor, out + "/floor");
+        add(&series[0], viewer.viewer_us_per_move, floor.viewer_us_per_move);
+        add(&series[1], viewer.server_us_per_move, floor.server_us_per_move);
+        add(&series[2], viewer.wall_us_per_move, floor.wall_us_per_move);
+        add(&series[3], viewer.switches_per_move, floor.switches_per_move);
+        add(&series[4], static_cast<double>(viewer.peak_rss_kb) / 1024.0,
+            static_cast<double>(floor.peak_rss_kb) / 1024.0);
+        std::printf("  round %d: viewer %.1f us, X server %.1f us; floor %.1f us, X server %.1f "
+                    "us\n",
+                    round, viewer.viewer_us_per_move, viewer.server_us_per_move,
+                    floor.viewer_us_per_move, floor.server_us_per_move);
         std::fflush(stdout);
-        viewer.push_back(result.viewer_us_per_move);
-        user.push_back(result.viewer_user_us_per_move);
-        system.push_back(result.viewer_system_us_per_move);
-        server.push_back(result.server_us_per_move);
-        wall.push_back(result.wall_us_per_move);
-        peak.push_back(static_cast<double>(result.peak_rss_kb));
     }
-    std::printf("median: viewer %.1f us per move (user %.1f, system %.1f), X server %.1f us, "
-                "wall %.1f us; viewer's peak RSS %.1f MB\n",
-                median(viewer), median(user), median(system), median(server), median(wall),
-                median(peak) / 1024.0);
+    std::printf("median (range) over %d rounds:\n", options.rounds);
+    std::printf("  %-18s %-8s %-26s %-26s %s\n", "", "", "viewer", "floor", "viewer / floor");
+    for (const Series& each : series) {
+        std::printf("  %-18s %-8s %-26s %-26s %s\n", each.name, each.unit,
+                    spread(each.viewer, 1).c_str(), spread(each.floor, 1).c_str(),
+                    spread(each.ratio, 2).c_str());
+    }
     return 0;
 }

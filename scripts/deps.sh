@@ -9,13 +9,17 @@
 #                          the pointer is hidden, Emscripten, Chromium with its WebDriver and
 #                          selenium for the browser tests, and for the package tests dpkg-dev
 #                          and file (what cpack -G DEB runs), lintian, desktop-file-utils, man-db
-#                          and binutils, and clang with its libFuzzer (libclang-rt-14-dev) for
-#                          the fuzz targets)
+#                          and binutils, clang with its libFuzzer (libclang-rt-14-dev) for the
+#                          fuzz targets, and for the Wayland test sway, Xwayland, grim, wtype and
+#                          the Wayland client library with wayland-scanner)
+# The viewer's SDL driver draws and reads the pointer through Xlib's shared-memory and X Input
+# extensions on X11; on SDL's own Wayland driver its window surface goes through Mesa's OpenGL.
 set -euo pipefail
 
 profile=${1:-test}
 build_tools=(cmake make)
-run_packages=("${build_tools[@]}" g++ libsdl2-dev libx11-dev libpng-dev libgif-dev pkg-config)
+run_packages=("${build_tools[@]}" g++ libsdl2-dev libx11-dev libxext-dev libxi-dev libpng-dev
+              libgif-dev pkg-config libegl-mesa0 libgl1-mesa-dri)
 web_tools=(emscripten nodejs python3)
 if [[ $profile == run ]]; then
     packages=("${run_packages[@]}")
@@ -25,7 +29,8 @@ elif [[ $profile == test ]]; then
     packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev xvfb xdotool x11-apps
               g++-mingw-w64-i686 wine wine32:i386 time libxi-dev libxfixes-dev
               "${web_tools[@]}" binaryen chromium chromium-driver python3-selenium
-              dpkg-dev file lintian desktop-file-utils man-db binutils clang libclang-rt-14-dev)
+              dpkg-dev file lintian desktop-file-utils man-db binutils clang libclang-rt-14-dev
+              sway xwayland grim wtype libwayland-dev libwayland-bin)
 else
     echo "deps.sh: unknown profile '$profile' (use: run, web or test)" >&2
     exit 2

@@ -1,0 +1,46 @@
+// The pointer's movement on X11 without asking the server anything: the SDL driver keeps the
+// program's pointer itself and moves it by the real pointer's movement, read from the absolute
+// motion the server reports. The real pointer is also put home by warps that wait for no reply,
+// so a later motion can be told apart from the warp only by the request sequence number the server
+// stamps on every event: an event numbered at or after the warp's request was made after the warp,
+// when the real pointer had been at the warp's target. A crossing into the window gives the real
+// pointer's place without a move, so a warp the server did not carry out (the window did not have
+// the pointer yet) never turns into a jump.
+//
+// Positions are window pixels; serials are Xlib's request numbers, compared with wrap-around.
+// Pure bookkeeping: no X call, so it is tested on its own.
+#pragma once
+
+// A warp of the real pointer that no event taken since has passed.
+struct X11PendingWarp {
+    unsigned long serial; // the warp request's number
+    int x;                // its target
+    int y;
+};
+
+// Warps the program may make before any event is read again: one a frame, and the events are read
+// between frames. When more pile up, the oldest is forgotten.
+inline constexpr int X11_PENDING_WARPS = 16;
+
+struct X11PointerTracking {
+    bool real_known = false; // false until the first crossing or motion
+    int real_x = 0;          // where the real pointer was at the last event taken
+    int real_y = 0;
+    X11PendingWarp pending[X11_PENDING_WARPS] = {}; // oldest first
+    int pending_count = 0;
+};
+
+// Forgets everything: as before the window appeared.
+void x11_pointer_reset(X11PointerTracking* tracking);
+
+// Notes a warp of the real pointer to (x, y), made as request number serial.
+void x11_pointer_warped(X11PointerTracking* tracking, unsigned long serial, int x, int y);
+
+// Takes a crossing of the real pointer into the window at (x, y), stamped serial: no move.
+void x11_pointer_entered(X11PointerTracking* tracking, unsigned long serial, int x, int y);
+
+// Takes motion of the real pointer to (x, y), stamped serial; gives the movement since the last
+// event in *dx, *dy and returns whether it is one (the first motion ever and a warp's own echo
+// are not).
+bool x11_pointer_moved(X11PointerTracking* tracking, unsigned long serial, int x, int y, int* dx,
+                       int* dy);

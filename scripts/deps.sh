@@ -6,12 +6,15 @@
 #                          GoogleTest, Google Benchmark, MinGW-w64, Wine, GNU time for
 #                          measuring peak memory, the X client headers of the move-cost
 #                          measurement, XFixes, through which the end-to-end tests see whether
-#                          the pointer is hidden, Emscripten, Chromium with its WebDriver and
-#                          selenium for the browser tests, and for the package tests dpkg-dev
-#                          and file (what cpack -G DEB runs), lintian, desktop-file-utils, man-db
-#                          and binutils, clang with its libFuzzer (libclang-rt-14-dev) for the
-#                          fuzz targets, and for the Wayland test sway, Xwayland, grim, wtype and
-#                          the Wayland client library with wayland-scanner)
+#                          the pointer is hidden, Emscripten and binaryen, Chromium with its
+#                          WebDriver and selenium, Firefox ESR (driven by puppeteer-core from
+#                          npm, installed into tests/web/node_modules from its package-lock) and
+#                          WebKitGTK's WebDriver for the browser tests, and for the package tests
+#                          dpkg-dev and file (what cpack -G DEB runs), lintian,
+#                          desktop-file-utils, man-db and binutils, clang with its libFuzzer
+#                          (libclang-rt-14-dev) for the fuzz targets, and for the Wayland test
+#                          sway, Xwayland, grim, wtype and the Wayland client library with
+#                          wayland-scanner)
 # The viewer's SDL driver draws and reads the pointer through Xlib's shared-memory and X Input
 # extensions on X11; on SDL's own Wayland driver its window surface goes through Mesa's OpenGL.
 set -euo pipefail
@@ -29,6 +32,7 @@ elif [[ $profile == test ]]; then
     packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev xvfb xdotool x11-apps
               g++-mingw-w64-i686 wine wine32:i386 time libxi-dev libxfixes-dev
               "${web_tools[@]}" binaryen chromium chromium-driver python3-selenium
+              firefox-esr webkit2gtk-driver
               dpkg-dev file lintian desktop-file-utils man-db binutils clang libclang-rt-14-dev
               sway xwayland grim wtype libwayland-dev libwayland-bin)
 else
@@ -41,7 +45,25 @@ for package in "${packages[@]}"; do
     status=$(dpkg-query -W -f='${Status}' "$package" 2>/dev/null || true)
     [[ $status == "install ok installed" ]] || missing+=("$package")
 done
-[[ ${#missing[@]} -eq 0 ]] && exit 0
+# Debian's nodejs comes without npm, which is a package of its own there.
+if [[ $profile == test ]] && ! command -v npm >/dev/null; then
+    missing+=(npm)
+fi
+
+# The browser test's node packages, exactly as the lock file has them, from the npm registry;
+# none of them fetches a browser.
+install_node_packages() {
+    local folder
+    folder=$(cd "$(dirname "$0")/.." && pwd)/tests/web
+    local stamp=$folder/node_modules/.package-lock.json
+    if [[ $profile == test && ! ( -f $stamp && $stamp -nt $folder/package-lock.json ) ]]; then
+        (cd "$folder" && npm ci --no-audit --no-fund --ignore-scripts --loglevel=error)
+    fi
+}
+if [[ ${#missing[@]} -eq 0 ]]; then
+    install_node_packages
+    exit 0
+fi
 
 as_root=()
 if [[ $(id -u) -ne 0 ]]; then
@@ -59,3 +81,4 @@ fi
 "${as_root[@]}" apt-get update -q
 DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -q --no-install-recommends \
     "${missing[@]}"
+install_node_packages

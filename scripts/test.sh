@@ -2,7 +2,7 @@
 # Builds the Windows programs (MinGW-w64 cross build: mirn.exe and the world sweep) and the web
 # page (Emscripten), then builds and runs every test twice: an optimised build, which also checks
 # the Windows program and runs it and the sweep under Wine, and checks the web build under node
-# and the page in headless Chromium, and a build under AddressSanitizer and
+# and the page in headless Chromium and Firefox ESR, and a build under AddressSanitizer and
 # UndefinedBehaviorSanitizer that stops at the first report; then runs every fuzz target for a
 # few seconds (the fuzz preset, clang's libFuzzer; scripts/fuzz.sh runs them for longer).
 set -euo pipefail

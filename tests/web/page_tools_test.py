@@ -4,8 +4,8 @@
   page_tools_test.py --page DIR --oracle PROGRAM --snapshot PROGRAM --out DIR CASE
   page_tools_test.py --list      the cases' names, one a line (selenium is not needed for this)
 
-Runs on the harness of browser_test.py (its server, browser, waits and expected frames), so every
-browser engine that harness drives runs these cases too. Expected pictures come from
+Runs on the harness of browser_test.py (its server, browsers, waits and expected frames): every
+case in every engine it drives, Chromium's under the case's name, the others' as ENGINE_CASE. Expected pictures come from
 mirn-view-oracle (frames) and mirn-snapshot (maps and passes). Cases:
 
   gallery_tiles   a window that holds 24 tiles, with the program built with SIMD and without:
@@ -150,7 +150,8 @@ def case_gallery_paging(page, oracle, new_browser, **_):
     # keep their own pixels.
     width, height = EDGE + 2 * TILE_WIDTH, BAR_HEIGHT + TILE_HEIGHT
     with harness.session(page, new_browser) as (browser, server):
-        browser.window(width, height, 2)  # two device pixels per CSS pixel
+        ratio = 2 if browser.ratios is None or 2 in browser.ratios else 1
+        browser.window(width, height, ratio)
         runs = [  # the address's query, the ticks shown, next's and previous' first ticks
             ("", [0, 2], 4, TICKS - 4),
             ("?from=7", [7, 8], 10, 2),
@@ -166,7 +167,7 @@ def case_gallery_paging(page, oracle, new_browser, **_):
             if rgba != rgba_of_bgr(oracle.frame(ticks[0], harness.CAMERA_START,
                                                 harness.CAMERA_START)):
                 raise Failure(f"gallery{query}: the first tile ({w} x {h}) is not the first view "
-                              f"of tick {ticks[0]} on a screen of two device pixels per CSS pixel")
+                              f"of tick {ticks[0]} at {ratio} device pixels per CSS pixel")
             scale = "&scale=3" if "scale=3" in query else ""
             expected = {"next": f"gallery.html?from={after}{scale}",
                         "previous": f"gallery.html?from={before}{scale}"}
@@ -196,7 +197,7 @@ def case_gallery_paging(page, oracle, new_browser, **_):
                  lambda: browser.js("return location.pathname + location.search;") ==
                  "/index.html?tick=3002&scale=1")
         wait_for("the viewer's first frame", harness.START_DEADLINE, lambda: browser.frames() > 0)
-        viewer = harness.Run(browser, oracle, width, height, 2, scale=1)
+        viewer = harness.Run(browser, oracle, width, height, ratio, scale=1)
         viewer.wait_for_screen("the viewer opened from the tile of tick 3002, at scale 1",
                                oracle.frame(3002, harness.CAMERA_START, harness.CAMERA_START))
         # The viewer links back to the gallery and to the explainer, and puts the links aside
@@ -357,11 +358,11 @@ def case_explain_views(page, oracle, snapshot, out, new_browser, **_):
                                     "document.getElementById('view');"))
         # Small and large moves, one past the screen's edge, then left until the camera's cell is
         # 0 and its marker wraps to the map's far edge.
-        moves = [(10, -5), (300, -150), (-5000, 40)] + [(-400, 0)] * 5 + [(-100, 0)]
+        edge = [(-5000, 40)] if browser.moves_past_edges else [(-400, 0)]
+        moves = [(10, -5), (300, -150)] + edge + [(-400, 0)] * 5 + [(-100, 0)]
         for step, (dx, dy) in enumerate(moves, 1):
             before = frames()
-            at = [at[0] + dx, at[1] + dy]
-            browser.pointer_to(*at)
+            browser.move_by(dx, dy)
             x = min(max(harness.CURSOR_HOME[0] + dx, 0), width - 1)
             y = min(max(harness.CURSOR_HOME[1] + dy, 0), height - 1)
             camera = [(camera[0] + x - harness.CURSOR_HOME[0]) & 0xFFFF,
@@ -379,6 +380,11 @@ def case_explain_views(page, oracle, snapshot, out, new_browser, **_):
 
 CASES = {"gallery_tiles": case_gallery_tiles, "gallery_paging": case_gallery_paging,
          "bad_addresses": case_bad_addresses, "explain_views": case_explain_views}
+# Every case in every engine the harness drives: Chromium's under their own names, the others'
+# under the engine's name and theirs.
+LISTED = {**{name: ("chromium", name) for name in CASES},
+          **{f"{engine}_{name}": (engine, name) for engine in harness.MAKERS
+             if engine != "chromium" for name in CASES}}
 
 
 class ListCases(argparse.Action):
@@ -386,7 +392,7 @@ class ListCases(argparse.Action):
         super().__init__(nargs=0, default=argparse.SUPPRESS, **kwargs)
 
     def __call__(self, parser, namespace, values, option_string=None):
-        print("\n".join(CASES))
+        print("\n".join(LISTED))
         parser.exit()
 
 
@@ -397,7 +403,7 @@ def main():
     parser.add_argument("--oracle", required=True, help="mirn-view-oracle")
     parser.add_argument("--snapshot", required=True, help="mirn-snapshot")
     parser.add_argument("--out", required=True, help="folder for failure pictures")
-    parser.add_argument("case", choices=sorted(CASES))
+    parser.add_argument("case", choices=sorted(LISTED))
     options = parser.parse_args()
     try:
         if os.path.exists(options.out):
@@ -406,15 +412,11 @@ def main():
         for name in ("gallery.html", "explain.html"):
             if not os.path.isfile(os.path.join(options.page, name)):
                 raise Failure(f"{options.page} has no {name}: {harness.BUILD_PAGE}")
-        harness.import_selenium()
-        chromium = harness.find_tool("MIRN_CHROMIUM", ["chromium", "chromium-browser"], "chromium")
-        chromedriver = harness.find_tool("MIRN_CHROMEDRIVER", ["chromedriver"],
-                                         "chromedriver (package chromium-driver)")
+        engine, case = LISTED[options.case]
+        new_browser = harness.MAKERS[engine]()
         oracle = harness.Oracle(options.oracle, options.out)
-        CASES[options.case](page=options.page, oracle=oracle, snapshot=options.snapshot,
-                            out=options.out,
-                            new_browser=lambda **options: harness.Browser(chromium, chromedriver,
-                                                                          **options))
+        CASES[case](page=options.page, oracle=oracle, snapshot=options.snapshot,
+                    out=options.out, new_browser=new_browser)
     except Failure as failure:
         say(f"FAILED: {failure}")
         return 1

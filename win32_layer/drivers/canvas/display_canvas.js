@@ -348,8 +348,13 @@ mergeInto(LibraryManager.library, {
                 fullscreen();
             });
         }
+        // The double-click's first click has asked for the lock already; some browsers refuse
+        // fullscreen to a locked page, so the lock goes first (the next click takes it again).
         document.addEventListener("dblclick", function(event) {
             if (page.running && !event.target.closest("button")) {
+                if (document.pointerLockElement && document.exitPointerLock) {
+                    document.exitPointerLock();
+                }
                 fullscreen();
             }
         });

@@ -4,7 +4,10 @@
 #include "tools/snapshot_capture.h"
 
 #include "render/render.h"
+#include "tools/snapshot_sheet.h"
 #include "world/world_state.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -34,13 +37,52 @@ SnapshotImage view_image(const Frame& frame) {
     return image;
 }
 
-} // namespace
+// The shade (0..63) and the cloud indices (16..62) use a quarter of the grey scale or less; each
+// is stretched linearly over 0..255, rounding down, so that its relief can be seen. The heights
+// already span 0..255 and stay as they are.
+SnapshotImage stretched(SnapshotImage image, SnapshotSubject subject) {
+    for (std::uint8_t& sample : image.pixels) {
+        if (subject == SnapshotSubject::shade) {
+            sample = static_cast<std::uint8_t>(sample * 255 / 63);
+        } else if (subject == SnapshotSubject::cloud) {
+            sample = static_cast<std::uint8_t>(std::max(sample - 16, 0) * 255 / 46);
+        }
+    }
+    return image;
+}
 
-SnapshotImage capture_snapshot(const SnapshotOptions& options) {
-    world_state = WorldState{};
-    world_state.frame = &snapshot_frame;
-    switch (options.subject) {
-    case SnapshotSubject::height: {
+SnapshotImage palette_strip() {
+    SnapshotImage image;
+    image.width = PALETTE_SIZE;
+    image.height = PALETTE_STRIP_HEIGHT;
+    image.format = PixelFormat::rgb24;
+    for (int row = 0; row < PALETTE_STRIP_HEIGHT; ++row) {
+        for (const Colour colour : world_state.palette) {
+            image.pixels.insert(image.pixels.end(), {static_cast<std::uint8_t>(colour >> 16),
+                                                     static_cast<std::uint8_t>(colour >> 8),
+                                                     static_cast<std::uint8_t>(colour)});
+        }
+    }
+    return image;
+}
+
+// One pass of the renderer alone, on a black frame, as render_frame would run it.
+SnapshotImage pass_image(const SnapshotOptions& options) {
+    build_world(options.tick);
+    world_state.camera_x = options.camera_x;
+    world_state.camera_y = options.camera_y;
+    snapshot_frame = Frame{};
+    update_eye_height();
+    if (options.subject == SnapshotSubject::sky) {
+        sky_pass();
+    } else {
+        terrain_pass();
+    }
+    return view_image(snapshot_frame);
+}
+
+SnapshotImage map_capture(const SnapshotOptions& options) {
+    if (options.subject == SnapshotSubject::height) {
         seed_generator(options.tick);
         build_palette();
         grow_relief();
@@ -48,15 +90,34 @@ SnapshotImage capture_snapshot(const SnapshotOptions& options) {
         derive_maps();
         return image;
     }
+    build_world(options.tick);
+    const Map& map = options.subject == SnapshotSubject::smooth  ? world_state.smooth_map
+                     : options.subject == SnapshotSubject::shade ? world_state.shade_map
+                                                                 : world_state.cloud_map;
+    return map_image(map);
+}
+
+} // namespace
+
+SnapshotImage capture_snapshot(const SnapshotOptions& options) {
+    world_state = WorldState{};
+    world_state.frame = &snapshot_frame;
+    switch (options.subject) {
+    case SnapshotSubject::height:
     case SnapshotSubject::smooth:
-        build_world(options.tick);
-        return map_image(world_state.smooth_map);
     case SnapshotSubject::shade:
-        build_world(options.tick);
-        return map_image(world_state.shade_map);
-    case SnapshotSubject::cloud:
-        build_world(options.tick);
-        return map_image(world_state.cloud_map);
+    case SnapshotSubject::cloud: {
+        SnapshotImage image = map_capture(options);
+        return options.stretch ? stretched(image, options.subject) : image;
+    }
+    case SnapshotSubject::sky:
+    case SnapshotSubject::terrain:
+        return pass_image(options);
+    case SnapshotSubject::palette:
+        build_palette();
+        return palette_strip();
+    case SnapshotSubject::sheet:
+        return sheet_image(options.sheet_first, options.sheet_count, options.sheet_columns);
     case SnapshotSubject::view:
         break;
     }

@@ -4,6 +4,7 @@
 
 #include "common/command_options.h"
 #include "common/strict_decimal.h"
+#include "tools/snapshot_sheet.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -18,12 +19,19 @@ const char* const FLIGHT_FORM = "--flight needs the name of a flight file";
 const char* const GLIDE_FORM = "--glide must be DX,DY with each -65535..65535";
 const char* const FRAMES_FORM = "--frames must be 1..100000";
 const char* const ICON_FORM = "--icon must be 1..1024";
+const char* const PASS_FORM = "--pass must be sky or terrain";
+const char* const SHEET_FORM =
+    "--sheet must be FIRST,COUNT with FIRST 0..4294967295 (decimal or 0x hex) and COUNT 1..32768";
+const char* const COLUMNS_FORM = "--columns must be 1..255";
+const char* const PALETTE_FLAG = "--palette";
+const char* const STRETCH_FLAG = "--stretch";
 const char* const FPS_FORM = "--fps must be 1..100 frames a second, or 0 for a frame every move";
 const char* const OUTPUT_FORM =
     "-o FILE must be .png or .ppm for the view, .png or .pgm for a map, .gif for --flight or "
     "--glide, or - for standard output (PNG, or GIF for --flight or --glide)";
 const char* const USAGE_LINE =
-    "usage: mirn-snapshot [--tick N] [--camera X,Y] [--scale K | --icon SIZE] [--map NAME] "
+    "usage: mirn-snapshot [--tick N] [--camera X,Y] [--scale K | --icon SIZE] "
+    "[--map NAME [--stretch] | --pass NAME | --palette | --sheet FIRST,COUNT [--columns C]] "
     "[--flight FILE [--fps F] | --glide DX,DY --frames N] -o FILE";
 
 // The options that take a value, with the form each value must have.
@@ -31,6 +39,7 @@ const ValueOption VALUE_OPTIONS[] = {
     {"--tick", TICK_FORM},     {"--camera", CAMERA_FORM}, {"--scale", SCALE_FORM},
     {"--map", MAP_FORM},       {"--flight", FLIGHT_FORM}, {"--glide", GLIDE_FORM},
     {"--frames", FRAMES_FORM}, {"--icon", ICON_FORM},     {"--fps", FPS_FORM},
+    {"--pass", PASS_FORM},     {"--sheet", SHEET_FORM},   {"--columns", COLUMNS_FORM},
     {"-o", OUTPUT_FORM},       {"--output", OUTPUT_FORM}};
 
 enum class NumberResult { ok, not_a_number, out_of_range };
@@ -141,6 +150,32 @@ bool glide_option(const std::string& text, SnapshotOptions* options, std::string
     return true;
 }
 
+bool pass_option(const std::string& text, SnapshotSubject* subject, std::string* error) {
+    if (text == "sky" || text == "terrain") {
+        *subject = text == "sky" ? SnapshotSubject::sky : SnapshotSubject::terrain;
+        return true;
+    }
+    *error = wrong_value(PASS_FORM, text);
+    return false;
+}
+
+bool sheet_option(const std::string& text, SnapshotOptions* options, std::string* error) {
+    std::string first;
+    std::string second;
+    std::uint64_t tick = 0;
+    std::uint64_t count = 0;
+    if (!split_pair(text, &first, &second) ||
+        parse_number(first, UINT32_MAX, &tick) != NumberResult::ok ||
+        parse_number(second, SHEET_MAX_COUNT, &count) != NumberResult::ok || count < 1) {
+        *error = wrong_value(SHEET_FORM, text);
+        return false;
+    }
+    options->subject = SnapshotSubject::sheet;
+    options->sheet_first = static_cast<std::uint32_t>(tick);
+    options->sheet_count = static_cast<int>(count);
+    return true;
+}
+
 bool subject_option(const std::string& text, SnapshotSubject* subject, std::string* error) {
     static const struct {
         const char* name;
@@ -171,12 +206,37 @@ struct Given {
     bool frames = false;
     bool fps = false;
     bool output = false;
+    bool stretch = false;
+    bool pass = false;
+    bool palette = false;
+    bool sheet = false;
+    bool columns = false;
 };
+
+// What the picture is, for the refusals: every subject but the view excludes the others.
+int subjects_given(const Given& given) {
+    return (given.map ? 1 : 0) + (given.pass ? 1 : 0) + (given.palette ? 1 : 0) +
+           (given.sheet ? 1 : 0);
+}
 
 // Options that do not go together, and a glide without its length.
 bool check_combination(const Given& given, std::string* error) {
     std::string problem;
-    if (given.flight && given.glide) {
+    const bool animation = given.flight || given.glide;
+    if (subjects_given(given) > 1) {
+        problem = "--map, --pass, --palette and --sheet do not go together: give one picture";
+    } else if ((given.pass || given.palette || given.sheet) && (animation || given.icon)) {
+        problem = "--pass, --palette and --sheet make one still: not with --flight, --glide or "
+                  "--icon";
+    } else if (given.sheet && (given.tick || given.camera)) {
+        problem = "--sheet shows first views from its own ticks: not with --tick or --camera";
+    } else if (given.palette && given.camera) {
+        problem = "--camera does not go with --palette: the palette is the same everywhere";
+    } else if (given.columns && !given.sheet) {
+        problem = "--columns goes with --sheet only";
+    } else if (given.stretch && !given.map) {
+        problem = "--stretch goes with --map only";
+    } else if (given.flight && given.glide) {
         problem = "--flight and --glide do not go together";
     } else if (given.flight && given.tick) {
         problem = "--tick does not go with --flight: the flight file names its world";
@@ -228,12 +288,48 @@ bool check_output(bool output_given, SnapshotOptions* options, std::string* erro
                  options->output + "'";
         return false;
     }
-    const bool view = options->subject == SnapshotSubject::view;
+    const bool map = options->subject == SnapshotSubject::height ||
+                     options->subject == SnapshotSubject::smooth ||
+                     options->subject == SnapshotSubject::shade ||
+                     options->subject == SnapshotSubject::cloud;
     if (!image_kind_for_path(options->output, &options->kind) ||
-        options->kind == (view ? ImageKind::pgm : ImageKind::ppm)) {
-        *error = std::string(view ? "-o FILE for the view must end in .png or .ppm"
-                                  : "-o FILE for a map must end in .png or .pgm") +
-                 " (or be - for PNG on standard output), got '" + options->output + "'";
+        options->kind == (map ? ImageKind::ppm : ImageKind::pgm)) {
+        const char* what =
+            map ? "-o FILE for a map must end in .png or .pgm"
+            : options->subject == SnapshotSubject::view
+                ? "-o FILE for the view must end in .png or .ppm"
+                : "-o FILE for a pass, the palette or a sheet must end in .png or .ppm";
+        *error = std::string(what) + " (or be - for PNG on standard output), got '" +
+                 options->output + "'";
+        return false;
+    }
+    return true;
+}
+
+// A sheet must fit an image file (at most 65535 pixels a side), enlarged as asked.
+bool check_sheet_size(SnapshotOptions* options, std::string* error) {
+    if (options->subject != SnapshotSubject::sheet) {
+        return true;
+    }
+    if (options->sheet_columns == 0) {
+        options->sheet_columns = SHEET_DEFAULT_COLUMNS;
+    }
+    const SheetLayout layout = sheet_layout(options->sheet_count, options->sheet_columns);
+    const std::int64_t width = static_cast<std::int64_t>(layout.width) * options->scale;
+    const std::int64_t height = static_cast<std::int64_t>(layout.height) * options->scale;
+    const std::string size = "--sheet " + std::to_string(options->sheet_count) + " worlds in " +
+                             std::to_string(layout.columns) + " columns at scale " +
+                             std::to_string(options->scale) + " is " + std::to_string(width) +
+                             " x " + std::to_string(height) + " pixels, ";
+    if (width > 65535 || height > 65535) {
+        *error = size + "more than 65535 a side: give more --columns, fewer worlds or a "
+                        "smaller --scale";
+        return false;
+    }
+    // The whole sheet is held in memory (three bytes a pixel) before it is written.
+    if (width * height > SHEET_MAX_PIXELS) {
+        *error = size + "more than " + std::to_string(SHEET_MAX_PIXELS) +
+                 " in all: give fewer worlds or a smaller --scale";
         return false;
     }
     return true;
@@ -256,6 +352,21 @@ SnapshotRequest parse_snapshot_options(const std::vector<std::string>& arguments
         }
         if (option == "--version") {
             return SnapshotRequest::version;
+        }
+        if (option == "--palette" || option == "--stretch") {
+            // The flags take no value; their names stand for them among the options seen.
+            if (given_before(&seen, option == "--palette" ? PALETTE_FLAG : STRETCH_FLAG)) {
+                *error = given_twice(option);
+                return SnapshotRequest::error;
+            }
+            if (option == "--palette") {
+                options->subject = SnapshotSubject::palette;
+                given.palette = true;
+            } else {
+                options->stretch = true;
+                given.stretch = true;
+            }
+            continue;
         }
         const char* form = value_option_form(VALUE_OPTIONS, option);
         if (form == nullptr) {
@@ -310,6 +421,16 @@ SnapshotRequest parse_snapshot_options(const std::vector<std::string>& arguments
             ok = number_option(value, 1, ICON_MAX_SIZE, ICON_FORM, &number, error);
             options->icon_size = static_cast<int>(number);
             given.icon = true;
+        } else if (option == "--pass") {
+            ok = pass_option(value, &options->subject, error);
+            given.pass = true;
+        } else if (option == "--sheet") {
+            ok = sheet_option(value, options, error);
+            given.sheet = true;
+        } else if (option == "--columns") {
+            ok = number_option(value, 1, SHEET_MAX_COLUMNS, COLUMNS_FORM, &number, error);
+            options->sheet_columns = static_cast<int>(number);
+            given.columns = true;
         } else {
             options->output = value;
             given.output = true;
@@ -318,7 +439,8 @@ SnapshotRequest parse_snapshot_options(const std::vector<std::string>& arguments
             return SnapshotRequest::error;
         }
     }
-    if (!check_combination(given, error) || !check_output(given.output, options, error)) {
+    if (!check_combination(given, error) || !check_sheet_size(options, error) ||
+        !check_output(given.output, options, error)) {
         return SnapshotRequest::error;
     }
     return SnapshotRequest::run;
@@ -338,6 +460,17 @@ const char* snapshot_usage() {
         "                 middle 200 x 200, each pixel the average of the area it covers\n"
         "  --map NAME     write a 256 x 256 map instead of the view, in greyscale with each\n"
         "                 sample's value unchanged: height, smooth, shade or cloud\n"
+        "  --stretch      with --map shade or cloud: stretch the values over 0..255 so that\n"
+        "                 they can be seen (shade v as v * 255 / 63, cloud v as\n"
+        "                 (v - 16) * 255 / 46, rounding down)\n"
+        "  --pass NAME    one pass of the renderer alone on a black frame: sky (rows 0..135)\n"
+        "                 or terrain\n"
+        "  --palette      the 256 palette entries as a 256 x 16 strip, entry 0 at the left\n"
+        "  --sheet FIRST,COUNT  a contact sheet: the first views (camera 1000,1000) of COUNT\n"
+        "                 worlds, 1..32768, from tick FIRST on, each next tick the next\n"
+        "                 different world, the tick written under each view\n"
+        "  --columns C    views a row on the sheet, 1..255 (default 8); a sheet stays within\n"
+        "                 65535 pixels a side and 268435456 in all\n"
         "  --flight FILE  a flight recorded by mirn --record FILE, as an animated GIF that\n"
         "                 plays as long as the flight did; the file names the world, and the\n"
         "                 flight starts at 1000,1000\n"

@@ -16,11 +16,15 @@
 
 // What the snapshot shows: the rendered view, or one of the world's 256 x 256 maps.
 enum class SnapshotSubject {
-    view,   // the 256 x 200 frame from the camera
-    height, // the raw relief, as grown before the shade replaces it
-    smooth, // the smoothed relief
-    shade,  // the slope shade
-    cloud,  // the cloud ceiling's palette indices
+    view,    // the 256 x 200 frame from the camera
+    height,  // the raw relief, as grown before the shade replaces it
+    smooth,  // the smoothed relief
+    shade,   // the slope shade
+    cloud,   // the cloud ceiling's palette indices
+    sky,     // the view's sky pass alone (rows 0..135), the rest black
+    terrain, // the view's terrain pass alone, the rest black
+    palette, // the 256 palette entries as a strip, PALETTE_STRIP_HEIGHT rows
+    sheet,   // the first views of many worlds in a grid, each with its tick under it
 };
 
 // Whether the picture is one still or an animated GIF of many views.
@@ -31,10 +35,15 @@ enum class SnapshotMotion {
 };
 
 inline constexpr int GLIDE_MAX_FRAMES = 100000;
-inline constexpr int GLIDE_FRAME_MS = 40;     // each glide frame is shown for 1/25 s
-inline constexpr int ICON_MAX_SIZE = 1024;    // the largest icon side, in pixels
-inline constexpr int FLIGHT_MAX_FPS = 100;    // the most frames a second a flight is sampled at
-inline constexpr int FLIGHT_DEFAULT_FPS = 25; // what a flight is sampled at unless told
+inline constexpr int GLIDE_FRAME_MS = 40;       // each glide frame is shown for 1/25 s
+inline constexpr int ICON_MAX_SIZE = 1024;      // the largest icon side, in pixels
+inline constexpr int FLIGHT_MAX_FPS = 100;      // the most frames a second a flight is sampled at
+inline constexpr int FLIGHT_DEFAULT_FPS = 25;   // what a flight is sampled at unless told
+inline constexpr int PALETTE_STRIP_HEIGHT = 16; // rows of the palette strip, one column an entry
+inline constexpr int SHEET_MAX_COUNT = 32768;   // every world once
+inline constexpr int SHEET_MAX_COLUMNS = 255;   // the widest sheet that stays within 65535 pixels
+inline constexpr int SHEET_DEFAULT_COLUMNS = 8;
+inline constexpr long long SHEET_MAX_PIXELS = 1LL << 28; // 768 MiB of pixels, held whole
 
 // Everything one run needs; the defaults are the program's own start-up world and camera.
 struct SnapshotOptions {
@@ -52,6 +61,10 @@ struct SnapshotOptions {
     std::int32_t glide_dy = 0;    // glide: step per frame, 1/16 cell forward
     int frames = 0;               // glide: frames in all, 1..GLIDE_MAX_FRAMES
     int icon_size = 0; // 0 for the view as it is, else the side of a square icon, 1..ICON_MAX_SIZE
+    bool stretch = false;          // maps: shade and cloud stretched over 0..255 to be seen
+    std::uint32_t sheet_first = 0; // sheet: the first tile's tick
+    int sheet_count = 0;           // sheet: worlds shown, 1..SHEET_MAX_COUNT
+    int sheet_columns = 0;         // sheet: tiles a row, 1..SHEET_MAX_COLUMNS
 };
 
 // What the command line asks for.

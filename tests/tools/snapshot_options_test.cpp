@@ -266,7 +266,8 @@ const char* const OUTPUT_FORM =
     "map, .gif for --flight or --glide, or - for standard output (PNG, or GIF for --flight or "
     "--glide)";
 const char* const USAGE =
-    "; usage: mirn-snapshot [--tick N] [--camera X,Y] [--scale K | --icon SIZE] [--map NAME] "
+    "; usage: mirn-snapshot [--tick N] [--camera X,Y] [--scale K | --icon SIZE] "
+    "[--map NAME [--stretch] | --pass NAME | --palette | --sheet FIRST,COUNT [--columns C]] "
     "[--flight FILE [--fps F] | --glide DX,DY --frames N] -o FILE";
 const char* const ICON = "--icon must be 1..1024, got ";
 const char* const GLIDE = "--glide must be DX,DY with each -65535..65535, got ";

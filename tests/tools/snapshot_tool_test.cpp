@@ -275,7 +275,8 @@ TEST(SnapshotTool, HelpAndVersionSucceedOnStandardOutput) {
     const ToolRun help = run_snapshot({"--help"}, folder);
     EXPECT_EQ(help.exit_code, 0);
     EXPECT_EQ(help.out.rfind("usage: mirn-snapshot [--tick N] [--camera X,Y] [--scale K | --icon "
-                             "SIZE] [--map NAME] [--flight FILE [--fps F] | --glide DX,DY "
+                             "SIZE] [--map NAME [--stretch] | --pass NAME | --palette | --sheet "
+                             "FIRST,COUNT [--columns C]] [--flight FILE [--fps F] | --glide DX,DY "
                              "--frames N] -o FILE\n",
                              0),
               0u)

@@ -12,9 +12,10 @@ with real X input from xdotool (webkit_CASE). The whole canvas is read in the pa
 outside the view, every view pixel one whole scale x scale block, the view's pixels against
 mirn-view-oracle (the reference renderer). Cases:
 
-  page_files      the folder holds exactly the page and its two programs (with and without SIMD),
-                  the plain one uses no SIMD, and what any one browser fetches is within
-                  PAGE_LIMIT bytes before compression; sizes are printed
+  page_files      the folder holds exactly the pages (viewer, gallery, explainer) and the two
+                  programs they share (with and without SIMD), the plain one uses no SIMD, and
+                  what any one browser fetches for any page is within PAGE_LIMIT bytes before
+                  compression; sizes are printed
   fixed_tick      800 x 600, ?tick=3000000001: first frame (drawn once), steering, keys, the end
   clock_odd_size  517 x 333 at two device pixels per CSS pixel, no tick: the address and the
                   title name the world shown, then the same steering, keys and end
@@ -839,7 +840,8 @@ class Run:
 # Cases.
 
 # What one browser fetches: the page and one of its two programs.
-PAGE_FILES = {"index.html", "mirn.js", "mirn.wasm", "mirn-plain.js", "mirn-plain.wasm"}
+PAGES = ("index.html", "gallery.html", "explain.html")  # each loads one of the two programs
+PAGE_FILES = {*PAGES, "mirn.js", "mirn.wasm", "mirn-plain.js", "mirn-plain.wasm"}
 PROGRAMS = {"with SIMD": ("mirn.js", "mirn.wasm"), "without SIMD": ("mirn-plain.js", "mirn-plain.wasm")}
 PAGE_LIMIT = 128 * 1024  # bytes, uncompressed, fetched by any one browser
 
@@ -866,13 +868,15 @@ def case_page_files(page, **_):
     if valid_without_simd(os.path.join(page, "mirn.wasm")):
         raise Failure("mirn.wasm passes as WebAssembly without SIMD: it should use SIMD")
     sizes = {name: os.path.getsize(os.path.join(page, name)) for name in names}
-    for kind, files in PROGRAMS.items():
-        total = sizes["index.html"] + sum(sizes[name] for name in files)
-        say(f"a browser {kind} fetches index.html {sizes['index.html']}, "
-            + ", ".join(f"{name} {sizes[name]}" for name in files)
-            + f": {total} bytes ({total / 1024:.1f} KB) before compression")
-        if total > PAGE_LIMIT:
-            raise Failure(f"a browser {kind} fetches {total} bytes, more than {PAGE_LIMIT}")
+    for html in PAGES:
+        for kind, files in PROGRAMS.items():
+            total = sizes[html] + sum(sizes[name] for name in files)
+            say(f"a browser {kind} fetches {html} {sizes[html]}, "
+                + ", ".join(f"{name} {sizes[name]}" for name in files)
+                + f": {total} bytes ({total / 1024:.1f} KB) before compression")
+            if total > PAGE_LIMIT:
+                raise Failure(f"a browser {kind} fetches {total} bytes for {html}, more than "
+                              f"{PAGE_LIMIT}")
 
 
 @contextlib.contextmanager

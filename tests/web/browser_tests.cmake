@@ -48,3 +48,22 @@ foreach(case IN LISTS browser_cases)
                    --out ${CMAKE_BINARY_DIR}/Testing/web-${case} ${case})
   set_tests_properties(web_browser_${case} PROPERTIES TIMEOUT 900 LABELS "web;e2e")
 endforeach()
+
+# The gallery and the explainer, on the same harness (page_tools_test.py imports browser_test.py).
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${web_dir}/page_tools_test.py)
+execute_process(COMMAND /usr/bin/python3 ${web_dir}/page_tools_test.py --list
+                RESULT_VARIABLE list_result OUTPUT_VARIABLE page_cases ERROR_VARIABLE list_error)
+string(STRIP "${page_cases}" page_cases)
+if(NOT list_result EQUAL 0 OR page_cases STREQUAL "")
+  message(FATAL_ERROR "/usr/bin/python3 ${web_dir}/page_tools_test.py --list did not list the "
+                      "page cases (${list_result}): ${list_error}")
+endif()
+string(REPLACE "\n" ";" page_cases "${page_cases}")
+foreach(case IN LISTS page_cases)
+  add_test(NAME web_pages_${case}
+           COMMAND /usr/bin/python3 ${web_dir}/page_tools_test.py --page ${MIRN_WEB_PAGE_DIR}
+                   --oracle $<TARGET_FILE:mirn-view-oracle>
+                   --snapshot $<TARGET_FILE:mirn-snapshot>
+                   --out ${CMAKE_BINARY_DIR}/Testing/web-pages-${case} ${case})
+  set_tests_properties(web_pages_${case} PROPERTIES TIMEOUT 900 LABELS "web;e2e")
+endforeach()

@@ -1,0 +1,428 @@
+#!/usr/bin/python3
+"""The gallery and the explainer pages in a real browser, pixel for pixel.
+
+  page_tools_test.py --page DIR --oracle PROGRAM --snapshot PROGRAM --out DIR CASE
+  page_tools_test.py --list      the cases' names, one a line (selenium is not needed for this)
+
+Runs on the harness of browser_test.py (its server, browsers, waits and expected frames): every
+case in every engine it drives, Chromium's under the case's name, the others' as ENGINE_CASE. Expected pictures come from
+mirn-view-oracle (frames) and mirn-snapshot (maps and passes). Cases:
+
+  gallery_tiles   a window that holds 24 tiles, with the program built with SIMD and without:
+                  every tile is its world's first view, byte for byte, labelled with its tick, the
+                  ticks stepping from world to world; prints the time to fill the page and the
+                  slowest tile
+  gallery_paging  next, previous and random runs, the wrap at both ends of the ticks, and a tile's
+                  click opening the viewer on its world with the scale kept
+  bad_addresses   a table of bad ?from= (gallery) and ?tick= (explainer) values, each refused in
+                  one line, nothing drawn
+  explain_views   the explainer: its maps (stretched and as they are), palette and passes against
+                  mirn-snapshot, then steering: after
+                  each move the view, the numbers and the camera's marker on the maps
+
+Runs under Debian's Python (/usr/bin/python3), where python3-selenium is installed.
+"""
+
+import argparse
+import base64
+import os
+import shutil
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import browser_test as harness  # noqa: E402
+from browser_test import Failure, say, wait_for  # noqa: E402
+
+GALLERY_COLUMNS, GALLERY_ROWS = 6, 4  # 24 tiles
+TILE_WIDTH, TILE_HEIGHT, BAR_HEIGHT, EDGE = 256 + 8, 200 + 20 + 8, 40, 8
+TICKS = 1 << 32
+
+
+def next_world_tick(tick):
+    return ((tick | 1) + 1) % TICKS
+
+
+def canvas_bytes(browser, selector_script):
+    """RGBA bytes of the canvas the script returns, as (width, height, bytes)."""
+    result = browser.js("""
+        var canvas = (function () { %s })();
+        var data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+        var text = '';
+        for (var at = 0; at < data.length; at += 0x8000) {
+            text += String.fromCharCode.apply(null, data.subarray(at, at + 0x8000));
+        }
+        return [canvas.width, canvas.height, btoa(text)];""" % selector_script)
+    return result[0], result[1], base64.b64decode(result[2])
+
+
+def rgba_of_bgr(frame):
+    out = bytearray(len(frame) // 3 * 4)
+    out[0::4], out[1::4], out[2::4] = frame[2::3], frame[1::3], frame[0::3]
+    out[3::4] = b"\xff" * (len(frame) // 3)
+    return bytes(out)
+
+
+def first_pixel_difference(width, expected, got):
+    for at in range(0, len(expected), 4):
+        if expected[at:at + 4] != got[at:at + 4]:
+            count = sum(1 for p in range(0, len(expected), 4) if expected[p:p + 4] != got[p:p + 4])
+            return (f"pixel ({(at // 4) % width}, {(at // 4) // width}): expected "
+                    f"{tuple(expected[at:at + 4])}, got {tuple(got[at:at + 4])} ({count} differ)")
+    return "sizes differ"
+
+
+def keep(oracle, width, height, rgba, name):
+    return oracle.png(width, height, rgba, name)
+
+
+# ----------------------------------------------------------------------------------------------
+# The gallery.
+
+
+def gallery_size():
+    return EDGE + GALLERY_COLUMNS * TILE_WIDTH, BAR_HEIGHT + GALLERY_ROWS * TILE_HEIGHT
+
+
+def open_gallery(browser, server, query):
+    browser.open(server.base + "gallery.html" + query)
+    count = wait_for("the gallery's tiles to be laid out", harness.START_DEADLINE, lambda: browser.js(
+        "var t = document.getElementById('tiles'); return t.dataset.count ? Number(t.dataset.count) : 0;"))
+    wait_for("every tile drawn", harness.START_DEADLINE, lambda: browser.js(
+        "return document.getElementById('tiles').dataset.fillMs !== undefined;"))
+    return count
+
+
+def gallery_ticks(browser):
+    return browser.js("return Array.prototype.map.call(document.querySelectorAll('.tile'),"
+                      " function (t) { return [Number(t.dataset.tick), t.textContent,"
+                      " t.getAttribute('href')]; });")
+
+
+def case_gallery_tiles(page, oracle, new_browser, **_):
+    width, height = gallery_size()
+    for simd, program in ((True, "mirn.wasm"), (False, "mirn-plain.wasm")):
+        with harness.session(page, new_browser, simd=simd) as (browser, server):
+            browser.window(width, height, 1)
+            count = open_gallery(browser, server, "?from=65530")
+            names = harness.fetched(browser)
+            if program not in names or len([name for name in names if name.endswith(".wasm")]) != 1:
+                raise Failure(f"{'with' if simd else 'without'} SIMD the gallery fetched {names}, "
+                              f"expected {program} alone")
+            check_gallery_tiles(browser, oracle, count, width, height, program)
+
+
+def check_gallery_tiles(browser, oracle, count, width, height, program):
+    if count != GALLERY_COLUMNS * GALLERY_ROWS:
+        raise Failure(f"a {width} x {height} window holds {count} tiles, expected "
+                      f"{GALLERY_COLUMNS * GALLERY_ROWS}")
+    tiles = gallery_ticks(browser)
+    expected_ticks = [65530]
+    while len(expected_ticks) < count:
+        expected_ticks.append(next_world_tick(expected_ticks[-1]))
+    got_ticks = [tick for tick, _, _ in tiles]
+    if got_ticks != expected_ticks:
+        raise Failure(f"the tiles show ticks {got_ticks}, expected {expected_ticks}")
+    for index, (tick, label, link) in enumerate(tiles):
+        if label != str(tick) or link != f"index.html?tick={tick}":
+            raise Failure(f"tile {index}: label {label!r} and link {link!r} for tick {tick}")
+        w, h, rgba = canvas_bytes(browser, f"return document.querySelectorAll('.tile canvas')[{index}];")
+        expected = rgba_of_bgr(oracle.frame(tick, harness.CAMERA_START, harness.CAMERA_START))
+        if (w, h) != (harness.FRAME_WIDTH, harness.FRAME_HEIGHT) or rgba != expected:
+            kept = keep(oracle, w, h, rgba, f"tile-{tick}")
+            raise Failure(f"{program}: tile of tick {tick} ({w} x {h}): "
+                          f"{first_pixel_difference(w, expected, rgba)}; kept {kept}")
+    fill_ms, draw_ms, slowest_ms = browser.js(
+        "var t = document.getElementById('tiles');"
+        "return [t.dataset.fillMs, t.dataset.drawMs, t.dataset.slowestTileMs];")
+    say(f"{program}: {count} tiles, each its world's first view byte for byte (ticks 65530 to "
+        f"{expected_ticks[-1]}, across the 16-bit wrap); the page filled in {fill_ms} ms, "
+        f"drawing took {float(draw_ms) / count:.1f} ms a tile (world, frame and canvas), "
+        f"the slowest {slowest_ms} ms")
+
+
+def link_of(browser, name):
+    return browser.js(f"return document.getElementById('{name}').getAttribute('href');")
+
+
+def case_gallery_paging(page, oracle, new_browser, **_):
+    # Two columns and one row: small runs keep the case short. A high-density screen: the canvases
+    # keep their own pixels.
+    width, height = EDGE + 2 * TILE_WIDTH, BAR_HEIGHT + TILE_HEIGHT
+    with harness.session(page, new_browser) as (browser, server):
+        ratio = 2 if browser.ratios is None or 2 in browser.ratios else 1
+        browser.window(width, height, ratio)
+        runs = [  # the address's query, the ticks shown, next's and previous' first ticks
+            ("", [0, 2], 4, TICKS - 4),
+            ("?from=7", [7, 8], 10, 2),
+            ("?from=4294967295", [4294967295, 0], 2, 4294967290),
+            ("?from=4294967292&scale=3", [4294967292, 4294967294], 0, 4294967288),
+        ]
+        for query, ticks, after, before in runs:
+            count = open_gallery(browser, server, query)
+            shown = [tick for tick, _, _ in gallery_ticks(browser)]
+            if count != 2 or shown != ticks:
+                raise Failure(f"gallery{query}: shows {shown}, expected {ticks}")
+            w, h, rgba = canvas_bytes(browser, "return document.querySelector('.tile canvas');")
+            if rgba != rgba_of_bgr(oracle.frame(ticks[0], harness.CAMERA_START,
+                                                harness.CAMERA_START)):
+                raise Failure(f"gallery{query}: the first tile ({w} x {h}) is not the first view "
+                              f"of tick {ticks[0]} at {ratio} device pixels per CSS pixel")
+            scale = "&scale=3" if "scale=3" in query else ""
+            expected = {"next": f"gallery.html?from={after}{scale}",
+                        "previous": f"gallery.html?from={before}{scale}"}
+            got = {name: link_of(browser, name) for name in expected}
+            if got != expected:
+                raise Failure(f"gallery{query}: links {got}, expected {expected}")
+            search = browser.js("return location.search;")
+            if search != (query or "?from=0"):
+                raise Failure(f"gallery{query}: the address says {search!r}, expected the run named")
+        # The links lead where they say.
+        browser.js("document.getElementById('next').click();")
+        wait_for("the next run after a click on next", harness.STEP_DEADLINE,
+                 lambda: browser.js("return location.search;") == "?from=0&scale=3")
+        open_gallery(browser, server, "?from=0&scale=3")
+        browser.js("document.getElementById('random').click();")
+        wait_for("a random run after a click on random", harness.STEP_DEADLINE,
+                 lambda: browser.js("return location.search;").startswith("?from=") and
+                 browser.js("return location.search;") != "?from=0&scale=3")
+        search = browser.js("return location.search;")
+        from_tick = int(search.split("=")[1].split("&")[0])
+        if from_tick % 2 != 0 or from_tick >= 65536 or not search.endswith("&scale=3"):
+            raise Failure(f"random gave {search!r}: expected an even tick below 65536 and the scale")
+        # A tile opens the viewer on its world, the scale kept.
+        open_gallery(browser, server, "?from=3000&scale=1")
+        browser.js("document.querySelectorAll('.tile')[1].click();")
+        wait_for("the viewer after a click on a tile", harness.START_DEADLINE,
+                 lambda: browser.js("return location.pathname + location.search;") ==
+                 "/index.html?tick=3002&scale=1")
+        wait_for("the viewer's first frame", harness.START_DEADLINE, lambda: browser.frames() > 0)
+        viewer = harness.Run(browser, oracle, width, height, ratio, scale=1)
+        viewer.wait_for_screen("the viewer opened from the tile of tick 3002, at scale 1",
+                               oracle.frame(3002, harness.CAMERA_START, harness.CAMERA_START))
+        # The viewer links back to the gallery and to the explainer, and puts the links aside
+        # while the pointer steers.
+        links = browser.js("return Array.prototype.map.call(document.querySelectorAll('#links a'),"
+                           " function (a) { return a.getAttribute('href'); });")
+        if links != ["gallery.html", "explain.html"]:
+            raise Failure(f"the viewer's links are {links}, expected the gallery and the explainer")
+        viewer.capture_pointer((width // 2, height // 2))
+        wait_for("the links hidden while the pointer steers", harness.STEP_DEADLINE,
+                 lambda: browser.js("return document.getElementById('links').hidden;"))
+        browser.js("document.exitPointerLock();")
+        wait_for("the links back once the pointer is let go", harness.STEP_DEADLINE,
+                 lambda: not browser.js("return document.getElementById('links').hidden;"))
+        say("next, previous and random runs lead where they say, across both ends of the ticks, "
+            "with the scale kept; a tile opens index.html?tick=N&scale=S on that world, whose "
+            "links lead back and stand aside while the pointer steers")
+
+
+BAD_VALUES = ["abc", "-1", "4294967296", "", "0x10", "1e3", "12a", "%2B5", "1.5"]
+# Each page, the parameter it reads, the start of its refusal and the element that must stay empty.
+BAD_ADDRESSES = [
+    ("gallery.html", "from", "The gallery cannot show: from must be",
+     "document.querySelectorAll('.tile').length"),
+    ("explain.html", "tick", "The explainer cannot show: tick must be",
+     "document.getElementById('view').dataset.frames || 0"),
+]
+
+
+def case_bad_addresses(page, new_browser, **_):
+    with harness.session(page, new_browser) as (browser, server):
+        for name, parameter, refusal, drawn in BAD_ADDRESSES:
+            for value in BAD_VALUES:
+                browser.open(server.base + f"{name}?{parameter}={value}")
+                given = browser.js(f"return new URLSearchParams(location.search).get('{parameter}');")
+                line = f"{refusal} a whole number from 0 to 4294967295, not \"{given}\"."
+                wait_for(f"{name}, bad {parameter} {value!r}: the line {line!r}",
+                         harness.STEP_DEADLINE,
+                         lambda: browser.js("return document.getElementById('line').textContent;")
+                         == line)
+                shown = browser.js(f"return {drawn};")
+                if int(shown) != 0:
+                    raise Failure(f"{name}, bad {parameter} {value!r}: {shown} drawn, expected none")
+        say(f"{len(BAD_VALUES)} bad values refused with one line by each of "
+            f"{', '.join(name for name, *_ in BAD_ADDRESSES)}; nothing drawn")
+
+
+# ----------------------------------------------------------------------------------------------
+# The explainer.
+
+EXPLAIN_TICK = 31337
+EXPLAIN_SIZE = (1200, 900)
+MARKER = (255, 0, 0, 255)
+
+
+def read_netpbm(path):
+    """A P5 or P6 file as written by mirn-snapshot: (width, height, channels, samples)."""
+    with open(path, "rb") as file:
+        data = file.read()
+    magic, size, _, samples = data.split(b"\n", 3)
+    width, height = (int(value) for value in size.split())
+    return width, height, 1 if magic == b"P5" else 3, samples
+
+
+def snapshot_rgba(snapshot, out, arguments, name):
+    """mirn-snapshot's picture for the arguments, as canvas RGBA bytes."""
+    path = os.path.join(out, name)
+    run = subprocess.run([snapshot, *arguments, "-o", path], capture_output=True, text=True,
+                         timeout=harness.STEP_DEADLINE)
+    if run.returncode != 0:
+        raise Failure(f"mirn-snapshot {' '.join(arguments)} failed: {run.stderr.strip()}")
+    width, height, channels, samples = read_netpbm(path)
+    os.remove(path)
+    pixels = bytearray(width * height * 4)
+    for channel in range(3):
+        pixels[channel::4] = samples[(channel if channels == 3 else 0)::channels]
+    pixels[3::4] = b"\xff" * (width * height)
+    return width, height, bytes(pixels)
+
+
+def expect_canvas(browser, oracle, element, expected, what):
+    width, height, rgba = canvas_bytes(browser, f"return document.getElementById('{element}');")
+    if (width, height) != expected[:2] or rgba != expected[2]:
+        kept = keep(oracle, width, height, rgba, element)
+        raise Failure(f"{what} ({width} x {height}): "
+                      f"{first_pixel_difference(width, expected[2], rgba)}; kept {kept}")
+
+
+def expect_marker(browser, camera, what):
+    cell = ((camera[0] >> 4) & 255, (camera[1] >> 4) & 255)
+    expected = {((cell[0] + dx) & 255, (cell[1] + dy) & 255) for dx in (-1, 0, 1) for dy in (-1, 0, 1)}
+    for name in ("height", "smooth", "shade", "cloud"):
+        width, _, rgba = canvas_bytes(browser, f"return document.getElementById('over-{name}');")
+        marked = {((at // 4) % width, (at // 4) // width) for at in range(0, len(rgba), 4)
+                  if tuple(rgba[at:at + 4]) == MARKER}
+        if marked != expected:
+            raise Failure(f"{what}: the {name} map marks {sorted(marked)}, expected the camera's "
+                          f"cell {cell} and the eight around it {sorted(expected)}")
+        swept = sum(1 for at in range(3, len(rgba), 4) if rgba[at] != 0) - len(marked)
+        if swept <= 0:
+            raise Failure(f"{what}: the {name} map shows no swept area")
+
+
+def case_explain_views(page, oracle, snapshot, out, new_browser, **_):
+    tick = EXPLAIN_TICK
+    width, height = EXPLAIN_SIZE
+    with harness.session(page, new_browser) as (browser, server):
+        browser.window(width, height, 1)
+        browser.open(server.base + f"explain.html?tick={tick}")
+
+        def frames():
+            return int(browser.js("return document.getElementById('view').dataset.frames || 0;"))
+
+        wait_for("the explainer's first view", harness.START_DEADLINE, lambda: frames() > 0)
+        for name in ("height", "smooth", "shade", "cloud"):
+            expect_canvas(browser, oracle, f"map-{name}",
+                          snapshot_rgba(snapshot, out, ["--tick", str(tick), "--map", name,
+                                                        "--stretch"], f"{name}.pgm"),
+                          f"the {name} map against mirn-snapshot --map {name} --stretch")
+        # Unticked, the maps are their bytes as they are.
+        browser.js("document.getElementById('stretch').click();")
+        for name in ("height", "smooth", "shade", "cloud"):
+            expect_canvas(browser, oracle, f"map-{name}",
+                          snapshot_rgba(snapshot, out, ["--tick", str(tick), "--map", name],
+                                        f"{name}.pgm"),
+                          f"the {name} map unstretched against mirn-snapshot --map {name}")
+        browser.js("document.getElementById('stretch').click();")
+        expect_canvas(browser, oracle, "palette",
+                      snapshot_rgba(snapshot, out, ["--palette"], "palette.ppm"),
+                      "the palette strip against mirn-snapshot --palette")
+
+        camera = [harness.CAMERA_START, harness.CAMERA_START]
+
+        def check_views(what, passes):
+            expected = rgba_of_bgr(oracle.frame(tick, *camera))
+            expect_canvas(browser, oracle, "view", (256, 200, expected), f"{what}: the view")
+            shown = browser.js("return document.getElementById('view').dataset.camera;")
+            if shown != f"{camera[0]},{camera[1]}":
+                raise Failure(f"{what}: the page's camera is {shown}, expected {camera}")
+            numbers = browser.js("return document.getElementById('numbers').textContent;")
+            if f"camera {camera[0]}, {camera[1]} " not in numbers or f"tick {tick}" not in numbers:
+                raise Failure(f"{what}: the numbers say {numbers!r}")
+            expect_marker(browser, camera, what)
+            for name in passes:
+                expect_canvas(browser, oracle, name,
+                              snapshot_rgba(snapshot, out, ["--tick", str(tick), "--camera",
+                                                            f"{camera[0]},{camera[1]}", "--pass",
+                                                            name], f"{name}.ppm"),
+                              f"{what}: the {name} pass against mirn-snapshot --pass {name}")
+
+        check_views("the first view", ("sky", "terrain"))
+        box = browser.js("var b = document.getElementById('view').getBoundingClientRect();"
+                         "return [b.left + b.width / 2, b.top + b.height / 2];")
+        at = [int(box[0]), int(box[1])]
+        browser.click(*at)
+        wait_for("the pointer lock after a click on the view", harness.STEP_DEADLINE,
+                 lambda: browser.js("return document.pointerLockElement === "
+                                    "document.getElementById('view');"))
+        # Small and large moves, one past the screen's edge, then left until the camera's cell is
+        # 0 and its marker wraps to the map's far edge.
+        edge = [(-5000, 40)] if browser.moves_past_edges else [(-400, 0)]
+        moves = [(10, -5), (300, -150)] + edge + [(-400, 0)] * 5 + [(-100, 0)]
+        for step, (dx, dy) in enumerate(moves, 1):
+            before = frames()
+            browser.move_by(dx, dy)
+            x = min(max(harness.CURSOR_HOME[0] + dx, 0), width - 1)
+            y = min(max(harness.CURSOR_HOME[1] + dy, 0), height - 1)
+            camera = [(camera[0] + x - harness.CURSOR_HOME[0]) & 0xFFFF,
+                      (camera[1] - y + harness.CURSOR_HOME[1]) & 0xFFFF]
+            wait_for(f"move {step} by ({dx}, {dy}): a new view", harness.STEP_DEADLINE,
+                     lambda: frames() > before)
+            check_views(f"move {step} by ({dx}, {dy}), camera {tuple(camera)}",
+                        ("sky", "terrain") if step == len(moves) else ())
+        if (camera[0] >> 4) & 255 != 0:
+            raise Failure(f"the moves left the camera at {camera}, not in cell column 0")
+        say(f"maps and palette equal mirn-snapshot's; {len(moves)} moves, each view exact with its "
+            f"marker on the camera's cell (last {tuple(camera)}, wrapped to the far edge); the sky "
+            "and terrain passes equal mirn-snapshot --pass at the start and after the last move")
+
+
+CASES = {"gallery_tiles": case_gallery_tiles, "gallery_paging": case_gallery_paging,
+         "bad_addresses": case_bad_addresses, "explain_views": case_explain_views}
+# Every case in every engine the harness drives: Chromium's under their own names, the others'
+# under the engine's name and theirs.
+LISTED = {**{name: ("chromium", name) for name in CASES},
+          **{f"{engine}_{name}": (engine, name) for engine in harness.MAKERS
+             if engine != "chromium" for name in CASES}}
+
+
+class ListCases(argparse.Action):
+    def __init__(self, **kwargs):
+        super().__init__(nargs=0, default=argparse.SUPPRESS, **kwargs)
+
+    def __call__(self, parser, namespace, values, option_string=None):
+        print("\n".join(LISTED))
+        parser.exit()
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--list", action=ListCases, help="print the cases' names and end")
+    parser.add_argument("--page", required=True, help="the page folder (build/web)")
+    parser.add_argument("--oracle", required=True, help="mirn-view-oracle")
+    parser.add_argument("--snapshot", required=True, help="mirn-snapshot")
+    parser.add_argument("--out", required=True, help="folder for failure pictures")
+    parser.add_argument("case", choices=sorted(LISTED))
+    options = parser.parse_args()
+    try:
+        if os.path.exists(options.out):
+            shutil.rmtree(options.out)
+        os.makedirs(options.out)
+        for name in ("gallery.html", "explain.html"):
+            if not os.path.isfile(os.path.join(options.page, name)):
+                raise Failure(f"{options.page} has no {name}: {harness.BUILD_PAGE}")
+        engine, case = LISTED[options.case]
+        new_browser = harness.MAKERS[engine]()
+        oracle = harness.Oracle(options.oracle, options.out)
+        CASES[case](page=options.page, oracle=oracle, snapshot=options.snapshot,
+                    out=options.out, new_browser=new_browser)
+    except Failure as failure:
+        say(f"FAILED: {failure}")
+        return 1
+    say("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1070,7 +1070,10 @@ def case_window_changes(page, oracle, new_browser):
         wait_for("fullscreen left", STEP_DEADLINE,
                  lambda: browser.js("return document.fullscreenElement === null;"))
         if browser.double_click_fullscreen:
-            browser.double_click(centre[0], last[1] - 60)
+            # At the viewport's centre: the first click asks for the lock, and Firefox, granting
+            # it, puts the pointer at the centre; from anywhere else that return can arrive as a
+            # movement (seen on a loaded 2-core machine) and steer before the lock is let go.
+            browser.double_click(*centre)
             wait_for("fullscreen after a double-click", STEP_DEADLINE, lambda: browser.js(
                 "return document.fullscreenElement === document.documentElement;"))
             browser.js("document.exitFullscreen();")

@@ -1234,20 +1234,25 @@ def webkit_maker():
 MAKERS = {"chromium": chromium_maker, "firefox": firefox_maker, "webkit": webkit_maker}
 
 
-class ListCases(argparse.Action):
-    """--list: prints the cases' names, one a line, and ends; the build registers one test each."""
+def list_cases(names):
+    """The --list action: prints the cases' names, one a line, and ends; the build registers one
+    test each."""
 
-    def __init__(self, **kwargs):
-        super().__init__(nargs=0, default=argparse.SUPPRESS, **kwargs)
+    class ListCases(argparse.Action):
+        def __init__(self, **kwargs):
+            super().__init__(nargs=0, default=argparse.SUPPRESS, **kwargs)
 
-    def __call__(self, parser, namespace, values, option_string=None):
-        print("\n".join(LISTED))
-        parser.exit()
+        def __call__(self, parser, namespace, values, option_string=None):
+            print("\n".join(names))
+            parser.exit()
+
+    return ListCases
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--list", action=ListCases, help="print the cases' names and end")
+    parser.add_argument("--list", action=list_cases(LISTED),
+                        help="print the cases' names and end")
     parser.add_argument("--page", required=True, help="the page folder (build/web)")
     parser.add_argument("--oracle", required=True, help="mirn-view-oracle")
     parser.add_argument("--out", required=True, help="folder for failure pictures")

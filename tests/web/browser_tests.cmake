@@ -30,40 +30,29 @@ add_executable(mirn-view-oracle ${web_dir}/view_oracle.cpp)
 target_include_directories(mirn-view-oracle PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(mirn-view-oracle PRIVATE mirn_world_search)
 
-# Debian's python3-selenium loads only under Debian's Python. One test for every case the script
-# lists (it lists them without selenium), read again whenever the script changes.
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${web_dir}/browser_test.py)
-execute_process(COMMAND /usr/bin/python3 ${web_dir}/browser_test.py --list
-                RESULT_VARIABLE list_result OUTPUT_VARIABLE browser_cases ERROR_VARIABLE list_error)
-string(STRIP "${browser_cases}" browser_cases)
-if(NOT list_result EQUAL 0 OR browser_cases STREQUAL "")
-  message(FATAL_ERROR "/usr/bin/python3 ${web_dir}/browser_test.py --list did not list the "
-                      "browser cases (${list_result}): ${list_error}")
-endif()
-string(REPLACE "\n" ";" browser_cases "${browser_cases}")
-foreach(case IN LISTS browser_cases)
-  add_test(NAME web_browser_${case}
-           COMMAND /usr/bin/python3 ${web_dir}/browser_test.py --page ${MIRN_WEB_PAGE_DIR}
-                   --oracle $<TARGET_FILE:mirn-view-oracle>
-                   --out ${CMAKE_BINARY_DIR}/Testing/web-${case} ${case})
-  set_tests_properties(web_browser_${case} PROPERTIES TIMEOUT 900 LABELS "web;e2e")
-endforeach()
+# Debian's python3-selenium loads only under Debian's Python. One test NAME_PREFIX<case> for every
+# case the script lists (it lists them without selenium), read again whenever the script changes;
+# each case keeps its failure pictures in Testing/OUT_PREFIX<case>.
+function(mirn_browser_cases script name_prefix out_prefix)
+  set(script_path ${web_dir}/${script})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${script_path})
+  execute_process(COMMAND /usr/bin/python3 ${script_path} --list
+                  RESULT_VARIABLE list_result OUTPUT_VARIABLE cases ERROR_VARIABLE list_error)
+  string(STRIP "${cases}" cases)
+  if(NOT list_result EQUAL 0 OR cases STREQUAL "")
+    message(FATAL_ERROR "/usr/bin/python3 ${script_path} --list did not list its cases "
+                        "(${list_result}): ${list_error}")
+  endif()
+  string(REPLACE "\n" ";" cases "${cases}")
+  foreach(case IN LISTS cases)
+    add_test(NAME ${name_prefix}${case}
+             COMMAND /usr/bin/python3 ${script_path} --page ${MIRN_WEB_PAGE_DIR}
+                     --oracle $<TARGET_FILE:mirn-view-oracle> ${ARGN}
+                     --out ${CMAKE_BINARY_DIR}/Testing/${out_prefix}${case} ${case})
+    set_tests_properties(${name_prefix}${case} PROPERTIES TIMEOUT 900 LABELS "web;e2e")
+  endforeach()
+endfunction()
 
+mirn_browser_cases(browser_test.py web_browser_ web-)
 # The gallery and the explainer, on the same harness (page_tools_test.py imports browser_test.py).
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${web_dir}/page_tools_test.py)
-execute_process(COMMAND /usr/bin/python3 ${web_dir}/page_tools_test.py --list
-                RESULT_VARIABLE list_result OUTPUT_VARIABLE page_cases ERROR_VARIABLE list_error)
-string(STRIP "${page_cases}" page_cases)
-if(NOT list_result EQUAL 0 OR page_cases STREQUAL "")
-  message(FATAL_ERROR "/usr/bin/python3 ${web_dir}/page_tools_test.py --list did not list the "
-                      "page cases (${list_result}): ${list_error}")
-endif()
-string(REPLACE "\n" ";" page_cases "${page_cases}")
-foreach(case IN LISTS page_cases)
-  add_test(NAME web_pages_${case}
-           COMMAND /usr/bin/python3 ${web_dir}/page_tools_test.py --page ${MIRN_WEB_PAGE_DIR}
-                   --oracle $<TARGET_FILE:mirn-view-oracle>
-                   --snapshot $<TARGET_FILE:mirn-snapshot>
-                   --out ${CMAKE_BINARY_DIR}/Testing/web-pages-${case} ${case})
-  set_tests_properties(web_pages_${case} PROPERTIES TIMEOUT 900 LABELS "web;e2e")
-endforeach()
+mirn_browser_cases(page_tools_test.py web_pages_ web-pages- --snapshot $<TARGET_FILE:mirn-snapshot>)

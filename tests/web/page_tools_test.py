@@ -387,18 +387,10 @@ LISTED = {**{name: ("chromium", name) for name in CASES},
              if engine != "chromium" for name in CASES}}
 
 
-class ListCases(argparse.Action):
-    def __init__(self, **kwargs):
-        super().__init__(nargs=0, default=argparse.SUPPRESS, **kwargs)
-
-    def __call__(self, parser, namespace, values, option_string=None):
-        print("\n".join(LISTED))
-        parser.exit()
-
-
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--list", action=ListCases, help="print the cases' names and end")
+    parser.add_argument("--list", action=harness.list_cases(LISTED),
+                        help="print the cases' names and end")
     parser.add_argument("--page", required=True, help="the page folder (build/web)")
     parser.add_argument("--oracle", required=True, help="mirn-view-oracle")
     parser.add_argument("--snapshot", required=True, help="mirn-snapshot")

@@ -8,7 +8,7 @@
 #include <vector>
 
 // An option that takes the next argument as its value, and the form that value must have
-// ("--scale must be 1..8").
+// ("--scale must be 1..16").
 struct ValueOption {
     const char* name;
     const char* form;

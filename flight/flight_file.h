@@ -5,7 +5,7 @@
 //     mirn-flight 1          magic and version
 //     tick 9320              the world: the tick build_world was given, 0..4294967295
 //     screen 640 480         the screen the program drew on, in its own pixels, 1..65535 each
-//     scale 1                how many display pixels each screen pixel took, 1..8
+//     scale 1                how many display pixels each screen pixel took, 1..16
 //     move 10 -5 1532        one steering move: the pointer's offset from CURSOR_HOME (x right,
 //     move -3 2 1601           y down, -65535..65535) and the milliseconds since start-up
 //     end 4021               the milliseconds since start-up when the program ended
@@ -23,7 +23,7 @@
 #include <vector>
 
 inline constexpr int FLIGHT_VERSION = 1;
-inline constexpr int FLIGHT_MAX_SCALE = 8;
+inline constexpr int FLIGHT_MAX_SCALE = 16;
 inline constexpr std::int32_t FLIGHT_MAX_OFFSET = 65535; // largest pointer offset either way
 inline constexpr int FLIGHT_MAX_LINE = 100;              // characters in a line, without newline
 

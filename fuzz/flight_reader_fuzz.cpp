@@ -28,7 +28,7 @@ void check_within_limits(const Flight& flight) {
                    flight.header.screen_height >= 1 && flight.header.screen_height <= 65535,
                "screen within 1..65535");
     fuzz_check(flight.header.scale >= 1 && flight.header.scale <= FLIGHT_MAX_SCALE,
-               "scale within 1..8");
+               "scale within 1..16");
     std::uint32_t last_ms = 0;
     for (const FlightMove& move : flight.moves) {
         fuzz_check(move.dx >= -FLIGHT_MAX_OFFSET && move.dx <= FLIGHT_MAX_OFFSET &&

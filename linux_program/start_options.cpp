@@ -14,13 +14,6 @@
 
 namespace {
 
-// The least screen a scale may leave: the view, and the pointer's home (CURSOR_HOME, row 200),
-// to which the window puts the pointer back after every move. On a screen 200 rows high that row
-// lies off the screen, the pointer stops at row 199, and its return would itself steer one step.
-constexpr int SCALED_LEAST_WIDTH = FRAME_WIDTH;
-constexpr int SCALED_LEAST_HEIGHT = CURSOR_HOME.y + 1;
-static_assert(SCALED_LEAST_WIDTH > CURSOR_HOME.x && SCALED_LEAST_HEIGHT > FRAME_HEIGHT);
-
 const char* const USAGE_LINE =
     "usage: mirn [--tick N] [--record FILE] [--scale N] [--help] [--version]";
 const char* const TICK_FORM = "--tick must be 0..4294967295";
@@ -116,7 +109,7 @@ const char* start_usage() {
 }
 
 bool apply_start_options(const StartOptions& options, std::string* error) {
-    win32_set_screen_scale(options.scale, SCALED_LEAST_WIDTH, SCALED_LEAST_HEIGHT);
+    win32_set_screen_scale(options.scale, LEAST_SCREEN_WIDTH, LEAST_SCREEN_HEIGHT);
     // The world is named (title, terminal line, recorded flight) before WinMain grows it, so the
     // clock's count is read once, here, and kept: a second reading would name another world.
     const std::uint32_t tick = options.tick_given ? options.tick : GetTickCount();

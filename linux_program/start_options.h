@@ -18,7 +18,7 @@ struct StartOptions {
     bool tick_given = false;
     std::uint32_t tick = 0;  // the world, when tick_given
     std::string record_path; // where the flight goes; empty: no recording
-    int scale = 1;           // display pixels per screen pixel, each way, 1..8
+    int scale = 1;           // display pixels per screen pixel, each way, 1..16
 };
 
 enum class StartRequest {

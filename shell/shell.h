@@ -9,13 +9,24 @@
 #pragma once
 
 #include "common/exit_codes.h"
+#include "world/world_state.h"
 
 #include <windows.h>
 
 #include <cstdint>
 
 inline constexpr POINT CURSOR_HOME = {200, 200}; // where the pointer is put back after every move
-inline constexpr std::uint32_t CURSOR_HOME_PARAM = 0x00C800C8u; // CURSOR_HOME packed as lParam
+// CURSOR_HOME packed as a mouse message's lParam: x in the low 16 bits, y in the high 16 bits.
+inline constexpr std::uint32_t CURSOR_HOME_PARAM =
+    static_cast<std::uint32_t>(CURSOR_HOME.y) << 16 | static_cast<std::uint32_t>(CURSOR_HOME.x);
+static_assert(CURSOR_HOME_PARAM == 0x00C800C8u);
+// The least screen the program can run on as designed: it holds the view and the pointer's home.
+// On a screen 200 rows high the home row lies off the screen, the pointer is held one row short,
+// and every return home would itself steer one step.
+inline constexpr int LEAST_SCREEN_WIDTH =
+    FRAME_WIDTH > CURSOR_HOME.x + 1 ? FRAME_WIDTH : CURSOR_HOME.x + 1;
+inline constexpr int LEAST_SCREEN_HEIGHT =
+    FRAME_HEIGHT > CURSOR_HOME.y + 1 ? FRAME_HEIGHT : CURSOR_HOME.y + 1;
 inline constexpr int BLACKOUT_MARGIN = 10; // the start-up black-out stops this short of the edges
 inline constexpr int FRAME_PIXELS_PER_METRE = 1000; // the frame surface's nominal resolution
 

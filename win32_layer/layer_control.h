@@ -82,7 +82,7 @@ using Win32ClockSource = Win32ClockReading (*)(Win32Clock clock);
 // test reads the real clocks.
 void win32_set_clock_source(Win32ClockSource source);
 
-inline constexpr int WIN32_MAX_SCREEN_SCALE = 8;
+inline constexpr int WIN32_MAX_SCREEN_SCALE = 16;
 
 // Before the display opens: present it to the program as a screen of (display size / scale)
 // pixels, every screen pixel an N x N block of display pixels, pointer positions divided and

@@ -44,9 +44,9 @@ const LimitCase limit_cases[] = {
     {"ScreenTooWide", "mirn-flight 1\ntick 7\nscreen 65536 1\nscale 1\nend 0\n", "line 3: "},
     {"ScreenTooHigh", "mirn-flight 1\ntick 7\nscreen 1 65536\nscale 1\nend 0\n", "line 3: "},
     {"ScaleLowest", "mirn-flight 1\ntick 7\nscreen 640 480\nscale 1\nend 0\n", ""},
-    {"ScaleHighest", "mirn-flight 1\ntick 7\nscreen 640 480\nscale 8\nend 0\n", ""},
+    {"ScaleHighest", "mirn-flight 1\ntick 7\nscreen 640 480\nscale 16\nend 0\n", ""},
     {"ScaleZero", "mirn-flight 1\ntick 7\nscreen 640 480\nscale 0\nend 0\n", "line 4: "},
-    {"ScaleNine", "mirn-flight 1\ntick 7\nscreen 640 480\nscale 9\nend 0\n", "line 4: "},
+    {"ScaleSeventeen", "mirn-flight 1\ntick 7\nscreen 640 480\nscale 17\nend 0\n", "line 4: "},
     {"OffsetsAtTheirEnds", HEADER + "move -65535 65535 0\nmove 65535 -65535 0\nend 0\n", ""},
     {"OffsetRightPastTheEnd", HEADER + "move 65536 0 0\nend 0\n", "line 5: "},
     {"OffsetLeftPastTheEnd", HEADER + "move -65536 0 0\nend 0\n", "line 5: "},
@@ -91,7 +91,7 @@ INSTANTIATE_TEST_SUITE_P(Table, FlightLimits, testing::ValuesIn(limit_cases),
 
 // The values at the ends arrive as written.
 TEST(FlightLimits, TheEndsOfEveryRangeArriveAsWritten) {
-    std::string text = "mirn-flight 1\ntick 4294967295\nscreen 65535 1\nscale 8\n"
+    std::string text = "mirn-flight 1\ntick 4294967295\nscreen 65535 1\nscale 16\n"
                        "move -65535 65535 0\nmove 65535 -65535 4294967295\nend 4294967295\n";
     std::FILE* in = fmemopen(text.data(), text.size(), "rb");
     ASSERT_NE(in, nullptr);
@@ -102,7 +102,7 @@ TEST(FlightLimits, TheEndsOfEveryRangeArriveAsWritten) {
     EXPECT_EQ(flight.header.tick, 4294967295u);
     EXPECT_EQ(flight.header.screen_width, 65535);
     EXPECT_EQ(flight.header.screen_height, 1);
-    EXPECT_EQ(flight.header.scale, 8);
+    EXPECT_EQ(flight.header.scale, 16);
     ASSERT_EQ(flight.moves.size(), 2u);
     EXPECT_EQ(flight.moves[0].dx, -65535);
     EXPECT_EQ(flight.moves[0].dy, 65535);

@@ -33,7 +33,7 @@ const GoodStart good_starts[] = {
     {"TickLeadingZero", {"--tick", "010"}, true, 10, "", 1},
     {"Record", {"--record", "f.txt"}, false, 0, "f.txt", 1},
     {"ScaleLowest", {"--scale", "1"}, false, 0, "", 1},
-    {"ScaleHighest", {"--scale", "8"}, false, 0, "", 8},
+    {"ScaleHighest", {"--scale", "16"}, false, 0, "", 16},
     {"Everything", {"--scale", "3", "--record", "a b", "--tick", "77"}, true, 77, "a b", 3},
 };
 
@@ -71,7 +71,7 @@ const BadStart bad_starts[] = {
     {"EqualsForm", {"--tick=5"}, "unknown option '--tick=5'" + USAGE},
     {"StrayArgument", {"world"}, "unexpected argument 'world'" + USAGE},
     {"TickWithoutValue", {"--tick"}, "--tick needs a value: 0..4294967295" + USAGE},
-    {"ScaleWithoutValue", {"--scale"}, "--scale needs a value: 1..8" + USAGE},
+    {"ScaleWithoutValue", {"--scale"}, "--scale needs a value: 1..16" + USAGE},
     // One value per option: a second never quietly replaces the first.
     {"TickTwice", {"--tick", "31337", "--tick", "5"}, "--tick is given twice" + USAGE},
     {"ScaleTwiceSameValue", {"--scale", "2", "--scale", "2"}, "--scale is given twice" + USAGE},
@@ -83,12 +83,12 @@ const BadStart bad_starts[] = {
     {"TickPast32Bits",
      {"--tick", "4294967296"},
      "--tick must be 0..4294967295, got '4294967296'" + USAGE},
-    {"ScaleZero", {"--scale", "0"}, "--scale must be 1..8, got '0'" + USAGE},
-    {"ScaleNine", {"--scale", "9"}, "--scale must be 1..8, got '9'" + USAGE},
-    {"ScaleFraction", {"--scale", "1.5"}, "--scale must be 1..8, got '1.5'" + USAGE},
+    {"ScaleZero", {"--scale", "0"}, "--scale must be 1..16, got '0'" + USAGE},
+    {"ScaleSeventeen", {"--scale", "17"}, "--scale must be 1..16, got '17'" + USAGE},
+    {"ScaleFraction", {"--scale", "1.5"}, "--scale must be 1..16, got '1.5'" + USAGE},
     {"RecordWithoutValue", {"--record"}, "--record needs a file name" + USAGE},
     {"RecordEmpty", {"--record", ""}, "--record needs a file name, got ''" + USAGE},
-    {"ErrorBeforeHelpWins", {"--scale", "0", "--help"}, "--scale must be 1..8, got '0'" + USAGE},
+    {"ErrorBeforeHelpWins", {"--scale", "0", "--help"}, "--scale must be 1..16, got '0'" + USAGE},
 };
 
 class StartOptionsBad : public testing::TestWithParam<BadStart> {};
@@ -154,7 +154,7 @@ const ProgramRun program_runs[] = {
      "mirn: unknown option '--fast'; usage: mirn [--tick N]",
      true},
     {"BadTick", {"--tick", "1e3"}, 2, "", "mirn: --tick must be 0..4294967295, got '1e3'", true},
-    {"BadScale", {"--scale", "12"}, 2, "", "mirn: --scale must be 1..8, got '12'", true},
+    {"BadScale", {"--scale", "17"}, 2, "", "mirn: --scale must be 1..16, got '17'", true},
     {"GivenTwice", {"--tick", "31337", "--tick", "5"}, 2, "", "mirn: --tick is given twice", true},
     {"RecordIntoAMissingFolder", {"--record", "@/missing/f.txt"}, 2, "", "/missing/f.txt: No such"},
     {"RecordOntoAFolder", {"--record", "@/"}, 2, "", ": Is a directory"},

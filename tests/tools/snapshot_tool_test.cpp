@@ -370,7 +370,7 @@ const BadRun bad_runs[] = {
     {"FlightOfAnotherVersion", FLIGHT_TO_GIF, "out.gif",
      "flight.txt: line 1: flight file version 2; this program reads version 1", "mirn-flight 2\n"},
     {"FlightWithABadHeader", FLIGHT_TO_GIF, "out.gif",
-     "flight.txt: line 4: expected 'scale N, N 1..8', got 'scale 0'",
+     "flight.txt: line 4: expected 'scale N, N 1..16', got 'scale 0'",
      "mirn-flight 1\ntick 1\nscreen 640 480\nscale 0\nend 3\n"},
     {"FlightBadAfterThirtyFrames", FLIGHT_TO_GIF, "out.gif",
      "flight.txt: line 35: expected 'move DX DY MS or end MS", long_flight_with_a_bad_last_line()},

@@ -243,11 +243,11 @@ TEST(ShellScale, OnTheLeastScreenEveryMoveSteersByItsOffsetAlone) {
     EXPECT_EQ(headless_record().pointer_y, CURSOR_HOME.y * N);
 }
 
-TEST(ShellScale, OnlyScalesOneToEightAreTaken) {
+TEST(ShellScale, OnlyScalesOneToSixteenAreTaken) {
     const struct {
         int scale;
         bool taken;
-    } cases[] = {{0, false}, {1, true}, {8, true}, {9, false}, {-2, false}};
+    } cases[] = {{0, false}, {1, true}, {16, true}, {17, false}, {-2, false}};
     for (const auto& c : cases) {
         win32_layer_reset();
         EXPECT_EQ(win32_set_screen_scale(c.scale, FRAME_WIDTH, FRAME_HEIGHT), c.taken) << c.scale;

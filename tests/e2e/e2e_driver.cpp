@@ -19,11 +19,11 @@
 // the output folder, where it replaces only files of its own; every child process is ended on
 // every path.
 #include "common/strict_decimal.h"
+#include "harness/child_process.h"
+#include "harness/world_search.h"
+#include "harness/x_display.h"
 #include "tests/e2e/e2e_run.h"
 #include "tests/e2e/screen_report.h"
-#include "tests/e2e/world_search.h"
-#include "tests/e2e/x_display.h"
-#include "tests/support/child_process.h"
 #include "tools/image_file.h"
 
 #include <cctype>

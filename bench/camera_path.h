@@ -1,5 +1,6 @@
 // The one fixed world and camera path that every timing of the renderer looks at (mirn-bench, and
-// mirn-frame-timing in the native and web builds), so that their figures measure the same work.
+// mirn-frame-timing in the native, web and Windows builds), so that their figures measure the same
+// work.
 #pragma once
 
 #include "render/render.h"
@@ -39,8 +40,12 @@ inline void place_camera(const CameraPoint& point) {
     world_state.camera_height = point.height;
 }
 
-// Renders one frame with `render` at every point of the path, in order.
-inline void fly_camera_path(const CameraPoint (&path)[CAMERA_PATH_FRAMES], void (*render)()) {
+// Renders one frame with `render` at every point of the path, in order. Never inlined, so that
+// the renderer is always called through the pointer, as a function of its own: in the web build,
+// inlined into a caller that names it, the renderer became part of one large function that ran
+// two to three times slower under node.
+[[gnu::noinline]] inline void fly_camera_path(const CameraPoint (&path)[CAMERA_PATH_FRAMES],
+                                              void (*render)()) {
     for (const CameraPoint& point : path) {
         place_camera(point);
         render();

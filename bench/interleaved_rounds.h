@@ -1,12 +1,21 @@
 // Two pieces of work timed in turns (first, second, first, second...), so that both see the same
 // moments of a shared, noisy machine: each round gives one ratio of their times, and the median
-// of those ratios holds where two timings taken minutes apart would not. Times are the thread's
-// own CPU time, which does not run while another process has the core.
+// of those ratios holds where two timings taken minutes apart would not. Natively on Linux times
+// are the thread's own CPU time, which does not run while another process has the core; in the
+// web build (no CPU clock under node) and the Windows one (whose thread times move in scheduler
+// ticks of about 15 ms) they are the steady clock's, and the turns still share the moments.
 #pragma once
 
 #include <algorithm>
-#include <ctime>
 #include <vector>
+
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
+#include <ctime>
+#define MIRN_ROUNDS_IN_THREAD_CPU_TIME 1
+#else
+#include <chrono>
+#define MIRN_ROUNDS_IN_THREAD_CPU_TIME 0
+#endif
 
 // The median and range of the per-round ratios first / second, and each one's median time.
 struct InterleavedRatio {
@@ -17,11 +26,22 @@ struct InterleavedRatio {
     double second_median_ns;
 };
 
-// Nanoseconds of CPU time the calling thread has used.
-inline double thread_cpu_ns() {
+// Nanoseconds on the rounds' clock: CPU time the calling thread has used, or the steady clock's
+// count where the build has no fine CPU clock.
+inline double round_clock_ns() {
+#if MIRN_ROUNDS_IN_THREAD_CPU_TIME
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
+#else
+    const auto since = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<double>(std::chrono::duration_cast<std::chrono::nanoseconds>(since).count());
+#endif
+}
+
+// What round_clock_ns counts, for a report's words.
+inline const char* round_clock_name() {
+    return MIRN_ROUNDS_IN_THREAD_CPU_TIME ? "thread CPU time" : "steady clock time";
 }
 
 // The middle value of values (the mean of the two middle ones for an even count); values must
@@ -33,10 +53,10 @@ inline double median_of(std::vector<double> values) {
 }
 
 // Runs first and second `calls` times each per round, for `rounds` rounds (at least one), timed
-// by clock (nanoseconds; the thread's CPU time unless a test gives its own).
+// by clock (nanoseconds; round_clock_ns unless a test gives its own).
 template <typename First, typename Second, typename ClockNs = double (*)()>
 InterleavedRatio interleaved_ratio(int rounds, int calls, First first, Second second,
-                                   ClockNs clock = thread_cpu_ns) {
+                                   ClockNs clock = round_clock_ns) {
     std::vector<double> ratios;
     std::vector<double> first_times;
     std::vector<double> second_times;

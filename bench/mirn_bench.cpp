@@ -5,11 +5,11 @@
 // One iteration of a frame or pass benchmark renders the whole camera path (CAMERA_PATH_FRAMES
 // frames); the "frame" counter is the time per frame. One iteration of build_world is one build.
 // The summary at the end gives the fastest repetition of each, per frame. The ratio of the two
-// renderers comes from rounds timed in turns (interleaved_rounds.h): plain, shipped, plain,
+// renderers comes from rounds timed in turns (renderer_ratio.h): plain, shipped, plain,
 // shipped..., each round one ratio, of which the median and the range are printed.
 #include "bench/camera_path.h"
 #include "bench/fastest_repetition.h"
-#include "bench/interleaved_rounds.h"
+#include "bench/renderer_ratio.h"
 #include "render/render.h"
 #include "world/world_state.h"
 
@@ -19,9 +19,6 @@
 #include <cstdio>
 
 namespace {
-
-constexpr int RATIO_ROUNDS = 21;        // rounds of plain then shipped
-constexpr int PATHS_PER_ROUND_TURN = 4; // passes over the camera path per renderer and round
 
 Frame bench_frame;
 CameraPoint camera_path[CAMERA_PATH_FRAMES];
@@ -78,15 +75,6 @@ int main(int argc, char** argv) {
     std::printf("shipped renderer: %s, %d bytes of static scratch and tables\n",
                 shipped_renderer_name(), static_cast<int>(shipped_renderer_scratch_bytes()));
     prepare_camera_path(&bench_frame, camera_path);
-    const InterleavedRatio ratio = interleaved_ratio(
-        RATIO_ROUNDS, PATHS_PER_ROUND_TURN,
-        [] { fly_camera_path(camera_path, render_frame_plain); },
-        [] { fly_camera_path(camera_path, render_frame); });
-    std::printf("in %d rounds of each renderer in turn, per frame (median thread CPU time): "
-                "render_frame_plain %.1f us, render_frame %.1f us\n",
-                RATIO_ROUNDS, ratio.first_median_ns / CAMERA_PATH_FRAMES / 1000.0,
-                ratio.second_median_ns / CAMERA_PATH_FRAMES / 1000.0);
-    std::printf("render_frame_plain / render_frame = %.2f (per-round ratios %.2f-%.2f)\n",
-                ratio.median, ratio.lowest, ratio.highest);
+    print_renderer_ratio(renderer_ratio(camera_path));
     return 0;
 }

@@ -20,8 +20,8 @@
 // busy: the medians of the per-round ratios are the figures to compare. Not a test: nothing here
 // passes or fails on a figure.
 #include "common/strict_decimal.h"
-#include "tests/e2e/x_display.h"
-#include "tests/support/child_process.h"
+#include "harness/child_process.h"
+#include "harness/x_display.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/XInput2.h>

@@ -15,12 +15,13 @@
 // Terrain rows are written two pixels at a time from a table of the colours of every pair of
 // terrain entries (six bytes of each eight), made from the palette whenever it differs from the
 // one the table was made from.
-#include "render/terrain_fast.h"
+#include "render/frame_compose_sse2.h"
 
 #if defined(__SSE2__)
 
 #include "render/frame_rules.h"
 #include "render/render.h"
+#include "render/terrain_pass_sse2.h"
 
 #include <cstring>
 

@@ -1,7 +1,8 @@
 // Frame composition: the sky pass covers rows 0..135 and the terrain everything below the
 // farthest ground point (never lower than row 120), so together they write every pixel.
+#include "render/frame_compose_sse2.h"
 #include "render/render.h"
-#include "render/terrain_fast.h"
+#include "render/terrain_pass_sse2.h"
 
 void terrain_pass() {
 #if defined(__SSE2__)

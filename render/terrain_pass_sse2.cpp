@@ -15,10 +15,11 @@
 //
 // Holds for camera_height 0..65535 and shades 0..63 (every world build_world makes); outside that
 // the plain pass runs instead.
-#include "render/terrain_fast.h"
+#include "render/terrain_pass_sse2.h"
 
 #if defined(__SSE2__)
 
+#include "render/frame_compose_sse2.h"
 #include "render/frame_rules.h"
 #include "render/render.h"
 #include "world/world_state.h"

@@ -1,6 +1,6 @@
 // The world build and the frame, captured for a picture. The raw relief only exists between
-// growing it and deriving the maps (the shade is written over it), so the height map is copied at
-// that point from a build run step by step in the same order as build_world.
+// growing it and deriving the maps (the shade is written over it), so the height map is the copy
+// the build hands out on the way.
 #include "tools/snapshot_capture.h"
 
 #include "render/render.h"
@@ -83,12 +83,9 @@ SnapshotImage pass_image(const SnapshotOptions& options) {
 
 SnapshotImage map_capture(const SnapshotOptions& options) {
     if (options.subject == SnapshotSubject::height) {
-        seed_generator(options.tick);
-        build_palette();
-        grow_relief();
-        SnapshotImage image = map_image(world_state.height_map);
-        derive_maps();
-        return image;
+        static Map raw_relief;
+        build_world(options.tick, raw_relief);
+        return map_image(raw_relief);
     }
     build_world(options.tick);
     const Map& map = options.subject == SnapshotSubject::smooth  ? world_state.smooth_map

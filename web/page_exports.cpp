@@ -34,13 +34,7 @@ extern "C" {
 EMSCRIPTEN_KEEPALIVE void page_build_world(std::uint32_t tick) {
     world_state = WorldState{};
     world_state.frame = &page_frame;
-    seed_generator(tick);
-    build_palette();
-    grow_relief();
-    for (int index = 0; index < MAP_SAMPLES; ++index) {
-        raw_relief[index] = world_state.height_map[index];
-    }
-    derive_maps();
+    build_world(tick, raw_relief);
 }
 
 // The complete view from the camera, as the program renders it; returns the frame's bytes.

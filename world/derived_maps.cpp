@@ -70,6 +70,20 @@ void build_shade_map() {
     }
 }
 
+// The build's one order; raw_relief, when given, receives the relief before the shade takes its
+// storage.
+void build_world_keeping(std::uint32_t tick, Map* raw_relief) {
+    seed_generator(tick);
+    build_palette();
+    grow_relief();
+    if (raw_relief != nullptr) {
+        for (int i = 0; i < MAP_SAMPLES; ++i) {
+            (*raw_relief)[i] = world_state.height_map[i];
+        }
+    }
+    derive_maps();
+}
+
 } // namespace
 
 void derive_maps() {
@@ -80,8 +94,9 @@ void derive_maps() {
 }
 
 void build_world(std::uint32_t tick) {
-    seed_generator(tick);
-    build_palette();
-    grow_relief();
-    derive_maps();
+    build_world_keeping(tick, nullptr);
+}
+
+void build_world(std::uint32_t tick, Map& raw_relief) {
+    build_world_keeping(tick, &raw_relief);
 }

@@ -84,3 +84,7 @@ void derive_maps();
 
 // The start-up build: seed, palette, relief, derived maps. After it the maps never change.
 void build_world(std::uint32_t tick);
+
+// build_world, handing out the raw relief on the way: it is copied into raw_relief (the caller's
+// map, outside world_state) after grow_relief and before derive_maps writes the shade over it.
+void build_world(std::uint32_t tick, Map& raw_relief);

@@ -19,11 +19,11 @@
 // the output folder, where it replaces only files of its own; every child process is ended on
 // every path.
 #include "common/strict_decimal.h"
+#include "harness/child_process.h"
+#include "harness/world_search.h"
+#include "harness/x_display.h"
 #include "tests/e2e/e2e_run.h"
 #include "tests/e2e/screen_report.h"
-#include "tests/e2e/world_search.h"
-#include "tests/e2e/x_display.h"
-#include "tests/support/child_process.h"
 #include "tools/image_file.h"
 
 #include <cctype>
@@ -46,17 +46,6 @@ constexpr auto STOP_GRACE = std::chrono::milliseconds(3000);
 // The files a run writes into its output folder; nothing else there is touched.
 const char* const LOG_FILES[] = {"xvfb.log", "program.log", "wine.log", "refused.log",
                                  "interrupted.log"};
-
-} // namespace
-
-Run run;
-
-void say(const std::string& line) {
-    std::printf("mirn-e2e: %s\n", line.c_str());
-    std::fflush(stdout);
-}
-
-namespace {
 
 std::vector<std::string> wine_environment() {
     return {"WINEPREFIX=" + run.wine_prefix_dir, "WINEDEBUG=-all",
@@ -148,47 +137,10 @@ bool prepare_out_dir(const std::string& dir, std::string* error) {
     return true;
 }
 
-} // namespace
-
-[[noreturn]] void fail(const std::string& what, const RgbImage* expected) {
-    if (expected != nullptr) {
-        run.shots.push_back({"expected", *expected});
-    }
-    std::string saved = "; screenshots in " + run.options.out_dir;
-    for (std::size_t i = 0; i < run.shots.size(); ++i) {
-        const Shot& shot = run.shots[i];
-        const std::string path =
-            (std::filesystem::path(run.options.out_dir) / png_name(i, shot.label)).string();
-        std::string error;
-        if (!write_image_file(path, shot.image.width, shot.image.height, PixelFormat::rgb24,
-                              shot.image.rgb.data(), &error)) {
-            saved = "; could not keep the screenshots: " + error;
-            break;
-        }
-    }
-    if (run.shots.empty()) {
-        saved = "; logs in " + run.options.out_dir;
-    }
-    std::printf("mirn-e2e: FAILED: %s%s\n", what.c_str(), saved.c_str());
-    std::fflush(stdout);
-    clean_up();
-    std::exit(1);
-}
-
-namespace {
-
 void on_signal(int) {
     kill_all_children();
     _exit(2);
 }
-
-} // namespace
-
-void keep(const std::string& label, const RgbImage& image) {
-    run.shots.push_back({label, image});
-}
-
-namespace {
 
 std::string hex_colour(const std::uint8_t* rgb) {
     char text[8];
@@ -228,177 +180,8 @@ bool view_shows_something(const RgbImage& screen) {
     return false;
 }
 
-} // namespace
-
-RgbImage expected_screen(const Frame& frame) {
-    const ScreenLayout& layout = run.layout;
-    RgbImage screen;
-    screen.width = layout.width;
-    screen.height = layout.height;
-    screen.rgb.assign(static_cast<std::size_t>(layout.width) * layout.height * 3, 0);
-    for (int y = 0; y < FRAME_HEIGHT * layout.scale; ++y) {
-        for (int x = 0; x < FRAME_WIDTH * layout.scale; ++x) {
-            // blue, green, red
-            const std::uint8_t* in =
-                frame.bytes + (y / layout.scale) * FRAME_STRIDE + (x / layout.scale) * 3;
-            std::uint8_t* out =
-                screen.rgb.data() + (static_cast<std::size_t>(layout.view_top + y) * layout.width +
-                                     layout.view_left + x) *
-                                        3;
-            out[0] = in[2];
-            out[1] = in[1];
-            out[2] = in[0];
-        }
-    }
-    return screen;
-}
-
-std::string difference(const RgbImage& expected, const RgbImage& got) {
-    const ScreenLayout& layout = run.layout;
-    if (got.width != expected.width || got.height != expected.height) {
-        return "the screen is " + std::to_string(got.width) + " x " + std::to_string(got.height) +
-               ", expected " + std::to_string(expected.width) + " x " +
-               std::to_string(expected.height);
-    }
-    int first = -1;
-    int count = 0;
-    for (int i = 0; i < expected.width * expected.height; ++i) {
-        const std::uint8_t* e = expected.rgb.data() + i * 3;
-        const std::uint8_t* g = got.rgb.data() + i * 3;
-        if (e[0] != g[0] || e[1] != g[1] || e[2] != g[2]) {
-            first = first < 0 ? i : first;
-            ++count;
-        }
-    }
-    if (first < 0) {
-        return "";
-    }
-    const int x = first % expected.width;
-    const int y = first / expected.width;
-    const int view_x = x - layout.view_left;
-    const int view_y = y - layout.view_top;
-    const bool in_view = view_x >= 0 && view_x < FRAME_WIDTH * layout.scale && view_y >= 0 &&
-                         view_y < FRAME_HEIGHT * layout.scale;
-    const std::string where = in_view ? "view pixel " +
-                                            position(view_x / layout.scale, view_y / layout.scale) +
-                                            " at screen " + position(x, y)
-                                      : "screen pixel " + position(x, y) + " outside the view";
-    return where + " expected " + hex_colour(expected.rgb.data() + first * 3) + ", got " +
-           hex_colour(got.rgb.data() + first * 3) + " (" + std::to_string(count) +
-           " pixels differ)";
-}
-
-void require_running(const std::string& when) {
-    int status = 0;
-    if (!child_running(run.program, &status)) {
-        run.program = -1;
-        fail("the program ended " + when + " (" + describe_status(status) + ")");
-    }
-}
-
-RgbImage screenshot(Clock::time_point deadline) {
-    RgbImage image;
-    std::string error;
-    if (!take_screenshot(run.server, std::min(deadline, Clock::now() + TOOL_RUN), &image, &error)) {
-        fail("screenshot: " + error);
-    }
-    return image;
-}
-
-// Polls until two screenshots in a row are identical and show something in the view.
-RgbImage wait_for_first_view() {
-    const Clock::time_point deadline = Clock::now() + run.options.start_timeout;
-    RgbImage previous;
-    RgbImage before_previous;
-    while (Clock::now() < deadline) {
-        require_running("before showing a stable view");
-        RgbImage shot = screenshot(deadline + TOOL_RUN);
-        if (shot.rgb == previous.rgb && view_shows_something(shot)) {
-            return shot;
-        }
-        before_previous = std::move(previous);
-        previous = std::move(shot);
-        std::this_thread::sleep_for(POLL_INTERVAL);
-    }
-    std::string seen = "no screenshot was taken";
-    if (!previous.rgb.empty()) {
-        keep("last", previous);
-        seen = "the screen showed " + describe_screen(previous, run.layout);
-        if (previous.rgb != before_previous.rgb) {
-            seen += ", and it was still changing";
-        }
-    }
-    fail("no stable view at " + position(run.layout.view_left, run.layout.view_top) + " within " +
-         std::to_string(run.options.start_timeout.count()) + " s: " + seen);
-}
-
-// Polls until the screen equals expected; at the deadline reports the last difference.
-void wait_for_screen(const std::string& label, const RgbImage& expected) {
-    const Clock::time_point deadline = Clock::now() + run.options.step_timeout;
-    RgbImage shot;
-    do {
-        require_running("while waiting for " + label);
-        shot = screenshot(deadline + TOOL_RUN);
-        if (shot.rgb == expected.rgb) {
-            keep(label, shot);
-            return;
-        }
-        std::this_thread::sleep_for(POLL_INTERVAL);
-    } while (Clock::now() < deadline);
-    // Report a settled screen, one that two screenshots in a row agree on, rather than one caught
-    // while a frame was being copied.
-    const Clock::time_point settle_deadline = Clock::now() + run.options.step_timeout;
-    RgbImage again = screenshot(settle_deadline);
-    while (again.rgb != shot.rgb && Clock::now() < settle_deadline) {
-        shot = std::move(again);
-        std::this_thread::sleep_for(POLL_INTERVAL);
-        again = screenshot(settle_deadline);
-    }
-    keep(label, again);
-    fail(label + ": " + difference(expected, again), &expected);
-}
-
-void wait_for_pointer_home(const std::string& when) {
-    const int home_x = run.layout.home_x;
-    const int home_y = run.layout.home_y;
-    const Clock::time_point deadline = Clock::now() + run.options.step_timeout;
-    PointerState pointer{};
-    std::string error;
-    for (;;) {
-        require_running(when);
-        if (!query_pointer(run.server, Clock::now() + TOOL_RUN, &pointer, &error)) {
-            fail(error);
-        }
-        const bool home = pointer.x == home_x && pointer.y == home_y;
-        const bool hidden = pointer.visible_pixels == 0;
-        if (home && hidden) {
-            return;
-        }
-        if (Clock::now() >= deadline) {
-            if (!home) {
-                fail("pointer at " + position(pointer.x, pointer.y) + " " + when +
-                     ", expected it put back at " + position(home_x, home_y));
-            }
-            fail("the pointer shows " + when + ": its cursor image (" +
-                 std::to_string(pointer.cursor_width) + " x " +
-                 std::to_string(pointer.cursor_height) + ") has " +
-                 std::to_string(pointer.visible_pixels) + " visible pixels, expected none");
-        }
-        std::this_thread::sleep_for(POLL_INTERVAL);
-    }
-}
-
-void run_xdotool(const std::vector<std::string>& args) {
-    std::string error;
-    if (!xdotool(run.server, args, Clock::now() + TOOL_RUN, &error)) {
-        fail(error);
-    }
-}
-
 // Pointer targets: small moves each way, large ones, the four corners, then enough moves to the
 // lower left corner to take both coordinates below zero, where they must wrap.
-namespace {
-
 std::vector<Move> moves() {
     std::vector<Move> list = {{210, 195}, {190, 205}, {201, 200}, {200, 199}, {520, 60},
                               {40, 400},  {0, 0},     {639, 0},   {0, 479},   {639, 479}};
@@ -407,29 +190,6 @@ std::vector<Move> moves() {
     }
     return list;
 }
-
-} // namespace
-
-void move_and_check(const Move& move, const std::string& label) {
-    const ScreenLayout& layout = run.layout;
-    wait_for_pointer_home("before " + label);
-    run_xdotool({"mousemove", std::to_string(move.x), std::to_string(move.y)});
-    // The offset in the program's own pixels from its home, (200, 200).
-    const int dx = program_pixel(move.x, layout.width, layout.scale) - 200;
-    const int dy = program_pixel(move.y, layout.height, layout.scale) - 200;
-    run.camera_x =
-        (run.camera_x + static_cast<std::uint32_t>(dx)) & static_cast<std::uint32_t>(CAMERA_MASK);
-    run.camera_y =
-        (run.camera_y - static_cast<std::uint32_t>(dy)) & static_cast<std::uint32_t>(CAMERA_MASK);
-    static Frame frame;
-    render_view(run.seed, static_cast<std::int32_t>(run.camera_x),
-                static_cast<std::int32_t>(run.camera_y), &frame);
-    wait_for_screen(label + ", camera " +
-                        position(static_cast<int>(run.camera_x), static_cast<int>(run.camera_y)),
-                    expected_screen(frame));
-}
-
-namespace {
 
 void check_moves() {
     bool wrapped_x = false;
@@ -451,37 +211,6 @@ void check_moves() {
         position(static_cast<int>(run.camera_x), static_cast<int>(run.camera_y)));
 }
 
-} // namespace
-
-void check_repaint(const RgbImage& last_screen) {
-    ChildCommand cover;
-    cover.argv = {"xlogo", "-geometry",
-                  std::to_string(run.layout.width) + "x" + std::to_string(run.layout.height) +
-                      "+0+0"};
-    cover.environment = {"DISPLAY=" + run.server.display};
-    cover.output = ChildOutput::discard;
-    std::string error;
-    const pid_t cover_pid = start_child(cover, &error);
-    if (cover_pid < 0) {
-        fail(error);
-    }
-    const Clock::time_point deadline = Clock::now() + run.options.step_timeout;
-    RgbImage shot = screenshot(deadline + TOOL_RUN);
-    while (shot.rgb == last_screen.rgb && Clock::now() < deadline) {
-        std::this_thread::sleep_for(POLL_INTERVAL);
-        shot = screenshot(deadline + TOOL_RUN);
-    }
-    stop_child(cover_pid, STOP_GRACE);
-    if (shot.rgb == last_screen.rgb) {
-        fail("a covering window (xlogo) never appeared on the screen");
-    }
-    keep("covered", shot);
-    wait_for_screen("repaint after a covering window went away", last_screen);
-    say("after a covering window goes away the screen is repainted exactly");
-}
-
-namespace {
-
 // Keys without a character, then a move: the move's frame can only come once every key before
 // it has been handled, and it is exactly the frame of the move alone when no key quit the
 // program or changed the camera.
@@ -494,60 +223,6 @@ void check_keys_without_character() {
     move_and_check({230, 180}, "move after the keys Right, F5 and Shift_L");
     say("keys without a character leave the program running and change nothing");
 }
-
-} // namespace
-
-void start_screen() {
-    std::string error;
-    if (!start_xvfb(run.options.out_dir + "/xvfb.log", Clock::now() + XVFB_START, &run.server,
-                    &error, run.options.screen_width, run.options.screen_height)) {
-        fail(error);
-    }
-    run.layout = screen_layout(run.server.width, run.server.height, 1);
-    say("virtual screen " + run.server.display + " (" + std::to_string(run.server.width) + " x " +
-        std::to_string(run.server.height) + " x 24)");
-}
-
-void start_program(const std::vector<std::string>& extra_arguments, const std::string& log_name) {
-    ChildCommand program;
-    program.argv = run.options.program;
-    program.argv.insert(program.argv.end(), extra_arguments.begin(), extra_arguments.end());
-    program.environment = {"DISPLAY=" + run.server.display};
-    if (run.options.wine_prefix) {
-        const std::vector<std::string> wine = wine_environment();
-        program.environment.insert(program.environment.end(), wine.begin(), wine.end());
-    }
-    program.environment.insert(program.environment.end(), run.options.program_environment.begin(),
-                               run.options.program_environment.end());
-    program.log_path = run.options.out_dir + "/" + log_name;
-    std::string error;
-    run.program = start_child(program, &error);
-    if (run.program < 0) {
-        fail(error);
-    }
-    say("started " + join_command(program.argv));
-}
-
-int wait_for_exit(const std::string& what) {
-    int status = 0;
-    if (!wait_child(run.program, Clock::now() + run.options.step_timeout, &status)) {
-        fail("still running " + std::to_string(run.options.step_timeout.count()) + " s " + what);
-    }
-    run.program = -1;
-    return status;
-}
-
-void check_quit() {
-    run_xdotool({"key", "q"});
-    const int status = wait_for_exit("after the key q");
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-        fail("after the key q the program ended with " + describe_status(status) +
-             ", expected exit code 0");
-    }
-    say("the key q ends the program with exit code 0");
-}
-
-namespace {
 
 void prepare_wine_prefix() {
     std::string dir = (std::filesystem::temp_directory_path() / "mirn-wine-XXXXXX").string();
@@ -718,6 +393,303 @@ const struct Scenario {
                  {"quit-race", check_quit_race}};
 
 } // namespace
+
+Run run;
+
+void say(const std::string& line) {
+    std::printf("mirn-e2e: %s\n", line.c_str());
+    std::fflush(stdout);
+}
+
+[[noreturn]] void fail(const std::string& what, const RgbImage* expected) {
+    if (expected != nullptr) {
+        run.shots.push_back({"expected", *expected});
+    }
+    std::string saved = "; screenshots in " + run.options.out_dir;
+    for (std::size_t i = 0; i < run.shots.size(); ++i) {
+        const Shot& shot = run.shots[i];
+        const std::string path =
+            (std::filesystem::path(run.options.out_dir) / png_name(i, shot.label)).string();
+        std::string error;
+        if (!write_image_file(path, shot.image.width, shot.image.height, PixelFormat::rgb24,
+                              shot.image.rgb.data(), &error)) {
+            saved = "; could not keep the screenshots: " + error;
+            break;
+        }
+    }
+    if (run.shots.empty()) {
+        saved = "; logs in " + run.options.out_dir;
+    }
+    std::printf("mirn-e2e: FAILED: %s%s\n", what.c_str(), saved.c_str());
+    std::fflush(stdout);
+    clean_up();
+    std::exit(1);
+}
+
+void keep(const std::string& label, const RgbImage& image) {
+    run.shots.push_back({label, image});
+}
+
+RgbImage expected_screen(const Frame& frame) {
+    const ScreenLayout& layout = run.layout;
+    RgbImage screen;
+    screen.width = layout.width;
+    screen.height = layout.height;
+    screen.rgb.assign(static_cast<std::size_t>(layout.width) * layout.height * 3, 0);
+    for (int y = 0; y < FRAME_HEIGHT * layout.scale; ++y) {
+        for (int x = 0; x < FRAME_WIDTH * layout.scale; ++x) {
+            // blue, green, red
+            const std::uint8_t* in =
+                frame.bytes + (y / layout.scale) * FRAME_STRIDE + (x / layout.scale) * 3;
+            std::uint8_t* out =
+                screen.rgb.data() + (static_cast<std::size_t>(layout.view_top + y) * layout.width +
+                                     layout.view_left + x) *
+                                        3;
+            out[0] = in[2];
+            out[1] = in[1];
+            out[2] = in[0];
+        }
+    }
+    return screen;
+}
+
+std::string difference(const RgbImage& expected, const RgbImage& got) {
+    const ScreenLayout& layout = run.layout;
+    if (got.width != expected.width || got.height != expected.height) {
+        return "the screen is " + std::to_string(got.width) + " x " + std::to_string(got.height) +
+               ", expected " + std::to_string(expected.width) + " x " +
+               std::to_string(expected.height);
+    }
+    int first = -1;
+    int count = 0;
+    for (int i = 0; i < expected.width * expected.height; ++i) {
+        const std::uint8_t* e = expected.rgb.data() + i * 3;
+        const std::uint8_t* g = got.rgb.data() + i * 3;
+        if (e[0] != g[0] || e[1] != g[1] || e[2] != g[2]) {
+            first = first < 0 ? i : first;
+            ++count;
+        }
+    }
+    if (first < 0) {
+        return "";
+    }
+    const int x = first % expected.width;
+    const int y = first / expected.width;
+    const int view_x = x - layout.view_left;
+    const int view_y = y - layout.view_top;
+    const bool in_view = view_x >= 0 && view_x < FRAME_WIDTH * layout.scale && view_y >= 0 &&
+                         view_y < FRAME_HEIGHT * layout.scale;
+    const std::string where = in_view ? "view pixel " +
+                                            position(view_x / layout.scale, view_y / layout.scale) +
+                                            " at screen " + position(x, y)
+                                      : "screen pixel " + position(x, y) + " outside the view";
+    return where + " expected " + hex_colour(expected.rgb.data() + first * 3) + ", got " +
+           hex_colour(got.rgb.data() + first * 3) + " (" + std::to_string(count) +
+           " pixels differ)";
+}
+
+void require_running(const std::string& when) {
+    int status = 0;
+    if (!child_running(run.program, &status)) {
+        run.program = -1;
+        fail("the program ended " + when + " (" + describe_status(status) + ")");
+    }
+}
+
+RgbImage screenshot(Clock::time_point deadline) {
+    RgbImage image;
+    std::string error;
+    if (!take_screenshot(run.server, std::min(deadline, Clock::now() + TOOL_RUN), &image, &error)) {
+        fail("screenshot: " + error);
+    }
+    return image;
+}
+
+// Polls until two screenshots in a row are identical and show something in the view.
+RgbImage wait_for_first_view() {
+    const Clock::time_point deadline = Clock::now() + run.options.start_timeout;
+    RgbImage previous;
+    RgbImage before_previous;
+    while (Clock::now() < deadline) {
+        require_running("before showing a stable view");
+        RgbImage shot = screenshot(deadline + TOOL_RUN);
+        if (shot.rgb == previous.rgb && view_shows_something(shot)) {
+            return shot;
+        }
+        before_previous = std::move(previous);
+        previous = std::move(shot);
+        std::this_thread::sleep_for(POLL_INTERVAL);
+    }
+    std::string seen = "no screenshot was taken";
+    if (!previous.rgb.empty()) {
+        keep("last", previous);
+        seen = "the screen showed " + describe_screen(previous, run.layout);
+        if (previous.rgb != before_previous.rgb) {
+            seen += ", and it was still changing";
+        }
+    }
+    fail("no stable view at " + position(run.layout.view_left, run.layout.view_top) + " within " +
+         std::to_string(run.options.start_timeout.count()) + " s: " + seen);
+}
+
+// Polls until the screen equals expected; at the deadline reports the last difference.
+void wait_for_screen(const std::string& label, const RgbImage& expected) {
+    const Clock::time_point deadline = Clock::now() + run.options.step_timeout;
+    RgbImage shot;
+    do {
+        require_running("while waiting for " + label);
+        shot = screenshot(deadline + TOOL_RUN);
+        if (shot.rgb == expected.rgb) {
+            keep(label, shot);
+            return;
+        }
+        std::this_thread::sleep_for(POLL_INTERVAL);
+    } while (Clock::now() < deadline);
+    // Report a settled screen, one that two screenshots in a row agree on, rather than one caught
+    // while a frame was being copied.
+    const Clock::time_point settle_deadline = Clock::now() + run.options.step_timeout;
+    RgbImage again = screenshot(settle_deadline);
+    while (again.rgb != shot.rgb && Clock::now() < settle_deadline) {
+        shot = std::move(again);
+        std::this_thread::sleep_for(POLL_INTERVAL);
+        again = screenshot(settle_deadline);
+    }
+    keep(label, again);
+    fail(label + ": " + difference(expected, again), &expected);
+}
+
+void wait_for_pointer_home(const std::string& when) {
+    const int home_x = run.layout.home_x;
+    const int home_y = run.layout.home_y;
+    const Clock::time_point deadline = Clock::now() + run.options.step_timeout;
+    PointerState pointer{};
+    std::string error;
+    for (;;) {
+        require_running(when);
+        if (!query_pointer(run.server, Clock::now() + TOOL_RUN, &pointer, &error)) {
+            fail(error);
+        }
+        const bool home = pointer.x == home_x && pointer.y == home_y;
+        const bool hidden = pointer.visible_pixels == 0;
+        if (home && hidden) {
+            return;
+        }
+        if (Clock::now() >= deadline) {
+            if (!home) {
+                fail("pointer at " + position(pointer.x, pointer.y) + " " + when +
+                     ", expected it put back at " + position(home_x, home_y));
+            }
+            fail("the pointer shows " + when + ": its cursor image (" +
+                 std::to_string(pointer.cursor_width) + " x " +
+                 std::to_string(pointer.cursor_height) + ") has " +
+                 std::to_string(pointer.visible_pixels) + " visible pixels, expected none");
+        }
+        std::this_thread::sleep_for(POLL_INTERVAL);
+    }
+}
+
+void run_xdotool(const std::vector<std::string>& args) {
+    std::string error;
+    if (!xdotool(run.server, args, Clock::now() + TOOL_RUN, &error)) {
+        fail(error);
+    }
+}
+
+void move_and_check(const Move& move, const std::string& label) {
+    const ScreenLayout& layout = run.layout;
+    wait_for_pointer_home("before " + label);
+    run_xdotool({"mousemove", std::to_string(move.x), std::to_string(move.y)});
+    // The offset in the program's own pixels from its home, (200, 200).
+    const int dx = program_pixel(move.x, layout.width, layout.scale) - 200;
+    const int dy = program_pixel(move.y, layout.height, layout.scale) - 200;
+    run.camera_x =
+        (run.camera_x + static_cast<std::uint32_t>(dx)) & static_cast<std::uint32_t>(CAMERA_MASK);
+    run.camera_y =
+        (run.camera_y - static_cast<std::uint32_t>(dy)) & static_cast<std::uint32_t>(CAMERA_MASK);
+    static Frame frame;
+    render_view(run.seed, static_cast<std::int32_t>(run.camera_x),
+                static_cast<std::int32_t>(run.camera_y), &frame);
+    wait_for_screen(label + ", camera " +
+                        position(static_cast<int>(run.camera_x), static_cast<int>(run.camera_y)),
+                    expected_screen(frame));
+}
+
+void check_repaint(const RgbImage& last_screen) {
+    ChildCommand cover;
+    cover.argv = {"xlogo", "-geometry",
+                  std::to_string(run.layout.width) + "x" + std::to_string(run.layout.height) +
+                      "+0+0"};
+    cover.environment = {"DISPLAY=" + run.server.display};
+    cover.output = ChildOutput::discard;
+    std::string error;
+    const pid_t cover_pid = start_child(cover, &error);
+    if (cover_pid < 0) {
+        fail(error);
+    }
+    const Clock::time_point deadline = Clock::now() + run.options.step_timeout;
+    RgbImage shot = screenshot(deadline + TOOL_RUN);
+    while (shot.rgb == last_screen.rgb && Clock::now() < deadline) {
+        std::this_thread::sleep_for(POLL_INTERVAL);
+        shot = screenshot(deadline + TOOL_RUN);
+    }
+    stop_child(cover_pid, STOP_GRACE);
+    if (shot.rgb == last_screen.rgb) {
+        fail("a covering window (xlogo) never appeared on the screen");
+    }
+    keep("covered", shot);
+    wait_for_screen("repaint after a covering window went away", last_screen);
+    say("after a covering window goes away the screen is repainted exactly");
+}
+
+void start_screen() {
+    std::string error;
+    if (!start_xvfb(run.options.out_dir + "/xvfb.log", Clock::now() + XVFB_START, &run.server,
+                    &error, run.options.screen_width, run.options.screen_height)) {
+        fail(error);
+    }
+    run.layout = screen_layout(run.server.width, run.server.height, 1);
+    say("virtual screen " + run.server.display + " (" + std::to_string(run.server.width) + " x " +
+        std::to_string(run.server.height) + " x 24)");
+}
+
+void start_program(const std::vector<std::string>& extra_arguments, const std::string& log_name) {
+    ChildCommand program;
+    program.argv = run.options.program;
+    program.argv.insert(program.argv.end(), extra_arguments.begin(), extra_arguments.end());
+    program.environment = {"DISPLAY=" + run.server.display};
+    if (run.options.wine_prefix) {
+        const std::vector<std::string> wine = wine_environment();
+        program.environment.insert(program.environment.end(), wine.begin(), wine.end());
+    }
+    program.environment.insert(program.environment.end(), run.options.program_environment.begin(),
+                               run.options.program_environment.end());
+    program.log_path = run.options.out_dir + "/" + log_name;
+    std::string error;
+    run.program = start_child(program, &error);
+    if (run.program < 0) {
+        fail(error);
+    }
+    say("started " + join_command(program.argv));
+}
+
+int wait_for_exit(const std::string& what) {
+    int status = 0;
+    if (!wait_child(run.program, Clock::now() + run.options.step_timeout, &status)) {
+        fail("still running " + std::to_string(run.options.step_timeout.count()) + " s " + what);
+    }
+    run.program = -1;
+    return status;
+}
+
+void check_quit() {
+    run_xdotool({"key", "q"});
+    const int status = wait_for_exit("after the key q");
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+        fail("after the key q the program ended with " + describe_status(status) +
+             ", expected exit code 0");
+    }
+    say("the key q ends the program with exit code 0");
+}
 
 int main(int argc, char** argv) {
     run.options = parse_options(argc, argv);

@@ -1,7 +1,7 @@
 // The end-to-end driver's own promises, run as the real mirn-e2e: its output folder keeps
 // everything that is not its own, whichever folder it is given, and a Windows program that was
 // never built fails the run with the line that says how to build it.
-#include "tests/support/child_process.h"
+#include "harness/child_process.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>

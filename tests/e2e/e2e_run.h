@@ -8,9 +8,9 @@
 // are display pixels; ScreenLayout says where the program's view and pointer home lie on them.
 #pragma once
 
+#include "harness/child_process.h"
+#include "harness/x_display.h"
 #include "tests/e2e/screen_report.h"
-#include "tests/e2e/x_display.h"
-#include "tests/support/child_process.h"
 #include "world/world_state.h"
 
 #include <chrono>

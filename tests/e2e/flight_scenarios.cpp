@@ -14,8 +14,8 @@
 //     home at N times (200, 200), steers in the smaller screen's pixels and repaints exactly; one
 //     scale more than fits is refused with exit code 2 and one line, before anything is shown.
 #include "flight/flight_file.h"
+#include "harness/world_search.h"
 #include "tests/e2e/e2e_run.h"
-#include "tests/e2e/world_search.h"
 #include "tests/support/gif_frames.h"
 #include "tests/support/test_files.h"
 

@@ -3,7 +3,7 @@
 // where the non-black pixels lie.
 #pragma once
 
-#include "tests/e2e/x_display.h"
+#include "harness/x_display.h"
 #include "world/world_state.h"
 
 #include <string>

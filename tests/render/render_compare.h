@@ -1,7 +1,7 @@
 // The shipped renderer against the reference one, shared by the GoogleTest suite
 // (fast_render_test.cpp) and the plain runner that checks the web build under node
-// (web/render_equality_main.cpp): one comparison and one set of cases, so both builds are held to
-// the same table. No test framework here.
+// (tests/web/render_equality_main.cpp): one comparison and one set of cases, so both builds are
+// held to the same table. No test framework here.
 //
 // A comparison renders the current world both ways from one camera and asks for the same frame,
 // eye height and column state, byte for byte. Frames are poisoned differently before each render,

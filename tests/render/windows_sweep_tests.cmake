@@ -1,5 +1,5 @@
 # The Windows program's renderer against the reference one: the world sweep cross-built for
-# 32-bit Windows with the program's own renderer and flags (windows_world_sweep.cmake, built by
+# 32-bit Windows with the program's own renderer and flags (world_sweep in CMakeLists.txt, built by
 # the Windows build), run under Wine. The same strided subset and shards as the Linux sweep run
 # with every test run; every world runs with the label full-sweep:
 #   ctest --preset full-sweep-windows -j "$(nproc)"

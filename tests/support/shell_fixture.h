@@ -15,11 +15,12 @@
 inline constexpr std::uint32_t TEST_TICK = 0x2468; // any tick; fixed for reproducible worlds
 inline constexpr std::uint32_t BLACK = 0x000000;
 
-// Allocations through operator new so far in this test program (tests/shell_allocations.cpp).
+// Allocations through operator new so far in this test program
+// (tests/support/allocation_counter.cpp).
 std::uint64_t allocations_made();
 
-// The clock source every test program over the layer installs first (tests/shell_clock_guard.cpp):
-// any reading of the system's clocks fails the test that made it.
+// The clock source every test program over the layer installs first
+// (tests/support/clock_guard.cpp): any reading of the system's clocks fails the test that made it.
 Win32ClockReading refuse_system_clock(Win32Clock clock);
 
 // The layer and a width x height screen as new, with both clocks fixed (TEST_TICK, 0 ms), so

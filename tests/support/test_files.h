@@ -2,7 +2,7 @@
 // run a real program with its output captured.
 #pragma once
 
-#include "tests/support/child_process.h"
+#include "harness/child_process.h"
 
 #include <sys/wait.h>
 #include <unistd.h>

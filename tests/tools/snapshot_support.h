@@ -1,7 +1,7 @@
 // Helpers for the snapshot and image-file tests: image decoding (libpng for PNG, a strict reader
 // for the PPM/PGM files our writer makes), the renderer's frames to compare pictures with, and
 // runs of the real mirn-snapshot, on top of the scratch folders and program runs of
-// tests/test_files.h.
+// tests/support/test_files.h.
 #pragma once
 
 #include "common/strict_decimal.h"

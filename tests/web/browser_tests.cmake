@@ -25,7 +25,7 @@ add_test(NAME web_render_equality
 set_tests_properties(web_render_equality PROPERTIES TIMEOUT 900 LABELS web)
 
 # The browser driver's helper: expected frames and the world search, as the desktop test has them
-# (mirn_world_search, from tests/e2e/).
+# (mirn_world_search, from harness/).
 add_executable(mirn-view-oracle ${web_dir}/view_oracle.cpp)
 target_include_directories(mirn-view-oracle PRIVATE ${PROJECT_SOURCE_DIR})
 target_link_libraries(mirn-view-oracle PRIVATE mirn_world_search)

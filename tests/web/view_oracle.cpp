@@ -10,7 +10,7 @@
 // standard output and builds the world as the program does (build_world keeps the low 16 bits).
 // png keeps a canvas dump (red, green, blue, alpha) as a PNG for a failure report.
 #include "common/strict_decimal.h"
-#include "tests/e2e/world_search.h"
+#include "harness/world_search.h"
 #include "tools/image_file.h"
 
 #include <cstdio>

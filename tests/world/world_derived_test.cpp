@@ -4,7 +4,10 @@
 
 #include <algorithm>
 #include <cstring>
+#include <ostream>
 #include <set>
+#include <string>
+#include <type_traits>
 
 namespace {
 
@@ -36,6 +39,59 @@ TEST(BuildWorld, LeavesCameraAlone) {
     EXPECT_EQ(world_state.camera_x, 123);
     EXPECT_EQ(world_state.camera_y, 45678);
 }
+
+// The build that hands out the raw relief: the map it fills is the relief grow_relief made, step
+// by step, before the shade took its storage, and the world it leaves is build_world's, byte for
+// byte, whatever the map held before.
+static_assert(std::has_unique_object_representations_v<WorldState>,
+              "world records are compared byte for byte");
+
+struct ReliefCase {
+    const char* name;
+    std::uint32_t tick;
+};
+
+void PrintTo(const ReliefCase& relief_case, std::ostream* out) {
+    *out << relief_case.name;
+}
+
+class BuildWorldKeepingRelief : public ::testing::TestWithParam<ReliefCase> {};
+
+TEST_P(BuildWorldKeepingRelief, HandsOutTheGrownReliefAndBuildsTheSameWorld) {
+    const std::uint32_t tick = GetParam().tick;
+    static Map grown;
+    reset_world_state();
+    seed_generator(tick);
+    build_palette();
+    grow_relief();
+    std::memcpy(grown, world_state.height_map, MAP_SAMPLES);
+
+    static WorldState built;
+    reset_world_state();
+    build_world(tick);
+    built = world_state;
+
+    static Map handed_out;
+    std::memset(handed_out, 0xA5, MAP_SAMPLES);
+    reset_world_state();
+    build_world(tick, handed_out);
+    EXPECT_EQ(std::memcmp(handed_out, grown, MAP_SAMPLES), 0);
+    EXPECT_EQ(std::memcmp(&world_state, &built, sizeof(WorldState)), 0);
+    // The relief handed out is not the shade written over it (except on a flat world).
+    if (GetParam().tick != 0xFFFF) {
+        EXPECT_NE(std::memcmp(handed_out, world_state.shade_map, MAP_SAMPLES), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Ticks, BuildWorldKeepingRelief,
+                         ::testing::Values(ReliefCase{"tick_0", 0}, ReliefCase{"tick_1", 1},
+                                           ReliefCase{"bench_world", 0x2A17},
+                                           ReliefCase{"readme_glide", 31337},
+                                           ReliefCase{"flat_seed_65535", 0xFFFF},
+                                           ReliefCase{"largest_tick", 0xFFFFFFFFu}),
+                         [](const ::testing::TestParamInfo<ReliefCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 struct CloudCase {
     int raw_height;

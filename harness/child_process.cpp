@@ -1,7 +1,7 @@
 // Child processes with deadlines. Everything a program's child needs after fork (argument and
 // environment arrays, descriptors) is prepared before fork, so the child only calls
 // async-signal-safe functions until exec.
-#include "tests/support/child_process.h"
+#include "harness/child_process.h"
 
 #include <cerrno>
 #include <csignal>

@@ -1,6 +1,8 @@
-// The faster renderer for targets with SSE2 (x86-64, and 32-bit x86 built with -msse2). Internal
-// to render/: terrain_pass() and render_frame() pick it at compile time; elsewhere only the plain
-// passes exist and this header declares nothing.
+// The SSE2 renderer's terrain pass (terrain_pass_sse2.cpp): the terrain found near to far in
+// groups of eight columns, and the buffers it leaves for the painters of frame_compose_sse2.h.
+// Internal to render/, for targets with SSE2 (x86-64, and 32-bit x86 built with -msse2):
+// terrain_pass() and render_frame() pick it at compile time; elsewhere only the plain passes
+// exist and this header declares nothing.
 //
 // Same results as the plain passes: the same frame bytes, camera_height as update_eye_height
 // sets it, and column_top / column_shade left as terrain_pass_plain leaves them. It covers eye
@@ -30,24 +32,13 @@ extern std::int16_t group_highest_cover[GROUPS]; // largest terrain_cover in eac
 // Returns false, having changed nothing, when the plain pass has to run instead.
 bool find_terrain();
 
-// Copies the terrain pixels found by find_terrain into the frame; touches no other pixel.
-void paint_terrain_rows();
-
-// Writes the whole frame: sky and the terrain found by find_terrain, each pixel once.
-void compose_frame();
-
-// Bytes of static scratch and tables the painters use (compose_frame, paint_terrain_rows).
-std::int32_t compose_scratch_bytes();
-
 } // namespace terrain_fast
 
 // The terrain pass: find_terrain, then paint_terrain_rows (or the plain pass).
 void terrain_pass_sse2();
 
-// The whole frame: eye height, find_terrain, compose_frame (or the plain passes).
-void render_frame_sse2();
-
-// Bytes of static scratch and read-only tables the SSE2 renderer uses.
+// Bytes of static scratch and read-only tables the whole SSE2 renderer uses (this pass and the
+// painters).
 std::int32_t terrain_scratch_bytes();
 
 #endif

@@ -1,5 +1,5 @@
-// Child processes for the tests and the end-to-end driver: the one way the project's test code
-// starts a process, whether it runs a program or a piece of the caller's own code.
+// Child processes for the tests, the end-to-end driver and the benchmarks: the one way the
+// project starts a process, whether it runs a program or a piece of the caller's own code.
 //
 // Every child starts in a process group of its own, dies with its parent (parent-death signal)
 // and is remembered until it has been reaped; kill_all_children() ends every remembered group,

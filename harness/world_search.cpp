@@ -1,9 +1,9 @@
 // The world search: interleaved seeds per worker, so all workers advance through the seed range
 // together and the parent can stop them all as soon as one reports.
-#include "tests/e2e/world_search.h"
+#include "harness/world_search.h"
 
+#include "harness/child_process.h"
 #include "render/render.h"
-#include "tests/support/child_process.h"
 
 #include <algorithm>
 #include <cerrno>

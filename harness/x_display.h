@@ -7,7 +7,7 @@
 // deadline and fails instead of waiting past it; errors are one line of text.
 #pragma once
 
-#include "tests/support/child_process.h"
+#include "harness/child_process.h"
 #include "tools/xwd_image.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 // Xvfb, xwd and xdotool as child processes; pointer queries in a forked worker, so that a
 // server that stops answering cannot hold the driver past a deadline.
-#include "tests/e2e/x_display.h"
+#include "harness/x_display.h"
 
 #include <X11/Xlib.h>
 #include <X11/extensions/Xfixes.h>

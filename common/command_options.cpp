@@ -1,25 +1,6 @@
 // The refusal texts the programs share.
 #include "common/command_options.h"
 
-const char* value_option_form(std::span<const ValueOption> options, const std::string& option) {
-    for (const ValueOption& known : options) {
-        if (option == known.name) {
-            return known.form;
-        }
-    }
-    return nullptr;
-}
-
-bool given_before(std::vector<const char*>* seen, const char* form) {
-    for (const char* met : *seen) {
-        if (met == form) {
-            return true;
-        }
-    }
-    seen->push_back(form);
-    return false;
-}
-
 std::string unknown_argument(const std::string& argument) {
     return (argument.size() > 1 && argument[0] == '-' ? "unknown option '"
                                                       : "unexpected argument '") +

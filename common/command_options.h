@@ -3,23 +3,7 @@
 // none; the texts here never end in one.
 #pragma once
 
-#include <span>
 #include <string>
-#include <vector>
-
-// An option that takes the next argument as its value, and the form that value must have
-// ("--scale must be 1..16").
-struct ValueOption {
-    const char* name;
-    const char* form;
-};
-
-// The form of `option` in `options`, or nullptr when it is not among them.
-const char* value_option_form(std::span<const ValueOption> options, const std::string& option);
-
-// The options met so far on one command line, by their form (two spellings of one option share
-// it): true when `form` was met before, else remembers it.
-bool given_before(std::vector<const char*>* seen, const char* form);
 
 // "unknown option 'X'" for an argument that looks like an option (a '-' and more), else
 // "unexpected argument 'X'".

@@ -127,7 +127,7 @@ int finish_start_options(const StartOptions& options, int result, std::string* l
         return EXIT_BAD_OPTIONS;
     }
     if (!win32_finish_recording(result != STARTUP_FAILED, line)) {
-        return result != 0 ? result : STARTUP_FAILED;
+        return result != EXIT_NORMAL ? result : STARTUP_FAILED;
     }
     return result;
 }

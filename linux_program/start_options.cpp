@@ -106,7 +106,7 @@ bool apply_start_options(const StartOptions& options, std::string* error) {
     }
     // The recording's temporary file is removed should a signal stop the program
     // (common/replacement_file.h).
-    return win32_start_recording(options.record_path, tick, error);
+    return start_flight_recording(options.record_path, tick, error);
 }
 
 std::string world_title(std::uint32_t tick) {
@@ -121,12 +121,12 @@ std::string world_line(std::uint32_t tick) {
 int finish_start_options(const StartOptions& options, int result, std::string* line) {
     line->clear();
     if (win32_scale_refusal()[0] != '\0') {
-        win32_finish_recording(false, line);
+        finish_flight_recording(false, line);
         *line =
             "--scale " + std::to_string(options.scale) + " is too large: " + win32_scale_refusal();
         return EXIT_BAD_OPTIONS;
     }
-    if (!win32_finish_recording(result != STARTUP_FAILED, line)) {
+    if (!finish_flight_recording(result != STARTUP_FAILED, line)) {
         return result != EXIT_NORMAL ? result : STARTUP_FAILED;
     }
     return result;

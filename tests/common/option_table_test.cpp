@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -117,6 +118,7 @@ const GoodCase good_cases[] = {
     {"CountHighest", {"--count", "9"}, {{"--count", "9", 9}}},
     {"CountLeadingZero", {"--count", "07"}, {{"--count", "07", 7}}},
     {"HexLowestDecimal", {"--hex", "0"}, {{"--hex", "0", 0}}},
+    {"HexLowestInHex", {"--hex", "0x0"}, {{"--hex", "0x0", 0}}},
     {"HexHighestInHex", {"--hex", "0xFF"}, {{"--hex", "0xFF", 255}}},
     {"HexUpperCasePrefix", {"--hex", "0X1f"}, {{"--hex", "0X1f", 31}}},
     {"HexHighestDecimal", {"--hex", "255"}, {{"--hex", "255", 255}}},
@@ -280,6 +282,43 @@ TEST_P(OptionTableBad, RefusedWithOneLineInEitherWording) {
 
 INSTANTIATE_TEST_SUITE_P(Table, OptionTableBad, testing::ValuesIn(bad_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Hexadecimal digits are summed in 64 bits: up to the top of a range near 2^63, and never past
+// it by wrapping round.
+TEST(OptionTable, HexNumbersNearSixtyFourBits) {
+    const OptionTable table = {
+        .program = "wide",
+        .options = {{.names = {"--big"},
+                     .value = ValueForm::number,
+                     .value_name = "N",
+                     .limits = {{1, INT64_MAX}},
+                     .base = NumberBase::decimal_or_hex,
+                     .help = "a large number"}},
+    };
+    const struct {
+        const char* text;
+        bool taken;
+        std::int64_t value;
+    } cases[] = {
+        {"0x7fffffffffffffff", true, INT64_MAX},
+        {"0x0000000000000000000001", true, 1},
+        {"0x0", false, 0},
+        {"0x8000000000000000", false, 0},
+        {"0xffffffffffffffff", false, 0},
+        {"0x10000000000000000", false, 0}, // 2^64: 0 had the sum wrapped
+        {"0x10000000000000001", false, 0},
+    };
+    for (const auto& c : cases) {
+        const OptionsRead read = read_options(table, {"--big", c.text});
+        EXPECT_EQ(read.outcome == OptionsOutcome::values, c.taken) << c.text << read.refusal;
+        if (c.taken) {
+            EXPECT_EQ(read["--big"].numbers[0], c.value) << c.text;
+        } else {
+            EXPECT_EQ(read.refusal,
+                      std::string("--big must be 1..9223372036854775807, got '") + c.text + "'");
+        }
+    }
+}
 
 TEST(OptionTable, ActionsTakeEffectWhereTheyAppear) {
     const struct {

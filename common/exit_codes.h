@@ -9,11 +9,13 @@ inline constexpr int EXIT_NORMAL = 0;
 // The viewer (WinMain's result, and the Linux program's process exit code).
 inline constexpr int STARTUP_FAILED = 1;   // a start-up call failed, or the flight was not kept
 inline constexpr int EXIT_BAD_OPTIONS = 2; // a bad option or value, a FILE that cannot be
-                                           // written, or a scale too large for the display
+                                           // written, a scale too large for the display, or a
+                                           // standard output that cannot take --help's text
 inline constexpr int QUIT_INPUT_ENDED = 3; // our layer's display said no more input will come
 
-// mirn-snapshot: a bad option or value, a flight file that cannot be read, or an output that
-// cannot be written; one line says which, and no file is written.
+// mirn-snapshot: a bad option or value, a flight file that cannot be read, or an output (a file,
+// or standard output, --help's text included) that cannot be written; one line says which, and
+// no file is written.
 inline constexpr int SNAPSHOT_REFUSED = 2;
 
 // mirn-xwd2png.

@@ -1,5 +1,5 @@
-// Strict option parsing for mirn-snapshot: every refusal names the option and its allowed form,
-// so a mistyped command line never silently captures a different world.
+// mirn-snapshot's option table and what its values become. Every refusal names the option and its
+// allowed form, so a mistyped command line never silently captures a different world.
 #include "tools/snapshot_options.h"
 
 #include "render/render.h"
@@ -15,6 +15,11 @@ constexpr NumberLimits TICK_LIMITS = {0, UINT32_MAX};
 constexpr NumberLimits CAMERA_LIMITS = {0, CAMERA_MASK};
 constexpr NumberLimits GLIDE_LIMITS = {-GLIDE_MAX_STEP, GLIDE_MAX_STEP};
 constexpr NumberLimits SHEET_COUNT_LIMITS = {1, SHEET_MAX_COUNT};
+constexpr NumberLimits SCALE_LIMITS = {1, SNAPSHOT_MAX_SCALE};
+constexpr NumberLimits ICON_LIMITS = {1, ICON_MAX_SIZE};
+constexpr NumberLimits COLUMNS_LIMITS = {1, SHEET_MAX_COLUMNS};
+constexpr NumberLimits FRAMES_LIMITS = {1, GLIDE_MAX_FRAMES};
+constexpr NumberLimits FPS_LIMITS = {0, FLIGHT_MAX_FPS}; // 0: a frame for every move
 
 const char* const OUTPUT_FORM =
     "-o FILE must be .png or .ppm for the view, .png or .pgm for a map, .gif for --flight or "
@@ -58,10 +63,10 @@ OptionTable make_table() {
     const OptionSpec frames = {.names = {"--frames"},
                                .value = ValueForm::number,
                                .value_name = "N",
-                               .limits = {{1, GLIDE_MAX_FRAMES}},
+                               .limits = {FRAMES_LIMITS},
                                .base = NumberBase::decimal_or_hex,
-                               .help = "how many frames the glide has, " +
-                                       limits_text({1, GLIDE_MAX_FRAMES})};
+                               .help =
+                                   "how many frames the glide has, " + limits_text(FRAMES_LIMITS)};
     OptionTable table = {
         .program = "mirn-snapshot",
         .options =
@@ -85,17 +90,17 @@ OptionTable make_table() {
                 {.names = {"--scale"},
                  .value = ValueForm::number,
                  .value_name = "K",
-                 .limits = {{1, SNAPSHOT_MAX_SCALE}},
+                 .limits = {SCALE_LIMITS},
                  .base = NumberBase::decimal_or_hex,
-                 .help = "enlarge each pixel to K x K, " + limits_text({1, SNAPSHOT_MAX_SCALE}) +
+                 .help = "enlarge each pixel to K x K, " + limits_text(SCALE_LIMITS) +
                          " (default " + number(defaults.scale) + ")"},
                 {.names = {"--icon"},
                  .value = ValueForm::number,
                  .value_name = "SIZE",
-                 .limits = {{1, ICON_MAX_SIZE}},
+                 .limits = {ICON_LIMITS},
                  .base = NumberBase::decimal_or_hex,
                  .help = "a square SIZE x SIZE picture of the view instead, " +
-                         limits_text({1, ICON_MAX_SIZE}) + ": its\nmiddle " + number(FRAME_HEIGHT) +
+                         limits_text(ICON_LIMITS) + ": its\nmiddle " + number(FRAME_HEIGHT) +
                          " x " + number(FRAME_HEIGHT) +
                          ", each pixel the average of the area it covers"},
                 {.names = {"--map"},
@@ -134,12 +139,12 @@ OptionTable make_table() {
                 {.names = {"--columns"},
                  .value = ValueForm::number,
                  .value_name = "C",
-                 .limits = {{1, SHEET_MAX_COLUMNS}},
+                 .limits = {COLUMNS_LIMITS},
                  .base = NumberBase::decimal_or_hex,
-                 .help = "views a row on the sheet, " + limits_text({1, SHEET_MAX_COLUMNS}) +
-                         " (default " + number(SHEET_DEFAULT_COLUMNS) +
-                         "); a sheet stays within\n" + number(IMAGE_MAX_SIDE) +
-                         " pixels a side and " + number(SHEET_MAX_PIXELS) + " in all"},
+                 .help = "views a row on the sheet, " + limits_text(COLUMNS_LIMITS) + " (default " +
+                         number(SHEET_DEFAULT_COLUMNS) + "); a sheet stays within\n" +
+                         number(IMAGE_MAX_SIDE) + " pixels a side and " + number(SHEET_MAX_PIXELS) +
+                         " in all"},
                 {.names = {"--flight"},
                  .value = ValueForm::text,
                  .value_name = "FILE",
@@ -152,11 +157,11 @@ OptionTable make_table() {
                 {.names = {"--fps"},
                  .value = ValueForm::number,
                  .value_name = "F",
-                 .limits = {{0, FLIGHT_MAX_FPS}},
+                 .limits = {FPS_LIMITS},
                  .base = NumberBase::decimal_or_hex,
-                 .form = "--fps must be 1.." + number(FLIGHT_MAX_FPS) +
+                 .form = "--fps must be 1.." + number(FPS_LIMITS.max) +
                          " frames a second, or 0 for a frame every move",
-                 .help = "the flight's frames a second, 1.." + number(FLIGHT_MAX_FPS) +
+                 .help = "the flight's frames a second, 1.." + number(FPS_LIMITS.max) +
                          " (default " + number(FLIGHT_DEFAULT_FPS) +
                          "): each frame is the\n"
                          "view at its instant; 0 gives a frame for every recorded move, shown\n"

@@ -75,7 +75,7 @@ DecimalResult read_number(const std::string& text, NumberLimits limits, NumberBa
 }
 
 // Reads value->text as the option's value into value->numbers; the refusal, or "".
-std::string read_value(const OptionTable& table, const OptionSpec& option, OptionValue* value) {
+std::string read_value(const OptionTable& table, const TableOption& option, OptionValue* value) {
     const std::string& text = value->text;
     const std::string form = option_form(option);
     switch (option.value) {
@@ -150,7 +150,7 @@ OptionsRead refused(OptionsRead read, const std::string& problem, bool unknown) 
 }
 
 // A spelling and its value's name, as the usage line and the help's first column show it.
-std::string with_value_name(const std::string& spelling, const OptionSpec& option) {
+std::string with_value_name(const std::string& spelling, const TableOption& option) {
     return option.value_name.empty() ? spelling : spelling + " " + option.value_name;
 }
 
@@ -205,7 +205,7 @@ std::string choices_text(const std::vector<std::string>& choices) {
     return text;
 }
 
-std::string option_form(const OptionSpec& option) {
+std::string option_form(const TableOption& option) {
     if (!option.form.empty() || option.names.empty()) {
         return option.form;
     }
@@ -238,7 +238,7 @@ OptionsRead read_options(const OptionTable& table, const std::vector<std::string
         if (index < 0) {
             return refused(std::move(read), unknown_argument(argument), true);
         }
-        const OptionSpec& option = table.options[static_cast<std::size_t>(index)];
+        const TableOption& option = table.options[static_cast<std::size_t>(index)];
         if (option.value == ValueForm::action) {
             read.outcome = OptionsOutcome::action;
             read.action = option.names[0];
@@ -272,7 +272,7 @@ OptionsRead read_options(const OptionTable& table, const std::vector<std::string
 std::string usage_line(const OptionTable& table) {
     std::string options;
     if (table.usage.empty()) {
-        for (const OptionSpec& option : table.options) {
+        for (const TableOption& option : table.options) {
             options +=
                 (options.empty() ? "[" : " [") + with_value_name(option.names[0], option) + "]";
         }
@@ -293,7 +293,7 @@ std::string usage_line(const OptionTable& table) {
 
 std::string help_text(const OptionTable& table) {
     std::string text = usage_line(table) + "\n" + table.about;
-    for (const OptionSpec& option : table.options) {
+    for (const TableOption& option : table.options) {
         std::string spellings;
         for (const std::string& spelling : option.names) {
             spellings += (spellings.empty() ? "" : ", ") + spelling;
@@ -314,7 +314,7 @@ std::string help_text(const OptionTable& table) {
 }
 
 std::string option_table_fault(const OptionTable& table) {
-    for (const OptionSpec& option : table.options) {
+    for (const TableOption& option : table.options) {
         if (option.names.empty()) {
             return "an option has no spelling";
         }

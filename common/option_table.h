@@ -38,7 +38,7 @@ struct NumberLimits {
 };
 
 // One option. Declared with designated initializers; what an option does not use stays empty.
-struct OptionSpec {
+struct TableOption {
     std::vector<std::string> names = {}; // its spellings; the first names it in rules and usage
     ValueForm value = ValueForm::flag;
     std::string value_name = {}; // how the usage names its value ("N", "X,Y"); "" for none
@@ -71,9 +71,9 @@ OptionRule needs(std::vector<std::string> these, std::vector<std::string> those,
 
 // A program's whole command line.
 struct OptionTable {
-    std::string program = {};             // as the usage line names it
-    std::vector<OptionSpec> options = {}; // in the order --help lists them
-    std::vector<OptionRule> rules = {};   // checked in order once every argument is read
+    std::string program = {};              // as the usage line names it
+    std::vector<TableOption> options = {}; // in the order --help lists them
+    std::vector<OptionRule> rules = {};    // checked in order once every argument is read
     // The usage line after the program's name, with each option by one of its spellings and
     // the reader adding its value's name ("[--scale | --icon] -o" gives "[--scale K | --icon
     // SIZE] -o FILE"); "" gives every option in brackets, in table order.
@@ -95,7 +95,7 @@ std::string limits_text(NumberLimits limits);
 std::string choices_text(const std::vector<std::string>& choices);
 
 // The form of an option's value: its own, or the one made from its limits or choices.
-std::string option_form(const OptionSpec& option);
+std::string option_form(const TableOption& option);
 
 // One option's value as the reader found it.
 struct OptionValue {

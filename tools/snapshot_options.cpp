@@ -60,13 +60,13 @@ std::string number(std::int64_t value) {
 OptionTable make_table() {
     const SnapshotOptions defaults;
     const std::string camera_start = number(CAMERA_START) + "," + number(CAMERA_START);
-    const OptionSpec frames = {.names = {"--frames"},
-                               .value = ValueForm::number,
-                               .value_name = "N",
-                               .limits = {FRAMES_LIMITS},
-                               .base = NumberBase::decimal_or_hex,
-                               .help =
-                                   "how many frames the glide has, " + limits_text(FRAMES_LIMITS)};
+    const TableOption frames = {.names = {"--frames"},
+                                .value = ValueForm::number,
+                                .value_name = "N",
+                                .limits = {FRAMES_LIMITS},
+                                .base = NumberBase::decimal_or_hex,
+                                .help =
+                                    "how many frames the glide has, " + limits_text(FRAMES_LIMITS)};
     OptionTable table = {
         .program = "mirn-snapshot",
         .options =

@@ -9,7 +9,7 @@
 // The first option of `table` for which `help` has no line starting with its spellings and its
 // value's name ("  -o, --output FILE  ..."), or "" when it lists them all.
 inline std::string option_missing_from_help(const OptionTable& table, const std::string& help) {
-    for (const OptionSpec& option : table.options) {
+    for (const TableOption& option : table.options) {
         std::string line = "\n  ";
         for (std::size_t i = 0; i < option.names.size(); ++i) {
             line += (i == 0 ? "" : ", ") + option.names[i];

@@ -157,7 +157,7 @@ TEST_P(OptionTableGood, TakesEachValueInItsForm) {
     const OptionsRead read = read_options(fixture(), c.arguments);
     ASSERT_EQ(read.outcome, OptionsOutcome::values) << read.refusal;
     EXPECT_EQ(read.refusal, "");
-    for (const OptionSpec& option : fixture().options) {
+    for (const TableOption& option : fixture().options) {
         const OptionValue& value = read[option.names[0]];
         const Taken* expected = nullptr;
         for (const Taken& taken : c.taken) {

@@ -64,6 +64,7 @@ struct OptionRule {
     std::string refusal = {}; // the whole line said when the rule is broken
 };
 
+// The two kinds of rule, as a table lists them: excludes(these, those, "the line").
 OptionRule excludes(std::vector<std::string> these, std::vector<std::string> those,
                     std::string refusal);
 OptionRule needs(std::vector<std::string> these, std::vector<std::string> those,

@@ -16,8 +16,9 @@
 namespace {
 
 constexpr const char* MAGIC = "mirn-flight";
-constexpr std::int64_t MAX_MS = UINT32_MAX;
-constexpr std::int64_t MAX_SIDE = 65535;
+constexpr std::int64_t MAX_TICK = UINT32_MAX; // a world's tick: what build_world takes
+constexpr std::int64_t MAX_MS = UINT32_MAX;   // a time since start-up: the layer's 32-bit clock
+constexpr std::int64_t MAX_SIDE = 65535;      // a screen's width or height
 
 // One line of the file without its newline, or why there is none.
 enum class LineResult { line, end_of_file, too_long, no_newline, read_error };
@@ -168,12 +169,14 @@ bool read_fields(Reading* reading, const char* name, int count, std::int64_t min
 
 bool read_header(Reading* reading, FlightHeader* header) {
     std::int64_t values[2];
+    const std::string tick_form = "tick T, T 0.." + std::to_string(MAX_TICK);
     if (!read_version(reading) ||
-        !read_fields(reading, "tick", 1, 0, MAX_MS, values, "tick T, T 0..4294967295")) {
+        !read_fields(reading, "tick", 1, 0, MAX_TICK, values, tick_form.c_str())) {
         return false;
     }
     header->tick = static_cast<std::uint32_t>(values[0]);
-    if (!read_fields(reading, "screen", 2, 1, MAX_SIDE, values, "screen W H, each 1..65535")) {
+    const std::string screen_form = "screen W H, each 1.." + std::to_string(MAX_SIDE);
+    if (!read_fields(reading, "screen", 2, 1, MAX_SIDE, values, screen_form.c_str())) {
         return false;
     }
     header->screen_width = static_cast<int>(values[0]);
@@ -195,8 +198,13 @@ bool time_in_order(Reading* reading, std::int64_t ms) {
     return true;
 }
 
-constexpr const char* STEP_FORM =
-    "move DX DY MS or end MS, DX and DY -65535..65535, MS 0..4294967295";
+// What may follow the header, line by line.
+const std::string& step_form() {
+    static const std::string form =
+        "move DX DY MS or end MS, DX and DY " + std::to_string(-FLIGHT_MAX_OFFSET) + ".." +
+        std::to_string(FLIGHT_MAX_OFFSET) + ", MS 0.." + std::to_string(MAX_MS);
+    return form;
+}
 
 } // namespace
 
@@ -229,7 +237,7 @@ bool read_flight(std::FILE* in, const FlightVisitor& visitor, std::string* error
         return false;
     }
     for (;;) {
-        if (!read_line(&reading, STEP_FORM)) {
+        if (!read_line(&reading, step_form().c_str())) {
             return false;
         }
         std::string_view words[4];
@@ -252,7 +260,7 @@ bool read_flight(std::FILE* in, const FlightVisitor& visitor, std::string* error
             !number(words[1], -FLIGHT_MAX_OFFSET, FLIGHT_MAX_OFFSET, &values[0]) ||
             !number(words[2], -FLIGHT_MAX_OFFSET, FLIGHT_MAX_OFFSET, &values[1]) ||
             !number(words[3], 0, MAX_MS, &values[2])) {
-            return expected_form(&reading, STEP_FORM);
+            return expected_form(&reading, step_form().c_str());
         }
         if (!time_in_order(&reading, values[2])) {
             return false;

@@ -10,15 +10,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (parse_snapshot_options(arguments, &options, &error)) {
     case SnapshotRequest::run:
         fuzz_check(!options.output.empty(), "an output is named");
-        fuzz_check(options.camera_x >= 0 && options.camera_x <= 65535 && options.camera_y >= 0 &&
-                       options.camera_y <= 65535,
-                   "camera within 0..65535");
-        fuzz_check(options.scale >= 1 && options.scale <= 16, "scale within 1..16");
+        fuzz_check(options.camera_x >= 0 && options.camera_x <= CAMERA_MASK &&
+                       options.camera_y >= 0 && options.camera_y <= CAMERA_MASK,
+                   "camera within 0..CAMERA_MASK");
+        fuzz_check(options.scale >= 1 && options.scale <= SNAPSHOT_MAX_SCALE,
+                   "scale within 1..SNAPSHOT_MAX_SCALE");
         fuzz_check(options.icon_size >= 0 && options.icon_size <= ICON_MAX_SIZE,
-                   "icon within 0..1024");
+                   "icon within 0..ICON_MAX_SIZE");
         fuzz_check(options.motion != SnapshotMotion::glide ||
-                       (options.frames >= 1 && options.frames <= GLIDE_MAX_FRAMES),
-                   "glide frames within 1..100000");
+                       (options.frames >= 1 && options.frames <= GLIDE_MAX_FRAMES &&
+                        options.glide_dx >= -GLIDE_MAX_STEP && options.glide_dx <= GLIDE_MAX_STEP &&
+                        options.glide_dy >= -GLIDE_MAX_STEP && options.glide_dy <= GLIDE_MAX_STEP),
+                   "glide frames within 1..GLIDE_MAX_FRAMES, steps within GLIDE_MAX_STEP");
         fuzz_check(options.motion != SnapshotMotion::flight || !options.flight_path.empty(),
                    "a flight names its file");
         break;

@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     switch (parse_start_options(arguments, &options, &error)) {
     case StartRequest::run:
         fuzz_check(options.scale >= 1 && options.scale <= WIN32_MAX_SCREEN_SCALE,
-                   "scale within 1..16");
+                   "scale within 1..WIN32_MAX_SCREEN_SCALE");
         fuzz_check(error.empty(), "no refusal text for a request taken");
         break;
     case StartRequest::error:

@@ -76,7 +76,7 @@ bool header_ready() {
 
 } // namespace
 
-bool win32_start_recording(const std::string& path, std::uint32_t tick, std::string* error) {
+bool start_flight_recording(const std::string& path, std::uint32_t tick, std::string* error) {
     end_without_writing();
     if (!open_replacement(path, &recording.file, error)) {
         return false;
@@ -87,7 +87,7 @@ bool win32_start_recording(const std::string& path, std::uint32_t tick, std::str
     return true;
 }
 
-const char* win32_recording_temporary() {
+const char* flight_recording_temporary() {
     return recording.file.stream != nullptr ? recording.file.temporary.c_str() : "";
 }
 
@@ -120,7 +120,7 @@ void end_without_writing() {
 
 } // namespace
 
-bool win32_finish_recording(bool keep, std::string* error) {
+bool finish_flight_recording(bool keep, std::string* error) {
     if (recording.file.stream == nullptr) {
         return true;
     }

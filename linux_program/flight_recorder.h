@@ -11,13 +11,13 @@
 // path that cannot be written is known before the program runs; false with *error (one line
 // "cannot write PATH: reason") when it cannot. The flight's clock starts now; `tick` is the
 // world's tick, which GetTickCount must give the program (win32_fix_tick_count).
-bool win32_start_recording(const std::string& path, std::uint32_t tick, std::string* error);
+bool start_flight_recording(const std::string& path, std::uint32_t tick, std::string* error);
 
 // The temporary file of the recording in progress, or "" when none is: what an interrupted
 // program must remove. Stays valid until the recording ends.
-const char* win32_recording_temporary();
+const char* flight_recording_temporary();
 
 // Ends the recording. With keep, writes the end line and renames the flight into place (false
 // with *error when that fails, and nothing is left); without, removes the temporary file. True
 // when no recording was in progress.
-bool win32_finish_recording(bool keep, std::string* error);
+bool finish_flight_recording(bool keep, std::string* error);

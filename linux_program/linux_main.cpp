@@ -20,7 +20,7 @@ int print(const std::string& text, const char* name) {
         std::fprintf(stderr, "%s: cannot write to standard output\n", name);
         return EXIT_BAD_OPTIONS;
     }
-    return 0;
+    return EXIT_NORMAL;
 }
 
 } // namespace

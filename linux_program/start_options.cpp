@@ -2,8 +2,7 @@
 // run.
 #include "linux_program/start_options.h"
 
-#include "common/command_options.h"
-#include "common/strict_decimal.h"
+#include "common/option_table.h"
 #include "linux_program/flight_recorder.h"
 #include "shell/shell.h"
 #include "win32_layer/layer_control.h"
@@ -14,97 +13,84 @@
 
 namespace {
 
-const char* const USAGE_LINE =
-    "usage: mirn [--tick N] [--record FILE] [--scale N] [--help] [--version]";
-const char* const TICK_FORM = "--tick must be 0..4294967295";
-const char* const RECORD_FORM = "--record needs a file name";
-const std::string SCALE_FORM = "--scale must be 1.." + std::to_string(WIN32_MAX_SCREEN_SCALE);
-
-const ValueOption VALUE_OPTIONS[] = {
-    {"--tick", TICK_FORM}, {"--record", RECORD_FORM}, {"--scale", SCALE_FORM.c_str()}};
-
-std::string refusal(const std::string& problem) {
-    return problem + "; " + USAGE_LINE;
-}
-
-bool number_option(const std::string& text, std::int64_t min, std::int64_t max, const char* form,
-                   std::int64_t* value, std::string* error) {
-    if (parse_decimal(text, min, max, value) != DecimalResult::ok) {
-        *error = refusal(wrong_value(form, text));
-        return false;
-    }
-    return true;
-}
+constexpr NumberLimits TICK_LIMITS = {0, UINT32_MAX};
+constexpr NumberLimits SCALE_LIMITS = {1, WIN32_MAX_SCREEN_SCALE};
 
 } // namespace
 
+const OptionTable& start_option_table() {
+    static const OptionTable table = {
+        .program = "mirn",
+        .options =
+            {
+                {.names = {"--tick"},
+                 .value = ValueForm::number,
+                 .value_name = "N",
+                 .limits = {TICK_LIMITS},
+                 .help = "grow the world from tick N, " + limits_text(TICK_LIMITS) +
+                         " (default: the clock's\n"
+                         "count, a new world each run)"},
+                {.names = {"--record"},
+                 .value = ValueForm::text,
+                 .value_name = "FILE",
+                 .empty_refused = true,
+                 .form = "--record needs a file name",
+                 .help = "when the program ends, write the flight to FILE (a text file, its\n"
+                         "format in the manual page mirn(6)); mirn-snapshot --flight FILE\n"
+                         "-o out.gif turns it into an animated picture"},
+                {.names = {"--scale"},
+                 .value = ValueForm::number,
+                 .value_name = "N",
+                 .limits = {SCALE_LIMITS},
+                 .help = "show every screen pixel as N x N display pixels, " +
+                         limits_text(SCALE_LIMITS) + " (default " +
+                         std::to_string(StartOptions{}.scale) +
+                         ");\n"
+                         "refused when the screen would be smaller than " +
+                         std::to_string(LEAST_SCREEN_WIDTH) + " x " +
+                         std::to_string(LEAST_SCREEN_HEIGHT) +
+                         " (the\n"
+                         "view, and the row of the pointer's home, " +
+                         std::to_string(CURSOR_HOME.y) + ")"},
+                {.names = {"--help"}, .value = ValueForm::action, .help = "show this text"},
+                {.names = {"--version"}, .value = ValueForm::action, .help = "show the version"},
+            },
+        .about = "Shows a fractal landscape full screen; move the mouse to glide over it, press "
+                 "any\n"
+                 "character key to quit.\n",
+        .closing = "Each option may be given once.\n",
+        .usage_after_every_refusal = true,
+    };
+    return table;
+}
+
 StartRequest parse_start_options(const std::vector<std::string>& arguments, StartOptions* options,
                                  std::string* error) {
-    std::vector<const char*> seen;
-    for (std::size_t i = 0; i < arguments.size(); ++i) {
-        const std::string& option = arguments[i];
-        if (option == "--help") {
-            return StartRequest::help;
-        }
-        if (option == "--version") {
-            return StartRequest::version;
-        }
-        const char* form = value_option_form(VALUE_OPTIONS, option);
-        if (form == nullptr) {
-            *error = refusal(unknown_argument(option));
-            return StartRequest::error;
-        }
-        if (given_before(&seen, form)) {
-            *error = refusal(given_twice(option));
-            return StartRequest::error;
-        }
-        if (i + 1 == arguments.size()) {
-            *error = refusal(missing_value(option, form));
-            return StartRequest::error;
-        }
-        const std::string& value = arguments[++i];
-        std::int64_t number = 0;
-        if (option == "--tick") {
-            if (!number_option(value, 0, UINT32_MAX, form, &number, error)) {
-                return StartRequest::error;
-            }
-            options->tick_given = true;
-            options->tick = static_cast<std::uint32_t>(number);
-        } else if (option == "--scale") {
-            if (!number_option(value, 1, WIN32_MAX_SCREEN_SCALE, form, &number, error)) {
-                return StartRequest::error;
-            }
-            options->scale = static_cast<int>(number);
-        } else {
-            if (value.empty()) {
-                *error = refusal(wrong_value(form, value));
-                return StartRequest::error;
-            }
-            options->record_path = value;
-        }
+    const OptionsRead read = read_options(start_option_table(), arguments);
+    switch (read.outcome) {
+    case OptionsOutcome::refused:
+        *error = read.refusal;
+        return StartRequest::error;
+    case OptionsOutcome::action:
+        return read.action == "--help" ? StartRequest::help : StartRequest::version;
+    case OptionsOutcome::values:
+        break;
+    }
+    if (const OptionValue& tick = read["--tick"]; tick.given) {
+        options->tick_given = true;
+        options->tick = static_cast<std::uint32_t>(tick.numbers[0]);
+    }
+    if (const OptionValue& scale = read["--scale"]; scale.given) {
+        options->scale = static_cast<int>(scale.numbers[0]);
+    }
+    if (const OptionValue& record = read["--record"]; record.given) {
+        options->record_path = record.text;
     }
     return StartRequest::run;
 }
 
 const char* start_usage() {
-    static const std::string text =
-        std::string(USAGE_LINE) +
-        "\n"
-        "Shows a fractal landscape full screen; move the mouse to glide over it, press any\n"
-        "character key to quit.\n"
-        "  --tick N       grow the world from tick N, 0..4294967295 (default: the clock's\n"
-        "                 count, a new world each run)\n"
-        "  --record FILE  when the program ends, write the flight to FILE (a text file, its\n"
-        "                 format in the manual page mirn(6)); mirn-snapshot --flight FILE\n"
-        "                 -o out.gif turns it into an animated picture\n"
-        "  --scale N      show every screen pixel as N x N display pixels, 1.." +
-        std::to_string(WIN32_MAX_SCREEN_SCALE) +
-        " (default 1);\n"
-        "                 refused when the screen would be smaller than 256 x 201 (the\n"
-        "                 view, and the row of the pointer's home, 200)\n"
-        "  --help         show this text\n"
-        "  --version      show the version\n"
-        "Each option may be given once.\n";
+    static const std::string text = help_text(start_option_table());
     return text.c_str();
 }
 
@@ -120,7 +106,7 @@ bool apply_start_options(const StartOptions& options, std::string* error) {
     }
     // The recording's temporary file is removed should a signal stop the program
     // (common/replacement_file.h).
-    return win32_start_recording(options.record_path, tick, error);
+    return start_flight_recording(options.record_path, tick, error);
 }
 
 std::string world_title(std::uint32_t tick) {
@@ -135,13 +121,13 @@ std::string world_line(std::uint32_t tick) {
 int finish_start_options(const StartOptions& options, int result, std::string* line) {
     line->clear();
     if (win32_scale_refusal()[0] != '\0') {
-        win32_finish_recording(false, line);
+        finish_flight_recording(false, line);
         *line =
             "--scale " + std::to_string(options.scale) + " is too large: " + win32_scale_refusal();
         return EXIT_BAD_OPTIONS;
     }
-    if (!win32_finish_recording(result != STARTUP_FAILED, line)) {
-        return result != 0 ? result : STARTUP_FAILED;
+    if (!finish_flight_recording(result != STARTUP_FAILED, line)) {
+        return result != EXIT_NORMAL ? result : STARTUP_FAILED;
     }
     return result;
 }

@@ -2,12 +2,14 @@
 // program takes none). Everything here is opt-in: with no options the program runs exactly as
 // designed, its world from the clock, unscaled, nothing written.
 //
-// Numbers are strict decimal (common/strict_decimal.h). A refusal is one line naming the option
-// and its allowed form, then the usage line, all on one line; the start-up then exits with code
-// 2 before any display is opened.
+// The options are a table (common/option_table.h) that the one reader walks and the usage text is
+// laid out from. Numbers are strict decimal (common/strict_decimal.h). A refusal is one line
+// naming the option and its allowed form, then the usage line, all on one line; the start-up then
+// exits with EXIT_BAD_OPTIONS (common/exit_codes.h) before any display is opened.
 #pragma once
 
 #include "common/exit_codes.h"
+#include "common/option_table.h"
 
 #include <cstdint>
 #include <string>
@@ -18,7 +20,7 @@ struct StartOptions {
     bool tick_given = false;
     std::uint32_t tick = 0;  // the world, when tick_given
     std::string record_path; // where the flight goes; empty: no recording
-    int scale = 1;           // display pixels per screen pixel, each way, 1..16
+    int scale = 1;           // display pixels per screen pixel, each way, 1..WIN32_MAX_SCREEN_SCALE
 };
 
 enum class StartRequest {
@@ -28,20 +30,24 @@ enum class StartRequest {
     error,   // *error holds the one line
 };
 
+// The program's options: each option's spellings, value, limits and help.
+const OptionTable& start_option_table();
+
 // Parses the arguments after the program name; --help and --version take effect where they
-// appear, and an option given twice is refused.
+// appear, and an option given twice is refused. Writes *options only when the request is run.
 StartRequest parse_start_options(const std::vector<std::string>& arguments, StartOptions* options,
                                  std::string* error);
 
 // The text --help prints, several lines ending in a newline.
 const char* start_usage();
 
-// Applies the options to the layer before WinMain: the tick, the scale (the least screen is the
-// 256 x 200 view) and the recording, whose temporary file is created now. Without --tick the
-// clock's count is read once, here, and GetTickCount gives that count from then on, so the world
-// the program grows is the one the start-up names and records. Names the window after the world.
-// A signal that stops the program removes the temporary file (common/interrupt_cleanup.h). False
-// with *error (one line) when FILE cannot be written.
+// Applies the options to the layer before WinMain: the tick, the scale (the least screen,
+// LEAST_SCREEN_WIDTH x LEAST_SCREEN_HEIGHT in shell/shell.h, holds the view and the pointer's
+// home) and the recording, whose temporary file is created now. Without --tick the clock's count
+// is read once, here, and GetTickCount gives that count from then on, so the world the program
+// grows is the one the start-up names and records. Names the window after the world. A signal
+// that stops the program removes the temporary file (common/interrupt_cleanup.h). False with
+// *error (one line) when FILE cannot be written.
 bool apply_start_options(const StartOptions& options, std::string* error);
 
 // The window's title for the world of `tick`: "mirn - world of tick N".
@@ -50,7 +56,7 @@ std::string world_title(std::uint32_t tick);
 // The line said on a terminal at start: "world of tick N - mirn --tick N returns to it".
 std::string world_line(std::uint32_t tick);
 
-// After WinMain returned `result`: ends the recording (kept unless the start-up failed, result
-// 1) and says what went wrong, as the process's exit code and one line for standard error ("" when
-// there is nothing to say beyond the layer's own failure line).
+// After WinMain returned `result`: ends the recording (kept unless the start-up failed,
+// STARTUP_FAILED) and says what went wrong, as the process's exit code and one line for standard
+// error ("" when there is nothing to say beyond the layer's own failure line).
 int finish_start_options(const StartOptions& options, int result, std::string* line);

@@ -40,9 +40,10 @@ extern HBITMAP frame_bitmap;          // the frame surface; its pixels are world
 extern HBRUSH black_brush;            // solid colour 0
 extern BITMAPINFOHEADER frame_header; // 256 x 200, 24 bits, top row first: the Frame layout
 
-// Runs the program: start-up, message loop, shut-down. Returns the quit code (0), or
-// STARTUP_FAILED at once when the window, the contexts, the frame surface or the brush cannot be
-// made.
+// Runs the program: start-up, message loop, shut-down. Returns WM_QUIT's code: EXIT_NORMAL after a
+// character key or the window's destruction, or (on our layer) QUIT_INPUT_ENDED when the display
+// says no more input will come; or STARTUP_FAILED at once when the window, the contexts, the
+// frame surface or the brush cannot be made. The codes are in common/exit_codes.h.
 int WINAPI WinMain(HINSTANCE module_instance, HINSTANCE previous_instance, LPSTR command_tail,
                    int show_command);
 

@@ -36,12 +36,12 @@ void repaint(HWND window) {
 LRESULT CALLBACK view_window_proc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
     case WM_DESTROY:
-        PostQuitMessage(0);
+        PostQuitMessage(EXIT_NORMAL);
         return 0;
     case WM_CHAR:
         // Any character, Escape and Enter included, ends the program; the window stays until the
         // process ends.
-        PostQuitMessage(0);
+        PostQuitMessage(EXIT_NORMAL);
         return 0;
     case WM_PAINT:
         repaint(window);

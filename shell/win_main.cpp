@@ -4,9 +4,9 @@
 #include "world/world_state.h"
 
 int WINAPI WinMain(HINSTANCE module_instance, HINSTANCE, LPSTR, int) {
-    // A start-up failure returns STARTUP_FAILED (1) at once, so that whoever started the program
-    // can tell it from a normal end (0). Nothing is shown to the user and nothing already made is
-    // released: the process is ending anyway and the system takes it all back.
+    // A start-up failure returns STARTUP_FAILED at once, so that whoever started the program can
+    // tell it from a normal end (EXIT_NORMAL). Nothing is shown to the user and nothing already
+    // made is released: the process is ending anyway and the system takes it all back.
     instance = module_instance;
     WNDCLASSA window_class;
     window_class.style = CS_HREDRAW | CS_VREDRAW;

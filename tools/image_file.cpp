@@ -11,8 +11,6 @@
 
 namespace {
 
-constexpr int MAX_SIDE = 65535; // largest width or height; keeps every size in range of int
-
 const char* kind_name(ImageKind kind) {
     switch (kind) {
     case ImageKind::png:
@@ -110,9 +108,9 @@ bool write_image_file(const std::string& path, int width, int height, PixelForma
         *error = "cannot write " + path + ": the name must end in .png, .ppm or .pgm";
         return false;
     }
-    if (width < 1 || width > MAX_SIDE || height < 1 || height > MAX_SIDE) {
+    if (width < 1 || width > IMAGE_MAX_SIDE || height < 1 || height > IMAGE_MAX_SIDE) {
         *error = "cannot write " + path + ": width and height must be 1.." +
-                 std::to_string(MAX_SIDE) + ", got " + std::to_string(width) + " x " +
+                 std::to_string(IMAGE_MAX_SIDE) + ", got " + std::to_string(width) + " x " +
                  std::to_string(height);
         return false;
     }

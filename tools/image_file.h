@@ -16,6 +16,9 @@ enum class PixelFormat {
     rgb24, // 3 bytes per pixel in the order red, green, blue
 };
 
+// The largest width or height of an image file; keeps every size in range of int.
+inline constexpr int IMAGE_MAX_SIDE = 65535;
+
 // The file formats the writer knows.
 enum class ImageKind { png, ppm, pgm };
 
@@ -26,7 +29,7 @@ std::string lower_extension(const std::string& path);
 // unknown. "-" means PNG.
 bool image_kind_for_path(const std::string& path, ImageKind* kind);
 
-// Writes width x height pixels (1..65535 each) to path; "-" writes PNG to standard output. On
-// failure returns false, leaves no file behind and sets *error to one line naming the problem.
+// Writes width x height pixels (1..IMAGE_MAX_SIDE each) to path; "-" writes PNG to standard output.
+// On failure returns false, leaves no file behind and sets *error to one line naming the problem.
 bool write_image_file(const std::string& path, int width, int height, PixelFormat format,
                       const std::uint8_t* pixels, std::string* error);

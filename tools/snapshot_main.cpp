@@ -1,6 +1,7 @@
 // mirn-snapshot: writes the view of a world, or one of its maps, as an image file, or a flight
 // over it as an animated GIF, so the pictures the viewer shows can be examined, compared, kept and
-// shared. Every refusal is one line on standard error and exit code 2, with no file written.
+// shared. Every refusal is one line on standard error and SNAPSHOT_REFUSED, with no file written.
+#include "common/exit_codes.h"
 #include "tools/image_file.h"
 #include "tools/snapshot_animation.h"
 #include "tools/snapshot_capture.h"
@@ -14,11 +15,9 @@
 
 namespace {
 
-constexpr int EXIT_BAD_INPUT = 2;
-
 int refuse(const std::string& problem) {
     std::fprintf(stderr, "mirn-snapshot: %s\n", problem.c_str());
-    return EXIT_BAD_INPUT;
+    return SNAPSHOT_REFUSED;
 }
 
 // Writes what was asked for to standard output; a write that fails (a full disk, a closed pipe)
@@ -28,7 +27,7 @@ int answer(const std::string& text, const char* what) {
         return refuse(std::string("cannot write ") + what +
                       " to standard output: " + std::strerror(errno));
     }
-    return 0;
+    return EXIT_NORMAL;
 }
 
 } // namespace
@@ -48,7 +47,7 @@ int main(int argc, char** argv) {
         break;
     }
     if (options.motion != SnapshotMotion::still) {
-        return write_snapshot_animation(options, &error) ? 0 : refuse(error);
+        return write_snapshot_animation(options, &error) ? EXIT_NORMAL : refuse(error);
     }
     const SnapshotImage view = capture_snapshot(options);
     const SnapshotImage image = options.icon_size != 0 ? icon_image(view, options.icon_size)
@@ -57,5 +56,5 @@ int main(int argc, char** argv) {
                           image.pixels.data(), &error)) {
         return refuse(error);
     }
-    return 0;
+    return EXIT_NORMAL;
 }

@@ -2,11 +2,13 @@
 // animation of a recorded flight, sampled at a fixed rate or move by move, or of a straight glide),
 // how large, and where.
 //
-// Numbers are decimal or 0x-prefixed hexadecimal, with no sign, no spaces and no trailing
-// characters; the glide's steps are signed decimal. Values past an option's range are refused
-// rather than wrapped. Errors are one line that names the problem and the allowed form.
+// The options are a table (common/option_table.h) that the one reader walks and the usage text is
+// laid out from. Numbers are decimal or 0x-prefixed hexadecimal, with no sign, no spaces and no
+// trailing characters; the glide's steps are signed decimal. Values past an option's range are
+// refused rather than wrapped. Errors are one line that names the problem and the allowed form.
 #pragma once
 
+#include "common/option_table.h"
 #include "tools/image_file.h"
 #include "world/world_state.h"
 
@@ -34,6 +36,8 @@ enum class SnapshotMotion {
     glide,  // frames from the camera onwards, each moved by the same step
 };
 
+inline constexpr int SNAPSHOT_MAX_SCALE = 16;      // the largest enlargement, each way
+inline constexpr int GLIDE_MAX_STEP = CAMERA_MASK; // the largest glide step either way, 1/16 cell
 inline constexpr int GLIDE_MAX_FRAMES = 100000;
 inline constexpr int GLIDE_FRAME_MS = 40;       // each glide frame is shown for 1/25 s
 inline constexpr int ICON_MAX_SIZE = 1024;      // the largest icon side, in pixels
@@ -47,19 +51,20 @@ inline constexpr long long SHEET_MAX_PIXELS = 1LL << 28; // 768 MiB of pixels, h
 
 // Everything one run needs; the defaults are the program's own start-up world and camera.
 struct SnapshotOptions {
-    std::uint32_t tick = 0;               // tick given to the world build, 0..4294967295
-    std::int32_t camera_x = CAMERA_START; // 1/16 map cell, 0..65535
-    std::int32_t camera_y = CAMERA_START; // 1/16 map cell, 0..65535
-    int scale = 1;                        // nearest-neighbour enlargement, 1..16
+    std::uint32_t tick = 0;               // tick given to the world build, 0..UINT32_MAX
+    std::int32_t camera_x = CAMERA_START; // 1/16 map cell, 0..CAMERA_MASK
+    std::int32_t camera_y = CAMERA_START; // 1/16 map cell, 0..CAMERA_MASK
+    int scale = 1;                        // nearest-neighbour enlargement, 1..SNAPSHOT_MAX_SCALE
     SnapshotSubject subject = SnapshotSubject::view;
     std::string output;              // path, or "-" for standard output (PNG, or GIF)
     ImageKind kind = ImageKind::png; // file format of a still, from the output path
     SnapshotMotion motion = SnapshotMotion::still;
     std::string flight_path;      // flight: the file to read
     int fps = FLIGHT_DEFAULT_FPS; // flight: frames a second, 1..FLIGHT_MAX_FPS; 0 for one a move
-    std::int32_t glide_dx = 0;    // glide: step per frame, 1/16 cell to the right
-    std::int32_t glide_dy = 0;    // glide: step per frame, 1/16 cell forward
-    int frames = 0;               // glide: frames in all, 1..GLIDE_MAX_FRAMES
+    std::int32_t glide_dx =
+        0; // glide: step per frame, 1/16 cell to the right, |dx| <= GLIDE_MAX_STEP
+    std::int32_t glide_dy = 0; // glide: step per frame, 1/16 cell forward, |dy| <= GLIDE_MAX_STEP
+    int frames = 0;            // glide: frames in all, 1..GLIDE_MAX_FRAMES
     int icon_size = 0; // 0 for the view as it is, else the side of a square icon, 1..ICON_MAX_SIZE
     bool stretch = false;          // maps: shade and cloud stretched over 0..255 to be seen
     std::uint32_t sheet_first = 0; // sheet: the first tile's tick
@@ -75,8 +80,11 @@ enum class SnapshotRequest {
     error,   // *error holds one line naming the problem
 };
 
+// The program's options: each option's spellings, value, limits and help, and which go together.
+const OptionTable& snapshot_option_table();
+
 // Parses the arguments after the program name; --help and --version take effect where they
-// appear. Writes *options only as far as parsing got; on error sets *error.
+// appear. Writes *options only once every argument has been read; on error sets *error.
 SnapshotRequest parse_snapshot_options(const std::vector<std::string>& arguments,
                                        SnapshotOptions* options, std::string* error);
 

@@ -271,7 +271,7 @@ TEST(ShellFlight, APathThatCannotBeWrittenIsRefusedAtStartUp) {
         EXPECT_FALSE(apply_start_options(recording_options(folder / c.path), &error)) << c.name;
         EXPECT_EQ(error, "cannot write " + (folder / c.path) + ": " + c.reason) << c.name;
         EXPECT_EQ(folder.entries(), std::set<std::string>{"plain"}) << c.name;
-        EXPECT_EQ(std::string(win32_recording_temporary()), "") << c.name;
+        EXPECT_EQ(std::string(flight_recording_temporary()), "") << c.name;
     }
 }
 

@@ -2,6 +2,7 @@
 // one line naming it and the usage; and the real program, started without a display, refuses a
 // bad command line with exit code 2 before it looks for one, and leaves no file behind.
 #include "linux_program/start_options.h"
+#include "tests/common/help_lists_table.h"
 #include "tests/support/test_files.h"
 
 #include <gtest/gtest.h>
@@ -111,6 +112,13 @@ TEST(StartOptions, HelpNamesTheManualPageNotASourcePath) {
     EXPECT_NE(help.find("mirn(6)"), std::string::npos) << help;
     EXPECT_EQ(help.find("docs/"), std::string::npos) << help;
     EXPECT_EQ(help.find(".md"), std::string::npos) << help;
+}
+
+// The reader and the help come from one table: the table is sound, and --help lists each of its
+// options.
+TEST(StartOptions, HelpListsEveryOptionOfItsTable) {
+    EXPECT_EQ(option_table_fault(start_option_table()), "");
+    EXPECT_EQ(option_missing_from_help(start_option_table(), start_usage()), "") << start_usage();
 }
 
 TEST(StartOptions, HelpAndVersionTakeEffectWhereTheyAppear) {

@@ -1,5 +1,6 @@
 // The snapshot command line: every accepted form gives exactly the request it spells, and every
 // malformed one is refused with a message that names the problem and the allowed form.
+#include "tests/common/help_lists_table.h"
 #include "tests/support/test_files.h"
 #include "tools/snapshot_options.h"
 
@@ -453,6 +454,14 @@ TEST_P(SnapshotOptionsBad, RefusedWithOneLineNamingTheProblem) {
 
 INSTANTIATE_TEST_SUITE_P(Table, SnapshotOptionsBad, testing::ValuesIn(bad_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The reader and the help come from one table: the table is sound, and --help lists each of its
+// options.
+TEST(SnapshotOptions, HelpListsEveryOptionOfItsTable) {
+    EXPECT_EQ(option_table_fault(snapshot_option_table()), "");
+    EXPECT_EQ(option_missing_from_help(snapshot_option_table(), snapshot_usage()), "")
+        << snapshot_usage();
+}
 
 TEST(SnapshotOptions, HelpAndVersionTakeEffectWhereTheyAppear) {
     const struct {

@@ -7,6 +7,7 @@
 #include "linux_program/start_options.h"
 #include "win32_layer/layer_control.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -19,7 +20,8 @@ namespace {
 int print(const std::string& text, const char* name) {
     watch_stop_signals(); // a closed pipe is a failed write too, not an end by SIGPIPE
     if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "%s: cannot write to standard output\n", name);
+        std::fprintf(stderr, "%s: cannot write to standard output: %s\n", name,
+                     std::strerror(errno));
         return EXIT_BAD_OPTIONS;
     }
     return 0;

@@ -96,6 +96,70 @@ void expect_outcome(const WriteOutcome& outcome, const std::string& target, cons
     EXPECT_EQ(outcome.error, refused ? "cannot write " + target + ": " + refusal : "");
 }
 
+// Each write runs in a process of its own, which must end by itself within its deadline (a writer
+// that waited for a pipe's reader would not): as root, as an ordinary user, or with another
+// standard output.
+
+constexpr uid_t NOBODY = 65534;
+
+struct WorkerWrite {
+    std::string target;
+    bool as_nobody = false;
+    int standard_output = -1; // becomes the worker's standard output when >= 0
+    int report = -1;          // the outcome is written here: opened, committed, error
+};
+
+int write_in_worker(void* context) {
+    const auto* work = static_cast<const WorkerWrite*>(context);
+    if (work->standard_output >= 0 && dup2(work->standard_output, STDOUT_FILENO) < 0) {
+        return 100;
+    }
+    // Dumpable again once the user has changed, so /proc/self/fd stays the process's own.
+    if (work->as_nobody &&
+        (setgroups(0, nullptr) != 0 || setresgid(NOBODY, NOBODY, NOBODY) != 0 ||
+         setresuid(NOBODY, NOBODY, NOBODY) != 0 || prctl(PR_SET_DUMPABLE, 1) != 0)) {
+        return 101;
+    }
+    const WriteOutcome outcome = write_through(work->target);
+    const std::string text =
+        std::string(outcome.opened ? "1" : "0") + (outcome.committed ? "1" : "0") + outcome.error;
+    return write(work->report, text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0
+                                                                                              : 102;
+}
+
+// Runs the write in a forked worker; the worker must end by itself, with exit code 0.
+WriteOutcome write_in_a_process(WorkerWrite work) {
+    int report[2];
+    EXPECT_EQ(pipe2(report, O_CLOEXEC), 0);
+    work.report = report[1];
+    std::string error;
+    const pid_t pid = start_worker(write_in_worker, &work, &error);
+    close(report[1]);
+    EXPECT_GT(pid, 0) << error;
+    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
+    std::string text;
+    char buffer[512];
+    while (wait_readable(report[0], deadline)) {
+        const ssize_t got = read(report[0], buffer, sizeof buffer);
+        if (got <= 0) {
+            break;
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(report[0]);
+    int status = 0;
+    if (!wait_child(pid, deadline, &status)) {
+        stop_child(pid, std::chrono::milliseconds(500));
+        ADD_FAILURE() << "the write did not end";
+    }
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describe_status(status);
+    WriteOutcome outcome;
+    outcome.opened = text.size() >= 2 && text[0] == '1';
+    outcome.committed = text.size() >= 2 && text[1] == '1';
+    outcome.error = text.size() >= 2 ? text.substr(2) : "(no report)";
+    return outcome;
+}
+
 class ReplacementTarget : public testing::TestWithParam<WriteTarget> {};
 
 TEST_P(ReplacementTarget, IsWrittenThroughOrRefusedAsItsKindSays) {
@@ -104,7 +168,8 @@ TEST_P(ReplacementTarget, IsWrittenThroughOrRefusedAsItsKindSays) {
     TargetState state;
     const std::string target = kind.make(folder, "out", &state);
     ASSERT_EQ(state.problem, "");
-    expect_outcome(write_through(target), target, kind.refusal, kind.refused_at_end);
+    expect_outcome(write_in_a_process(WorkerWrite{target}), target, kind.refusal,
+                   kind.refused_at_end);
     EXPECT_EQ(kind.check(folder, "out", state, NEW_BYTES), "");
 }
 
@@ -232,74 +297,13 @@ TEST_P(ReplacementTargetOfTheWriter, IsWrittenThroughOrRefusedAsItsKindSays) {
     TargetState state;
     const std::string target = kind.make(folder, "out", &state);
     ASSERT_EQ(state.problem, "");
-    expect_outcome(write_through(target), target, kind.refusal, kind.refused_at_end);
+    expect_outcome(write_in_a_process(WorkerWrite{target}), target, kind.refusal,
+                   kind.refused_at_end);
     EXPECT_EQ(kind.check(folder, "out", state, NEW_BYTES), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ReplacementTargetOfTheWriter, testing::ValuesIn(writer_targets),
                          [](const auto& info) { return std::string(info.param.name); });
-
-// ---- In a process of its own: as an ordinary user, or with another standard output ----------
-
-constexpr uid_t NOBODY = 65534;
-
-struct WorkerWrite {
-    std::string target;
-    bool as_nobody = false;
-    int standard_output = -1; // becomes the worker's standard output when >= 0
-    int report = -1;          // the outcome is written here: opened, committed, error
-};
-
-int write_in_worker(void* context) {
-    const auto* work = static_cast<const WorkerWrite*>(context);
-    if (work->standard_output >= 0 && dup2(work->standard_output, STDOUT_FILENO) < 0) {
-        return 100;
-    }
-    // Dumpable again once the user has changed, so /proc/self/fd stays the process's own.
-    if (work->as_nobody &&
-        (setgroups(0, nullptr) != 0 || setresgid(NOBODY, NOBODY, NOBODY) != 0 ||
-         setresuid(NOBODY, NOBODY, NOBODY) != 0 || prctl(PR_SET_DUMPABLE, 1) != 0)) {
-        return 101;
-    }
-    const WriteOutcome outcome = write_through(work->target);
-    const std::string text =
-        std::string(outcome.opened ? "1" : "0") + (outcome.committed ? "1" : "0") + outcome.error;
-    return write(work->report, text.data(), text.size()) == static_cast<ssize_t>(text.size()) ? 0
-                                                                                              : 102;
-}
-
-// Runs the write in a forked worker; the worker must end by itself, with exit code 0.
-WriteOutcome write_in_a_process(WorkerWrite work) {
-    int report[2];
-    EXPECT_EQ(pipe2(report, O_CLOEXEC), 0);
-    work.report = report[1];
-    std::string error;
-    const pid_t pid = start_worker(write_in_worker, &work, &error);
-    close(report[1]);
-    EXPECT_GT(pid, 0) << error;
-    const Clock::time_point deadline = Clock::now() + std::chrono::seconds(60);
-    std::string text;
-    char buffer[512];
-    while (wait_readable(report[0], deadline)) {
-        const ssize_t got = read(report[0], buffer, sizeof buffer);
-        if (got <= 0) {
-            break;
-        }
-        text.append(buffer, static_cast<std::size_t>(got));
-    }
-    close(report[0]);
-    int status = 0;
-    if (!wait_child(pid, deadline, &status)) {
-        stop_child(pid, std::chrono::milliseconds(500));
-        ADD_FAILURE() << "the write did not end";
-    }
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << describe_status(status);
-    WriteOutcome outcome;
-    outcome.opened = text.size() >= 2 && text[0] == '1';
-    outcome.committed = text.size() >= 2 && text[1] == '1';
-    outcome.error = text.size() >= 2 ? text.substr(2) : "(no report)";
-    return outcome;
-}
 
 // /dev is no folder an ordinary user can put a file in: its null and full devices are written
 // directly (as root a writer that renamed over them would replace the system's own). A regular

@@ -1,5 +1,5 @@
-// Image files by extension, written through a temporary file beside the target and renamed into
-// place, so a reader never sees a half-written image and a failed write leaves nothing behind.
+// Image files by extension, written through the file writer (common/replacement_file.h), so a
+// reader never sees a half-written image and a failed write leaves nothing behind.
 #include "tools/image_file.h"
 #include "common/interrupt_cleanup.h"
 #include "common/replacement_file.h"

@@ -9,6 +9,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -143,7 +144,23 @@ pid_t start_with_stdout(const ChildCommand& command, int stdout_fd, std::string*
     }
     const pid_t pid = fork_remembered(error);
     if (pid == 0) {
-        signal(SIGPIPE, SIG_DFL);
+        // Every signal at its default action and none blocked, whatever this process was started
+        // with (a background job begins with SIGINT and SIGQUIT ignored): a program under test
+        // starts as from a fresh shell.
+        struct sigaction default_action {};
+        default_action.sa_handler = SIG_DFL;
+        for (int signal_number = 1; signal_number < SIGRTMIN; ++signal_number) {
+            if (signal_number != SIGKILL && signal_number != SIGSTOP) {
+                sigaction(signal_number, &default_action, nullptr);
+            }
+        }
+        sigset_t none;
+        sigemptyset(&none);
+        sigprocmask(SIG_SETMASK, &none, nullptr);
+        if (!command.core_files) {
+            const struct rlimit no_core { 0, 0 };
+            setrlimit(RLIMIT_CORE, &no_core);
+        }
         dup2(null_fd, STDIN_FILENO);
         if (output_fd >= 0) {
             dup2(output_fd, STDOUT_FILENO);

@@ -3,7 +3,8 @@
 //
 // Every child starts in a process group of its own, dies with its parent (parent-death signal)
 // and is remembered until it has been reaped; kill_all_children() ends every remembered group,
-// also from a signal handler. Deadlines are steady-clock time points; no call here waits past its
+// also from a signal handler. A program (start_child) starts with every signal at its default
+// action and none blocked. Deadlines are steady-clock time points; no call here waits past its
 // deadline. Errors are one line of text.
 #pragma once
 
@@ -31,6 +32,8 @@ struct ChildCommand {
     std::string stdout_path; // when set, standard output alone goes to this file, truncated first
     int keep_fd = -1;        // a descriptor the child keeps open, or -1
     std::string directory;   // the child's working directory; empty: the parent's
+    bool core_files =
+        true; // false: the child dumps no core (for ending it by SIGQUIT and the like)
 };
 
 // Starts the command; returns its pid, or -1 with *error set (also when it cannot be executed).

@@ -3,9 +3,11 @@
 // program ends with a non-zero code because a creation call failed, one line on standard error says
 // what failed, since no window can show it. At the end everything the layer still holds goes, as
 // the system takes back a process's windows and objects when it ends.
+#include "common/interrupt_cleanup.h"
 #include "linux_program/start_options.h"
 #include "win32_layer/layer_control.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -16,8 +18,10 @@ namespace {
 
 // Prints text on standard output; a stream that cannot take it is a failure like any other.
 int print(const std::string& text, const char* name) {
+    watch_stop_signals(); // a closed pipe is a failed write too, not an end by SIGPIPE
     if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "%s: cannot write to standard output\n", name);
+        std::fprintf(stderr, "%s: cannot write to standard output: %s\n", name,
+                     std::strerror(errno));
         return EXIT_BAD_OPTIONS;
     }
     return EXIT_NORMAL;

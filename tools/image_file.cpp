@@ -1,6 +1,7 @@
-// Image files by extension, written through a temporary file beside the target and renamed into
-// place, so a reader never sees a half-written image and a failed write leaves nothing behind.
+// Image files by extension, written through the file writer (common/replacement_file.h), so a
+// reader never sees a half-written image and a failed write leaves nothing behind.
 #include "tools/image_file.h"
+#include "common/interrupt_cleanup.h"
 #include "common/replacement_file.h"
 #include "tools/image_encoders.h"
 
@@ -42,6 +43,7 @@ std::string failure_reason(int code, const std::string& encoder_reason) {
 
 bool write_to_stdout(int width, int height, PixelFormat format, const std::uint8_t* pixels,
                      std::string* error) {
+    watch_stop_signals(); // a reader gone is a failed write, reported, not a silent end
     std::string reason;
     errno = 0;
     if (!encode(stdout, ImageKind::png, width, height, format, pixels, &reason) ||

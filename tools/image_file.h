@@ -1,10 +1,10 @@
 // Image files for the tools and the tests: PNG, binary PPM (P6) and binary PGM (P5), chosen by
 // the path's extension. Pixels are given row by row, top row first, with no gap between rows.
 //
-// Rules: .ppm takes rgb24 only, .pgm takes grey8 only, .png takes either. A file is written to a
-// temporary file beside the target and then renamed over it, so the target is only ever replaced
-// by a complete image and nothing is left behind on failure. The path "-" means PNG on standard
-// output. Errors are reported as one line of text, never thrown.
+// Rules: .ppm takes rgb24 only, .pgm takes grey8 only, .png takes either. A file is written
+// through common/replacement_file.h: a regular file is only ever replaced by a complete image and
+// nothing is left behind on failure; a device or a pipe is written directly. The path "-" means
+// PNG on standard output. Errors are reported as one line of text, never thrown.
 #pragma once
 
 #include <cstdint>

@@ -4,6 +4,8 @@
 // is what lets two ways of storing one frame be weighed by their size before either is written.
 #include "tools/image_gif.h"
 
+#include "common/interrupt_cleanup.h"
+
 #include <gif_lib.h>
 
 #include <cerrno>
@@ -183,6 +185,7 @@ bool begin_gif_animation(const std::string& path, int width, int height,
         return false;
     }
     if (path == STANDARD_OUTPUT) {
+        watch_stop_signals(); // a reader gone is a failed write, reported, not a silent end
         animation->stream = stdout;
     } else if (open_replacement(path, &animation->file, error)) {
         animation->stream = animation->file.stream;

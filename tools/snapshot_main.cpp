@@ -2,6 +2,7 @@
 // over it as an animated GIF, so the pictures the viewer shows can be examined, compared, kept and
 // shared. Every refusal is one line on standard error and SNAPSHOT_REFUSED, with no file written.
 #include "common/exit_codes.h"
+#include "common/interrupt_cleanup.h"
 #include "tools/image_file.h"
 #include "tools/snapshot_animation.h"
 #include "tools/snapshot_capture.h"
@@ -23,6 +24,7 @@ int refuse(const std::string& problem) {
 // Writes what was asked for to standard output; a write that fails (a full disk, a closed pipe)
 // is refused like any other failed write, so the caller never takes a lost text for success.
 int answer(const std::string& text, const char* what) {
+    watch_stop_signals(); // so a closed pipe is a failed write too, not an end by SIGPIPE
     if (std::fputs(text.c_str(), stdout) < 0 || std::fflush(stdout) != 0) {
         return refuse(std::string("cannot write ") + what +
                       " to standard output: " + std::strerror(errno));

@@ -3,9 +3,11 @@
 //     the world and hold exactly the moves made, and every screenshot taken during the flight
 //     must equal the matching frame of the GIF that mirn-snapshot --flight F --fps 0 (a frame
 //     every move) makes of it, decoded back with giflib; a screen the same as the one before is no
-//     frame of its own. A recording stopped by SIGINT, SIGTERM, SIGHUP or SIGXFSZ leaves an
-//     earlier F as it was and no temporary file. The window, found by its title (which names the
-//     world), closed by the window system ends the program with exit code 0 and keeps the flight.
+//     frame of its own. A recording stopped by any signal that ends a program (SIGINT, SIGTERM,
+//     SIGHUP, SIGXFSZ, SIGQUIT, SIGPIPE, SIGALRM, SIGUSR1, SIGUSR2, SIGXCPU, SIGVTALRM, SIGPROF)
+//     leaves an earlier F as it was and no temporary file. The window, found by its title (which
+//     names the world), closed by the window system ends the program with exit code 0 and keeps the
+//     flight.
 //   quit-race: moves then the key q, 20 times, with the server, the program and a busy loop on
 //     one processor: every run ends with exit code 0 (the window's end never overtakes a message
 //     still in flight to it).
@@ -170,15 +172,17 @@ void check_picture(const std::string& flight_path, const std::vector<RgbImage>& 
         "of it");
 }
 
-// An interrupted recording, by each signal that stops a program: the program ends as the signal
-// ends it, the earlier file stays as it was and no temporary file is left.
+// An interrupted recording, by each signal whose default action ends a program: the program ends
+// as the signal ends it, the earlier file stays as it was and no temporary file is left.
 void check_interrupted_recording() {
     const std::string name = "interrupted.txt";
     const struct {
         int signal_number;
         const char* signal_name;
-    } stops[] = {
-        {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGXFSZ, "SIGXFSZ"}};
+    } stops[] = {{SIGINT, "SIGINT"},   {SIGTERM, "SIGTERM"},     {SIGHUP, "SIGHUP"},
+                 {SIGXFSZ, "SIGXFSZ"}, {SIGQUIT, "SIGQUIT"},     {SIGPIPE, "SIGPIPE"},
+                 {SIGALRM, "SIGALRM"}, {SIGUSR1, "SIGUSR1"},     {SIGUSR2, "SIGUSR2"},
+                 {SIGXCPU, "SIGXCPU"}, {SIGVTALRM, "SIGVTALRM"}, {SIGPROF, "SIGPROF"}};
     for (const auto& stop : stops) {
         remove_own(name);
         const std::string earlier = "an earlier flight\n";
@@ -200,8 +204,9 @@ void check_interrupted_recording() {
         }
         expect_no_temporary(name, std::string("after ") + stop.signal_name);
     }
-    say("a recording stopped by SIGINT, SIGTERM, SIGHUP or SIGXFSZ leaves the earlier file and no "
-        "temporary one");
+    say("a recording stopped by any of the " + std::to_string(std::size(stops)) +
+        " signals that end a program (SIGINT ... SIGPROF) leaves the earlier file and no temporary "
+        "one");
 }
 
 // The window system asks the window to close (no key): the program ends with exit code 0 and

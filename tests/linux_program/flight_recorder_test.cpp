@@ -1,12 +1,14 @@
 // Recording flights: the real WinMain over the headless display with the start-up's options, at
 // known times. The file holds the world, the screen and every move the window steered by, so the
 // recorded moves, replayed, give exactly the camera the run ended with; it appears only at the
-// end, in one piece, and a path that cannot be written is refused before the run.
+// end, in one piece, and a path that cannot be written is refused before the run; a name that
+// leads to a link, a device or a pipe is written through it.
 #include "flight/flight_file.h"
 #include "linux_program/flight_recorder.h"
 #include "linux_program/start_options.h"
 #include "tests/support/shell_fixture.h"
 #include "tests/support/test_files.h"
+#include "tests/support/write_targets.h"
 
 #include <gtest/gtest.h>
 
@@ -295,6 +297,46 @@ TEST(ShellFlight, WithoutATickTheClocksWorldIsKeptAndRecorded) {
     build_world(0x13579BDF);
     EXPECT_EQ(std::memcmp(run.smooth_map, world_state.smooth_map, MAP_SAMPLES), 0);
 }
+
+// --record over whatever the name leads to (each kind of tests/support/write_targets.h): the
+// flight written through, or refused in one line, at start-up when the target says so at once
+// (exit code 2 from the program) or at the end when the bytes cannot be written (a flight not
+// kept: exit code 1).
+class ShellFlightTarget : public testing::TestWithParam<WriteTarget> {};
+
+TEST_P(ShellFlightTarget, IsWrittenThroughOrRefusedInOneLine) {
+    const WriteTarget& kind = GetParam();
+    ScratchFolder folder;
+    TargetState state;
+    const std::string target = kind.make(folder, "flight.txt", &state);
+    ASSERT_EQ(state.problem, "");
+    const std::string refusal =
+        kind.refusal[0] != '\0' ? "cannot write " + target + ": " + kind.refusal : "";
+    const StartOptions options = recording_options(target);
+    reset_shell_run(640, 480);
+    std::string error;
+    const bool started = apply_start_options(options, &error);
+    EXPECT_EQ(started, refusal.empty() || kind.refused_at_end) << error;
+    if (started) {
+        TimedScript script = timed({{10, {motion_event(210, 195)}}, {20, Q}});
+        headless_set_source(timed_source, &script);
+        const int result = run_winmain();
+        win32_fix_clock(30);
+        std::string line;
+        EXPECT_EQ(finish_start_options(options, result, &line), refusal.empty() ? 0 : 1);
+        EXPECT_EQ(line, refusal);
+    } else {
+        EXPECT_EQ(error, refusal);
+    }
+    EXPECT_EQ(std::string(win32_recording_temporary()), "");
+    EXPECT_EQ(
+        kind.check(folder, "flight.txt", state,
+                   "mirn-flight 1\ntick 9320\nscreen 640 480\nscale 1\nmove 10 -5 10\nend 30\n"),
+        "");
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ShellFlightTarget, testing::ValuesIn(WRITE_TARGETS),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The layer's steady clock reads whatever the system says at start-up, far from 0: the file's
 // times count from start-up all the same.

@@ -1,7 +1,8 @@
-// mirn-snapshot stopped while it writes: by each signal that stops a program, sent to the real
-// process once its temporary file has bytes in it, and by the file-size limit the kernel enforces.
-// Each time the program ends as that signal ends a program, the earlier picture of the same name
-// is left as it was and nothing else is left in the folder.
+// mirn-snapshot stopped while it writes: by each signal whose default action ends a program, sent
+// to the real process once its temporary file has bytes in it, and by the file-size limit the
+// kernel enforces. Each time the program ends as that signal ends a program, the earlier picture
+// of the same name is left as it was and nothing else is left in the folder. A signal the program
+// was started with ignored stays ignored.
 #include "tests/tools/snapshot_support.h"
 
 #include <gtest/gtest.h>
@@ -54,6 +55,7 @@ TEST_P(SnapshotStopped, MidWriteLeavesTheEarlierPictureAndNothingElse) {
     command.argv.insert(command.argv.end(), arguments.begin(), arguments.end());
     command.output = ChildOutput::log;
     command.log_path = capture / "stderr";
+    command.core_files = false; // SIGQUIT, SIGXCPU and SIGXFSZ would dump one
     std::string error;
     const pid_t pid = start_child(command, &error);
     ASSERT_GT(pid, 0) << error;
@@ -81,24 +83,35 @@ TEST_P(SnapshotStopped, MidWriteLeavesTheEarlierPictureAndNothingElse) {
     EXPECT_EQ(read_file(folder / "out.gif"), EARLIER);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, SnapshotStopped,
-                         testing::Values(StopCase{"Interrupt", SIGINT},
-                                         StopCase{"Terminate", SIGTERM}, StopCase{"HangUp", SIGHUP},
-                                         StopCase{"FileSizeLimit", SIGXFSZ}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Table, SnapshotStopped,
+    testing::Values(StopCase{"Interrupt", SIGINT}, StopCase{"Terminate", SIGTERM},
+                    StopCase{"HangUp", SIGHUP}, StopCase{"FileSizeLimit", SIGXFSZ},
+                    StopCase{"Quit", SIGQUIT}, StopCase{"BrokenPipe", SIGPIPE},
+                    StopCase{"Alarm", SIGALRM}, StopCase{"User1", SIGUSR1},
+                    StopCase{"User2", SIGUSR2}, StopCase{"ProcessorTimeLimit", SIGXCPU},
+                    StopCase{"VirtualTimer", SIGVTALRM}, StopCase{"ProfilingTimer", SIGPROF}),
+    [](const auto& info) { return std::string(info.param.name); });
 
-// Started with hang-ups ignored (as nohup starts a program), the tool keeps ignoring them: a
-// SIGHUP and then a SIGTERM end it by the SIGTERM (a SIGHUP not ignored would be taken first, as
-// the lower-numbered signal), still with nothing left behind.
-TEST(SnapshotStoppedAfterAnIgnoredHangUp, EndsByTheNextSignal) {
+// Started with a signal ignored (as nohup starts a program with hang-ups ignored, and a shell a
+// background job with SIGINT and SIGQUIT), the tool keeps ignoring it: that signal and then a
+// SIGTERM end it by the SIGTERM (a signal not ignored would be taken first, as the lower-numbered
+// one), still with nothing left behind.
+class SnapshotStoppedAfterAnIgnoredSignal : public testing::TestWithParam<StopCase> {};
+
+TEST_P(SnapshotStoppedAfterAnIgnoredSignal, EndsByTheNextSignal) {
+    const StopCase& c = GetParam();
     ScratchFolder folder;
     ScratchFolder capture;
     ChildCommand command;
-    command.argv = {"/bin/sh", "-c", "trap '' HUP && exec \"$0\" \"$@\"", MIRN_SNAPSHOT_PROGRAM};
+    command.argv = {"/bin/sh", "-c",
+                    "trap '' " + std::to_string(c.signal_number) + " && exec \"$0\" \"$@\"",
+                    MIRN_SNAPSHOT_PROGRAM};
     const Arguments arguments = resolve_arguments(LONG_GLIDE, folder);
     command.argv.insert(command.argv.end(), arguments.begin(), arguments.end());
     command.output = ChildOutput::log;
     command.log_path = capture / "stderr";
+    command.core_files = false;
     std::string error;
     const pid_t pid = start_child(command, &error);
     ASSERT_GT(pid, 0) << error;
@@ -108,7 +121,7 @@ TEST(SnapshotStoppedAfterAnIgnoredHangUp, EndsByTheNextSignal) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2)); // a poll, under the deadline
     }
     ASSERT_TRUE(writing_has_begun(folder)) << read_file(capture / "stderr");
-    kill(pid, SIGHUP);
+    kill(pid, c.signal_number);
     kill(pid, SIGTERM);
     if (!wait_child(pid, deadline, &status)) {
         stop_child(pid, std::chrono::milliseconds(500));
@@ -117,6 +130,12 @@ TEST(SnapshotStoppedAfterAnIgnoredHangUp, EndsByTheNextSignal) {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGTERM) << describe_status(status);
     EXPECT_TRUE(folder.entries().empty());
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, SnapshotStoppedAfterAnIgnoredSignal,
+                         testing::Values(StopCase{"HangUp", SIGHUP}, StopCase{"Interrupt", SIGINT},
+                                         StopCase{"Quit", SIGQUIT},
+                                         StopCase{"BrokenPipe", SIGPIPE}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The kernel's own SIGXFSZ, when a write passes the limit `ulimit -f` set.
 TEST(SnapshotFileSizeLimit, EndsByTheSignalLeavingTheEarlierPictureAndNothingElse) {

@@ -6,6 +6,8 @@
 // twice, is refused with one line to show, never replaced.
 #pragma once
 
+#include "win32_layer/layer_control.h"
+
 #include <cstdint>
 
 enum class TickSource : std::uint8_t {
@@ -24,10 +26,10 @@ struct TickChoice {
 // tick are left alone; a tick given twice or empty is bad.
 TickChoice choose_tick(const char* query);
 
-inline constexpr int PAGE_MAX_SCALE = 16; // ?scale= takes 1..16
+inline constexpr int PAGE_MAX_SCALE = WIN32_MAX_SCREEN_SCALE; // ?scale= takes the layer's scales
 
 enum class ScaleSource : std::uint8_t {
-    largest, // no scale in the query: the page picks the largest that holds the view
+    largest, // no scale in the query: the layer picks the largest that holds the least screen
     fixed,   // the query names the scale
     bad,     // the query's scale is unusable: show `line`, do not start
 };

@@ -10,7 +10,9 @@ by their own names), firefox-esr through firefox_driver.js (puppeteer-core over 
 firefox_CASE) or WebKitGTK's MiniBrowser through WebKitWebDriver on an Xvfb display of its own
 with real X input from xdotool (webkit_CASE). The whole canvas is read in the page: black
 outside the view, every view pixel one whole scale x scale block, the view's pixels against
-mirn-view-oracle (the reference renderer). Cases:
+mirn-view-oracle (the reference renderer). This file holds the cases; the engines are in
+browser_engines.py, the page's server, expected screens and one run of the program in
+page_model.py, what they all share in browser_common.py. Cases:
 
   page_files      the folder holds exactly the pages (viewer, gallery, explainer) and the two
                   programs they share (with and without SIMD), the plain one uses no SIMD, and
@@ -19,6 +21,8 @@ mirn-view-oracle (the reference renderer). Cases:
   fixed_tick      800 x 600, ?tick=3000000001: first frame (drawn once), steering, keys, the end
   clock_odd_size  517 x 333 at two device pixels per CSS pixel, no tick: the address and the
                   title name the world shown, then the same steering, keys and end
+  clock_odd_size_ratio_1  the same at one device pixel per CSS pixel (WebKit's, in place of
+                  clock_odd_size, which it cannot give)
   scale_choice    the scale picked for a table of windows and device pixel ratios, ?scale=
   window_changes  resizes, a zoom, a turned phone and fullscreen mid-flight, each with an exact move
   touch           touch drags steer exactly; no pointer lock (Chromium's touch emulation only)
@@ -28,7 +32,8 @@ mirn-view-oracle (the reference renderer). Cases:
   no_webassembly  a browser without WebAssembly gets one line
 
 What a driver cannot do is left out there and said (moves past the viewport's edge in Firefox
-and WebKit, device pixel ratios other than 1 and windows narrower than 447 pixels in WebKit).
+and WebKit, device pixel ratios other than 1 and windows narrower than 447 pixels in WebKit); a
+case named for what a driver cannot give is not listed for it, and fails if run there.
 Every wait polls something observable with a deadline; nothing else is skipped: a missing
 browser, driver, module or page is a failure that says what to install or build. On failure the
 canvas is kept as a PNG file in the output folder.
@@ -46,7 +51,6 @@ import tempfile
 
 from browser_common import (BUILD_PAGE, CAMERA_START, CLICK_LINE, START_DEADLINE, STEP_DEADLINE,
                             NO_WASM_LINE, TOUCH_LINE, Failure, find_tool, list_cases, say, wait_for)
-from browser_common import CURSOR_HOME, FRAME_HEIGHT, FRAME_WIDTH  # noqa: F401 (page_tools_test.py)
 from browser_engines import MAKERS
 from page_model import Oracle, Run, fetched, session
 
@@ -97,9 +101,16 @@ def case_page_files(page, **_):
 
 
 # The program's runs: screen size in CSS pixels, device pixels per CSS pixel, the tick in the
-# address (None: the world comes from the clock, and the address must name it), other parameters.
-PROGRAM_RUNS = {"fixed_tick": (800, 600, 1, FIXED_TICK, ""),
-                "clock_odd_size": (517, 333, 2, None, "note=kept")}
+# address (None: the world comes from the clock, and the address must name it), other parameters,
+# and the scale the page must pick (by hand: the largest whose screen holds 256 x 201).
+PROGRAM_RUNS = {
+    # 800 x 600: 400 x 300 at 2; at 3, 266 x 200 leaves no row for the pointer's home.
+    "fixed_tick": (800, 600, 1, FIXED_TICK, "", 2),
+    # 1034 x 666 device pixels: 344 x 222 at 3; at 4, 258 x 166.
+    "clock_odd_size": (517, 333, 2, None, "note=kept", 3),
+    # WebKit's own run at the one device pixel ratio it gives here: 517 x 333 at 1; at 2, 258 x 166.
+    "clock_odd_size_ratio_1": (517, 333, 1, None, "note=kept", 1),
+}
 
 
 def emulates(browser, ratio):
@@ -108,13 +119,10 @@ def emulates(browser, ratio):
 
 
 def case_program_run(name, page, oracle, new_browser):
-    width, height, ratio, tick, other = PROGRAM_RUNS[name]
+    width, height, ratio, tick, other, scale = PROGRAM_RUNS[name]
     with session(page, new_browser) as (browser, server):
-        if not emulates(browser, ratio):
-            say(f"{ratio} device pixels per CSS pixel cannot be had here: {browser.ratios[0]}")
-            ratio = browser.ratios[0]
-        browser.window(width, height, ratio)
-        run = Run(browser, oracle, width, height, ratio)
+        browser.window(width, height, ratio)  # fails where the ratio cannot be had
+        run = Run(browser, oracle, width, height, ratio, scale)
         query = "&".join(part for part in [other, f"tick={tick}" if tick is not None else ""] if part)
         url = server.base + ("?" + query if query else "")
         say(f"{url} at {width} x {height} CSS pixels, {ratio} device pixels per CSS pixel")
@@ -201,10 +209,9 @@ SCALE_CHOICES = [
     ("designed look at 150%", 853, 480, 1.5, "scale=1", 1),
     ("fixed 2 at 200%", 640, 400, 2, "scale=2", 2),
 ]
-TOO_LARGE_LINE = ("mirn could not start: cannot open a display: scale 4 is too large: a window "
-                  "of 1280 x 720 device "
-                  "pixels divided by 4 is 320 x 180, smaller than 256 x 201 (the view and the "
-                  "pointer's home); the largest scale here is 3. Reload the page to try again.")
+TOO_LARGE_LINE = ("mirn could not start: scale 4 is too large: a 1280 x 720 display divided by 4 "
+                  "is 320 x 180, smaller than 256 x 201; the largest scale here is 3. Reload the "
+                  "page to try again.")
 
 
 def case_scale_choice(page, oracle, new_browser):
@@ -234,25 +241,31 @@ def case_window_changes(page, oracle, new_browser):
     the new window's scale, the camera unchanged, the next move exact."""
     with session(page, new_browser) as (browser, server):
         browser.window(800, 600, 1)
-        run = Run(browser, oracle, 800, 600, 1)
+        run = Run(browser, oracle, 800, 600, 1, 2)
         run.start(server.base + f"?tick={FIXED_TICK}", FIXED_TICK)
         run.capture_pointer((400, 300))
         run.move("before the window changes", 25, -12)
-        changes = [("a resize to 1920 x 1080", 1920, 1080, 1), ("a zoom to 200%", 960, 540, 2),
-                   ("a phone turned", 390, 844, 3), ("a resize below the first window", 700, 500, 2),
-                   ("a resize to a tall window", 500, 700, 1)]
-        for label, width, height, ratio in changes:
+        # The new window (CSS pixels, device pixels per CSS pixel) and the scale it must get, by
+        # hand: the largest whose screen holds 256 x 201.
+        changes = [("a resize to 1920 x 1080", 1920, 1080, 1, 5),  # 384 x 216; at 6, 320 x 180
+                   ("a zoom to 200%", 960, 540, 2, 5),  # the same 1920 x 1080 device pixels
+                   ("a phone turned", 390, 844, 3, 4),  # 1170 x 2532: 292 x 633; at 5, 234 wide
+                   # 1400 x 1000: 350 x 250 at 4; at 5, 280 x 200 leaves no row for the home.
+                   ("a resize below the first window", 700, 500, 2, 4),
+                   ("a resize to a tall window", 500, 700, 1, 1)]  # at 2, 250 wide
+        for label, width, height, ratio, scale in changes:
             if not emulates(browser, ratio):
                 say(f"{label}: not here, where the device pixel ratio is {browser.ratios}")
                 continue
             browser.window(width, height, ratio)
-            run.relaid(label, width, height, ratio)
+            run.relaid(label, width, height, ratio, scale)
             run.move(f"after {label}", 13, -21)
             say(f"after {label}: scale {run.layout.scale}, the view at ({run.layout.left}, "
                 f"{run.layout.top}), the next move exact")
-        last = (640, 360, 2) if emulates(browser, 2) else (1280, 720, 1)
+        # 1280 x 720 device pixels: 426 x 240 at 3; at 4, 320 x 180.
+        last = (640, 360, 2, 3) if emulates(browser, 2) else (1280, 720, 1, 3)
         centre = (last[0] // 2, last[1] // 2)
-        browser.window(*last)
+        browser.window(*last[:3])
         run.relaid("back to 1280 x 720 device pixels", *last)
         # The button on the black around the view asks for fullscreen, a double-click too; neither
         # ends the program or draws a frame.
@@ -281,7 +294,7 @@ def case_window_changes(page, oracle, new_browser):
         if browser.line() not in (CLICK_LINE, ""):
             raise Failure(f"after fullscreen the line says {browser.line()!r}")
         # Whatever window fullscreen left behind (an emulated one may be lost), the view follows.
-        browser.window(*last)
+        browser.window(*last[:3])
         run.relaid("after fullscreen", *last)
         run.capture_pointer(centre)
         run.move("after fullscreen", -9, 4)
@@ -304,7 +317,7 @@ def case_touch(page, oracle, new_browser):
         browser.window(390, 844, 3)
         browser.touch_device()
         browser.before_page(COUNT_LOCK_REQUESTS)
-        run = Run(browser, oracle, 390, 844, 3)
+        run = Run(browser, oracle, 390, 844, 3, 4)  # 1170 x 2532: 292 x 633 at 4
         browser.open(server.base + f"?tick={FIXED_TICK}")
         wait_for("the first frame", START_DEADLINE, lambda: browser.frames() > 0)
         run.tick = FIXED_TICK
@@ -371,7 +384,7 @@ def case_plain_program(page, oracle, new_browser):
     """A browser with WebAssembly but without its SIMD extension: the plain program, exact."""
     with session(page, new_browser, simd=False) as (browser, server):
         browser.window(800, 600, 1)
-        run = Run(browser, oracle, 800, 600, 1)
+        run = Run(browser, oracle, 800, 600, 1, 2)  # 400 x 300 at 2
         run.start(server.base + f"?tick={FIXED_TICK}", FIXED_TICK)
         names = fetched(browser)
         if "mirn-plain.wasm" not in names or "mirn.wasm" in names or "mirn.js" in names:
@@ -389,11 +402,15 @@ CASES = {"page_files": case_page_files, "bad_ticks": case_bad_ticks,
          **{name: functools.partial(case_program_run, name) for name in PROGRAM_RUNS}}
 
 # The other engines run every case that drives a browser, but touch (Chromium's touch emulation)
-# and page_files (no browser); their tests are named ENGINE_CASE.
+# and page_files (no browser); their tests are named ENGINE_CASE. WebKit here gives only one
+# device pixel ratio, 1 (WebKitBrowser.ratios): it runs the odd size at that ratio, under a name
+# that says so, instead of the run at 2; the others run the run at 2 alone.
 OTHER_ENGINES = ["firefox", "webkit"]
-ENGINE_CASES = {"chromium": list(CASES),
-                **{engine: [name for name in CASES if name not in ("page_files", "touch")]
-                   for engine in OTHER_ENGINES}}
+LEFT_OUT = {"chromium": {"clock_odd_size_ratio_1"},
+            "firefox": {"page_files", "touch", "clock_odd_size_ratio_1"},
+            "webkit": {"page_files", "touch", "clock_odd_size"}}
+ENGINE_CASES = {engine: [name for name in CASES if name not in left_out]
+                for engine, left_out in LEFT_OUT.items()}
 LISTED = {**{name: ("chromium", name) for name in ENGINE_CASES["chromium"]},
           **{f"{engine}_{name}": (engine, name) for engine in OTHER_ENGINES
              for name in ENGINE_CASES[engine]}}

@@ -5,6 +5,7 @@ program in a browser (first frame, steering, keys, the end)."""
 import base64
 import contextlib
 import functools
+import math
 import http.server
 import os
 import subprocess
@@ -64,14 +65,6 @@ class Oracle:
                              capture_output=True, text=True, timeout=STEP_DEADLINE)
         os.remove(dump)
         return path if run.returncode == 0 else f"(not kept: {run.stderr.strip()})"
-
-
-def largest_scale(device_width, device_height):
-    """The largest whole scale up to 16 whose screen still holds the view and the pointer's home
-    row (1 when none does)."""
-    fitting = [n for n in range(1, 17)
-               if device_width // n >= FRAME_WIDTH and device_height // n > CURSOR_HOME[1]]
-    return max(fitting, default=1)
 
 
 class Layout:
@@ -150,25 +143,24 @@ def first_view_difference(expected, got):
 
 
 class Run:
-    def __init__(self, browser, oracle, width, height, ratio, scale=None):
-        """A window of width x height CSS pixels at `ratio` device pixels per CSS pixel; the page
-        must pick `scale` (None: the largest that holds the view)."""
+    def __init__(self, browser, oracle, width, height, ratio, scale):
+        """A window of width x height CSS pixels at `ratio` device pixels per CSS pixel, on which
+        the page must show the program's screen at `scale` (worked out by hand for each case)."""
         self.browser = browser
         self.oracle = oracle
         self.ratio = ratio
-        self.fixed_scale = scale
-        self.set_window(width, height, ratio)
+        self.set_window(width, height, ratio, scale)
         self.screen = self.layout.screen  # the program's screen, kept for the whole run
         self.inside = [0, 0]  # the pointer's travel inside its screen pixel, device pixels
+        self.carry = [0, 0]  # the fractions of a device pixel of movement the page carries
         self.last_view = None
 
-    def set_window(self, width, height, ratio):
+    def set_window(self, width, height, ratio, scale):
         self.width = width
         self.height = height
         self.ratio = ratio
         # The window's device pixels, as the browser rounds them.
         device = (int(width * ratio + 0.5), int(height * ratio + 0.5))
-        scale = self.fixed_scale or largest_scale(*device)
         self.layout = Layout(device[0], device[1], scale)
 
     def fail_with_canvas(self, message):
@@ -208,7 +200,7 @@ class Run:
             var box = canvas.getBoundingClientRect();
             return [canvas.width, canvas.height, box.left, box.top,
                     Math.round(box.width * devicePixelRatio), Math.round(box.height * devicePixelRatio),
-                    getComputedStyle(canvas).imageRendering, canvas.dataset.scale | 0,
+                    getComputedStyle(canvas).imageRendering, Module._page_screen_scale(),
                     devicePixelRatio, innerWidth, innerHeight];""")
         device = self.layout.device
         # The canvas box covers the window from its corner; its device pixels are the canvas's.
@@ -263,14 +255,18 @@ class Run:
 
     def expect_move(self, dx, dy):
         """The camera after the pointer moved by (dx, dy) CSS pixels from its home, and whether
-        the program sees a move: the virtual pointer moves in device pixels and stays on the
-        program's screen, as a real one does; the screen pixel under it is the position the
-        program sees; the travel inside a screen pixel stays through the return home."""
+        the program sees a move: the page reports the movement in whole device pixels, carrying
+        the fractions on; the program's pointer moves by it and stays on the program's screen, as
+        a real one does; the screen pixel under it is the position the program sees; the travel
+        inside a screen pixel stays through the return home."""
         scale = self.layout.scale
         limits = (self.screen[0] * scale - 1, self.screen[1] * scale - 1)
-        device = [min(max(CURSOR_HOME[axis] * scale + self.inside[axis] + [dx, dy][axis] * self.ratio,
-                          0), limits[axis]) for axis in (0, 1)]
-        x, y = int(device[0] // scale), int(device[1] // scale)
+        moved = [self.carry[axis] + [dx, dy][axis] * self.ratio for axis in (0, 1)]
+        whole = [math.floor(moved[axis]) for axis in (0, 1)]
+        self.carry = [moved[axis] - whole[axis] for axis in (0, 1)]
+        device = [min(max(CURSOR_HOME[axis] * scale + self.inside[axis] + whole[axis], 0),
+                      limits[axis]) for axis in (0, 1)]
+        x, y = device[0] // scale, device[1] // scale
         self.inside = [device[0] - x * scale, device[1] - y * scale]
         self.camera = [(self.camera[0] + x - CURSOR_HOME[0]) & 0xFFFF,
                        (self.camera[1] - y + CURSOR_HOME[1]) & 0xFFFF]
@@ -318,11 +314,11 @@ class Run:
         say(f"{len(moves) + step} moves, each frame exact, camera now {tuple(self.camera)} "
             "(both coordinates wrapped below 0)")
 
-    def relaid(self, label, width, height, ratio):
+    def relaid(self, label, width, height, ratio, scale):
         """After the window changed to width x height CSS pixels at ratio: the last view again,
-        whole, centred, at the new window's scale."""
+        whole, centred, at `scale`."""
         before = (self.layout.device, self.layout.scale)
-        self.set_window(width, height, ratio)
+        self.set_window(width, height, ratio, scale)
         if (self.layout.device, self.layout.scale) != before:
             self.inside = [0, 0]  # laid out anew: the pointer is on its screen pixel's corner
         self.wait_for_screen(f"{label}: the view again at {width} x {height} CSS pixels, "

@@ -1,15 +1,16 @@
-// The display driver over SDL2: the desktop as the screen, one borderless window covering it.
-// Every fill and copy is shown on the screen at once, so a frame is visible as soon as BitBlt
+// The display driver over SDL2: the desktop as the display, one borderless window covering it.
+// Every fill and copy is shown on the display at once, so a frame is visible as soon as BitBlt
 // returns. On X11 the window is drawn through Xlib (x11_view.h: shared-memory images of the view's
 // size, nothing awaited); elsewhere, or where x11_view refuses, through SDL's window surface, the
 // view's pixels converted by the layer's own conversion for the formats of sdl_surface_layout.h,
-// by SDL's for any other. This file and sdl_surface_layout.h are the only ones that include SDL.
+// by SDL's for any other. This file, x11_input.cpp and sdl_surface_layout.h are the only ones
+// that include SDL.
 //
-// The pointer: the driver keeps the program's pointer itself, moved by the real pointer's
-// movement and kept inside the screen, as the canvas driver does; a warp sets it at once. So no
-// move ever waits for the server, the first view does not depend on where the desktop's pointer
-// was, and a window that gets the pointer back does not jump. The movement comes, chosen once when
-// the window is made:
+// The pointer: the driver reports the real pointer's movement, and the layer moves the program's
+// pointer by it (the layer's screen_scale.cpp keeps it); a warp only puts the real pointer home
+// where it can be moved. So no move ever waits for the server, the first view does not depend on
+// where the desktop's pointer was, and a window that gets the pointer back does not jump. The
+// movement comes, chosen once when the window is made:
 //   - on X11, from the absolute motion the server reports, against the real pointer's place
 //     (x11_pointer_tracking.h), the real pointer being put home by warps that await no reply. The
 //     X Input extension's raw motion would need no warps, but the synthetic moves of the XTest
@@ -17,10 +18,11 @@
 //     real X pointer;
 //   - on Xwayland, from the raw motion of its device for the Wayland pointer's relative motion,
 //     which comes only while the window has the pointer; the warps still keep the desktop's
-//     pointer home, and its absolute motion is not read (xwayland_relative_device says why);
+//     pointer home, and its absolute motion is not read (x11_input.cpp says why);
 //   - elsewhere (Wayland, the console), from SDL's relative mouse mode (on Wayland: a locked and
 //     confined pointer and relative motion), the real pointer staying where it is;
-//   - where SDL has no relative mode, from SDL's absolute motion, warps going through SDL.
+//   - where SDL has no relative mode, SDL's absolute motion is reported as positions, warps going
+//     through SDL.
 //
 // Waiting for input on X11 never goes through SDL_WaitEvent. While SDL 2.26 waits there, every
 // event that arrives makes it wake itself by sending a message to its own window over a second X
@@ -36,7 +38,6 @@
 #include <SDL.h>
 #include <SDL_syswm.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -57,8 +58,8 @@ namespace {
 
 bool video_started = false;
 SDL_Window* window = nullptr;
-int screen_w = 0;
-int screen_h = 0;
+int display_w = 0;
+int display_h = 0;
 // Set by a window-enter event. SDL follows that event at once with a motion to the position of
 // the crossing, which is where the pointer was when the window appeared, possibly before the
 // pointer was put home: not a move, so it is dropped.
@@ -73,8 +74,6 @@ char window_title[256] = "";
 // Where the pointer's movement comes from (the file's opening says why).
 enum class PointerSource : std::uint8_t { x11_motion, sdl_relative, sdl_absolute };
 PointerSource pointer_source = PointerSource::sdl_absolute;
-int kept_x = 0; // the program's pointer, in display pixels, for the first two sources
-int kept_y = 0;
 
 void keep_error(const char* what) {
     std::snprintf(error_text, sizeof error_text, "%s%s", what, SDL_GetError());
@@ -90,17 +89,15 @@ std::uint32_t modifiers_of(std::uint16_t mod) {
     return bits;
 }
 
-// Turns an SDL event into a display event; false for events the layer has no use for.
-// The kept pointer moved by (dx, dy), inside the screen, as a motion event.
-bool move_kept_pointer(int dx, int dy, DisplayEvent* event) {
-    kept_x = std::clamp(kept_x + dx, 0, screen_w - 1);
-    kept_y = std::clamp(kept_y + dy, 0, screen_h - 1);
-    event->kind = DisplayEventKind::motion;
-    event->x = kept_x;
-    event->y = kept_y;
+// The real pointer moved by (dx, dy), as a movement event.
+bool movement(int dx, int dy, DisplayEvent* event) {
+    event->kind = DisplayEventKind::movement;
+    event->x = dx;
+    event->y = dy;
     return true;
 }
 
+// Turns an SDL event into a display event; false for events the layer has no use for.
 bool translate(const SDL_Event& sdl, DisplayEvent* event) {
     *event = DisplayEvent{};
     const bool crossing_motion = after_enter && sdl.type == SDL_MOUSEMOTION;
@@ -108,12 +105,12 @@ bool translate(const SDL_Event& sdl, DisplayEvent* event) {
     int dx = 0;
     int dy = 0;
     if (x11_input_movement(sdl, &dx, &dy)) {
-        return move_kept_pointer(dx, dy, event);
+        return movement(dx, dy, event);
     }
     switch (sdl.type) {
     case SDL_MOUSEMOTION:
         if (pointer_source == PointerSource::sdl_relative) {
-            return move_kept_pointer(sdl.motion.xrel, sdl.motion.yrel, event);
+            return movement(sdl.motion.xrel, sdl.motion.yrel, event);
         }
         if (crossing_motion || pointer_source != PointerSource::sdl_absolute) {
             return false;
@@ -241,11 +238,11 @@ bool display_open(int* width, int* height) {
             return false;
         }
         video_started = true;
-        screen_w = mode.w;
-        screen_h = mode.h;
+        display_w = mode.w;
+        display_h = mode.h;
     }
-    *width = screen_w;
-    *height = screen_h;
+    *width = display_w;
+    *height = display_h;
     return true;
 }
 
@@ -255,8 +252,8 @@ void display_close() {
         SDL_Quit();
     }
     video_started = false;
-    screen_w = 0;
-    screen_h = 0;
+    display_w = 0;
+    display_h = 0;
 }
 
 bool display_create_window() {
@@ -270,7 +267,7 @@ bool display_create_window() {
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool on_wayland = driver != nullptr && std::strcmp(driver, "wayland") == 0;
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, on_wayland ? "1" : "0");
-    window = SDL_CreateWindow(window_title, 0, 0, screen_w, screen_h,
+    window = SDL_CreateWindow(window_title, 0, 0, display_w, display_h,
                               SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
     if (window == nullptr) {
         keep_error("");
@@ -298,8 +295,6 @@ bool display_create_window() {
     // between the keyboard and the window.
     SDL_StopTextInput();
     after_enter = false;
-    kept_x = 0;
-    kept_y = 0;
     if (on_x11) {
         x11_input_start(window_connection, x_window, drawn_by_x11_view);
         pointer_source = PointerSource::x11_motion;
@@ -344,14 +339,10 @@ void display_show_cursor(bool visible) {
 void display_warp_pointer(int x, int y) {
     switch (pointer_source) {
     case PointerSource::x11_motion:
-        kept_x = x;
-        kept_y = y;
         x11_input_warp(x, y);
         return;
     case PointerSource::sdl_relative:
-        kept_x = x;
-        kept_y = y;
-        return;
+        return; // the real pointer stays where it is
     case PointerSource::sdl_absolute:
         break;
     }

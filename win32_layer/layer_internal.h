@@ -45,8 +45,8 @@ int layer_screen_height();
 bool screen_follow_display(int width, int height);
 
 // Draw on the display, in screen pixels, each screen pixel as an N x N block, cut to the display.
-// A fill that reaches an edge of the screen reaches on to the display's edge beyond it.
-// Rectangles lie inside the screen.
+// On a display made for the screen, a fill that reaches its right or bottom edge reaches on over
+// the display pixels the division left over. Rectangles lie inside the screen.
 void screen_fill(int x, int y, int width, int height, std::uint32_t rgb);
 void screen_copy(int x, int y, int width, int height, const std::uint8_t* pixels,
                  std::intptr_t stride);

@@ -10,10 +10,11 @@
 // placed so that its view lands where a fresh start at that scale would draw it: whole, centred,
 // on whole display pixels. The display is then painted black and the window repainted.
 //
-// Drawing: every screen pixel is an N x N block of display pixels. A fill that reaches an edge of
-// the screen reaches on to the display's edge beyond it, so the display pixels outside the screen
-// (those the division leaves over, and the margins after a change) take the colour the program
-// paints its screen's edges with: black, for the shell. Everything is cut to the display.
+// Drawing: every screen pixel is an N x N block of display pixels, and everything is cut to the
+// display. On a display the screen was made for (its size divided by the scale is the screen's),
+// the display pixels the division leaves over at the right and the bottom belong to the screen's
+// last column and row: a fill that reaches the screen's right or bottom edge reaches on over them.
+// Any other display pixel outside the screen (the margins after a change) stays black.
 //
 // The pointer is the layer's, kept in display pixels from the screen's top-left corner. A driver
 // reports either where the pointer is (a position, which puts the kept pointer there) or how far a
@@ -93,15 +94,13 @@ struct Span {
 };
 
 // The display pixels of screen span start..start+length on an axis, cut to the display; with
-// to_edges, a span that reaches an end of the screen reaches on to the display's end beyond it.
+// over_leftovers, a span that reaches the screen's end on a display made for the screen reaches on
+// over the pixels the division left over.
 Span display_span(int start, int length, int screen_size, int origin, int display_size,
-                  bool to_edges) {
-    long long begin = origin + static_cast<long long>(start) * scale;
+                  bool over_leftovers) {
+    const long long begin = origin + static_cast<long long>(start) * scale;
     long long end = origin + static_cast<long long>(start + length) * scale;
-    if (to_edges && start == 0) {
-        begin = 0;
-    }
-    if (to_edges && start + length == screen_size) {
+    if (over_leftovers && start + length == screen_size && display_size / scale == screen_size) {
         end = display_size;
     }
     return {static_cast<int>(std::max<long long>(begin, 0)),

@@ -84,7 +84,8 @@ void make_screen(int width, int height) {
 // The next event of the batch, the screen changed first when it is a resize.
 DisplayEvent hand_out() {
     const DisplayEvent event = batch[batch_read++];
-    if (event.kind == DisplayEventKind::resize && event.x > 0 && event.y > 0) {
+    if (event.kind == DisplayEventKind::resize && event.x > 0 && event.y > 0 &&
+        (event.x != screen_w || event.y != screen_h)) {
         make_screen(event.x, event.y);
         ++record.resizes;
     }

@@ -6,8 +6,9 @@
 // batch merges into one WM_MOUSEMOVE). When no batch is left, display_wait reports the end of
 // input and the layer ends the message loop with QUIT_INPUT_ENDED.
 // A resize event in a script changes the screen as it is handed to the layer: from then on the
-// screen is that size, every pixel HEADLESS_UNTOUCHED, as a display whose size changed (one to a
-// size of 0 or less, which no display reports, is handed on with the screen left as it was).
+// screen is that size, every pixel HEADLESS_UNTOUCHED, as a display whose size changed (one to
+// the size it has, or to a size of 0 or less, which no display reports, is handed on with the
+// screen left as it was).
 // Batches come from a pushed script (headless_push_batch) or, for long runs, from a source
 // function called only when the program waits, so no script need be stored.
 // Screen pixels are 0x00RRGGBB; never-drawn pixels keep HEADLESS_UNTOUCHED.

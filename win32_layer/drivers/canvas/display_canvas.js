@@ -286,6 +286,26 @@ var CanvasDriverLibrary = {
             });
         },
 
+        // Whether the count bytes of the program's memory at one and other are the same; by
+        // 32-bit words when both are aligned and count is a multiple of 4.
+        sameRows: function(words, one, other, count) {
+            if (words) {
+                var heap = HEAPU32;
+                for (var a = one >> 2, b = other >> 2, end = a + (count >> 2); a < end; ++a, ++b) {
+                    if (heap[a] !== heap[b]) {
+                        return false;
+                    }
+                }
+                return true;
+            }
+            for (var at = 0; at < count; ++at) {
+                if (HEAPU8[one + at] !== HEAPU8[other + at]) {
+                    return false;
+                }
+            }
+            return true;
+        },
+
         // The rectangle's device pixels marked as changed since the picture was last shown.
         markDirty: function(page, x, y, width, height) {
             var dirty = page.dirty || [x, y, x + width, y + height];
@@ -417,14 +437,21 @@ var CanvasDriverLibrary = {
     },
 
     // Blue, green, red rows (stride bytes apart) into a rectangle of the next picture, one source
-    // pixel a device pixel, opaque.
+    // pixel a device pixel, opaque. A row the same as the one above it (as in an enlarged picture)
+    // is copied from the picture's row above, not converted again.
     canvas_copy: function(x, y, width, height, pixels, stride) {
         var page = CanvasDriver.page;
         var out = page.pixels;
         var bytes = HEAPU8;
+        var rowBytes = width * 3;
+        var words = (pixels & 3) === 0 && (stride & 3) === 0 && (rowBytes & 3) === 0;
         for (var row = 0; row < height; ++row) {
             var from = pixels + row * stride;
             var at = (y + row) * page.width + x;
+            if (row > 0 && CanvasDriver.sameRows(words, from, from - stride, rowBytes)) {
+                out.copyWithin(at, at - page.width, at - page.width + width);
+                continue;
+            }
             var end = at + width;
             if (page.little) {
                 for (; at < end; ++at, from += 3) {

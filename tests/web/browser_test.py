@@ -24,7 +24,8 @@ page_model.py, what they all share in browser_common.py. Cases:
   clock_odd_size_ratio_1  the same at one device pixel per CSS pixel (WebKit's, in place of
                   clock_odd_size, which it cannot give)
   scale_choice    the scale picked for a table of windows and device pixel ratios, ?scale=
-  window_changes  resizes, a zoom, a turned phone and fullscreen mid-flight, each with an exact move
+  window_changes  resizes, zooms (also to 150%), a turned phone and fullscreen mid-flight, each
+                  with an exact move
   touch           touch drags steer exactly; no pointer lock (Chromium's touch emulation only)
   plain_program   a browser without SIMD runs the plain program, and fetches only it
   missing_wasm    the page without mirn.wasm says so in one line; lines wrap within 320 pixels
@@ -252,14 +253,21 @@ def case_window_changes(page, oracle, new_browser):
                    ("a phone turned", 390, 844, 3, 4),  # 1170 x 2532: 292 x 633; at 5, 234 wide
                    # 1400 x 1000: 350 x 250 at 4; at 5, 280 x 200 leaves no row for the home.
                    ("a resize below the first window", 700, 500, 2, 4),
-                   ("a resize to a tall window", 500, 700, 1, 1)]  # at 2, 250 wide
+                   # 1280 x 720 device pixels, 426 x 240 at 3; the moves' halves of a device pixel
+                   # are carried on from here.
+                   ("a zoom to 150%", 853, 480, 1.5, 3),
+                   # At 2, 250 wide. (Last, so that the window below is a change: fullscreen may
+                   # pass through other sizes, which put the pointer on its pixel's corner.)
+                   ("a resize to a tall window", 500, 700, 1, 1)]
         for label, width, height, ratio, scale in changes:
             if not emulates(browser, ratio):
                 say(f"{label}: not here, where the device pixel ratio is {browser.ratios}")
                 continue
             browser.window(width, height, ratio)
             run.relaid(label, width, height, ratio, scale)
+            # Two moves: at 150% their halves of a device pixel add up to a whole one.
             run.move(f"after {label}", 13, -21)
+            run.move(f"after {label}, once more", 13, -21)
             say(f"after {label}: scale {run.layout.scale}, the view at ({run.layout.left}, "
                 f"{run.layout.top}), the next move exact")
         # 1280 x 720 device pixels: 426 x 240 at 3; at 4, 320 x 180.

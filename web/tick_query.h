@@ -1,6 +1,6 @@
 // The web program's settings, in the query of the page's address: `tick` ("?tick=1234") picks
 // the world, so that a world can be shared as a link (without it the world comes from the
-// clock); `scale` ("?scale=3") fixes the whole-number enlargement (without it the page picks the
+// clock); `scale` ("?scale=3") fixes the whole-number enlargement (without it the layer picks the
 // largest that holds the view). Each value is a strict decimal whole number (digits only: no
 // sign, space, hex, exponent or percent-escape) in its range; anything else, or a setting given
 // twice, is refused with one line to show, never replaced.

@@ -374,7 +374,7 @@ class WebKitBrowser:
     def move_by(self, dx, dy):
         """The X pointer is not put back under the lock: a move that would take it near the
         viewport's edge first lets it go (Escape), puts it in the middle and captures it again
-        (the page's virtual pointer stays where it was)."""
+        (the program's pointer stays where it was)."""
         x, y = self.at[0] + dx, self.at[1] + dy
         inside = (self.MARGIN <= x < self.width - self.MARGIN and
                   self.MARGIN <= y < self.height - self.MARGIN)

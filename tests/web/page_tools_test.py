@@ -5,8 +5,8 @@
   page_tools_test.py --list      the cases' names, one a line (selenium is not needed for this)
 
 Runs on the browser tests' shared parts (browser_common.py, browser_engines.py, page_model.py:
-the server, the browsers, the waits and the expected frames): every
-case in every engine it drives, Chromium's under the case's name, the others' as ENGINE_CASE. Expected pictures come from
+the server, the browsers, the waits and the expected frames): every case in every engine they
+drive, Chromium's under the case's name, the others' as ENGINE_CASE. Expected pictures come from
 mirn-view-oracle (frames) and mirn-snapshot (maps and passes). Cases:
 
   gallery_tiles   a window that holds 24 tiles, with the program built with SIMD and without:

@@ -339,6 +339,7 @@ TEST(DisplayChange, PaintsTheDisplayBlackAndAsksTheWindowToPaint) {
         DispatchMessageA(&message);
     }
     EXPECT_EQ(paints, 2) << "the new window's paint, then the one the change asked for";
+    ASSERT_EQ(headless_record().resizes, 1u);
     ASSERT_EQ(headless_width(), 1001);
     int untouched = 0;
     for (int y = 0; y < headless_height(); ++y) {

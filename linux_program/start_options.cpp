@@ -95,7 +95,8 @@ const char* start_usage() {
 }
 
 bool apply_start_options(const StartOptions& options, std::string* error) {
-    win32_set_screen_scale(options.scale, LEAST_SCREEN_WIDTH, LEAST_SCREEN_HEIGHT);
+    win32_set_screen_scale(options.scale,
+                           {LEAST_SCREEN_WIDTH, LEAST_SCREEN_HEIGHT, FRAME_WIDTH, FRAME_HEIGHT});
     // The world is named (title, terminal line, recorded flight) before WinMain grows it, so the
     // clock's count is read once, here, and kept: a second reading would name another world.
     const std::uint32_t tick = options.tick_given ? options.tick : GetTickCount();

@@ -1,6 +1,7 @@
 // Rendering and presentation of one frame.
 #include "shell/shell.h"
 
+#include "common/view_placement.h"
 #include "render/render.h"
 #include "world/world_state.h"
 
@@ -14,8 +15,6 @@ void present_frame() {
 }
 
 void copy_frame_to(HDC target) {
-    // Division truncates toward zero: on a screen smaller than the view the offset is zero or
-    // negative and the view is cut about equally on both sides.
-    BitBlt(target, (screen_width - FRAME_WIDTH) / 2, (screen_height - FRAME_HEIGHT) / 2,
+    BitBlt(target, view_start(screen_width, FRAME_WIDTH), view_start(screen_height, FRAME_HEIGHT),
            FRAME_WIDTH, FRAME_HEIGHT, memory_dc, 0, 0, SRCCOPY);
 }

@@ -1,7 +1,6 @@
 // The page as the web start-up (web_start.cpp) sees it, besides the display: the query part of the
-// page's address, the page's one line of text, the scale and the world's name in the address and
-// title. The canvas driver (win32_layer/drivers/canvas/display_canvas.cpp) provides them with the
-// display entry points, since it is the only code that talks to the page.
+// page's address, the page's one line of text and the world's name in the address and title
+// (page.cpp, its JavaScript in page.js). The canvas driver knows nothing of them.
 #pragma once
 
 #include <cstdint>
@@ -13,11 +12,6 @@ int page_address_query(char* text, int capacity);
 
 // Shows line (UTF-8, one line) as the page's message, in place of what it said before.
 void page_say(const char* line);
-
-// Before the display opens: every screen pixel is `fixed` x `fixed` device pixels (1..16) for the
-// whole run; 0 (the default) picks the largest scale that holds the view, again whenever the
-// window changes. A fixed scale whose screen would not hold the view is refused at opening.
-void page_fix_scale(int fixed);
 
 // Names the world of `tick` in the page's title; with to_address, also adds tick=N to the page's
 // address without a reload, the other parameters kept, so that copying the address shares the

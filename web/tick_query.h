@@ -1,10 +1,12 @@
 // The web program's settings, in the query of the page's address: `tick` ("?tick=1234") picks
 // the world, so that a world can be shared as a link (without it the world comes from the
-// clock); `scale` ("?scale=3") fixes the whole-number enlargement (without it the page picks the
+// clock); `scale` ("?scale=3") fixes the whole-number enlargement (without it the layer picks the
 // largest that holds the view). Each value is a strict decimal whole number (digits only: no
 // sign, space, hex, exponent or percent-escape) in its range; anything else, or a setting given
 // twice, is refused with one line to show, never replaced.
 #pragma once
+
+#include "win32_layer/layer_control.h"
 
 #include <cstdint>
 
@@ -24,10 +26,10 @@ struct TickChoice {
 // tick are left alone; a tick given twice or empty is bad.
 TickChoice choose_tick(const char* query);
 
-inline constexpr int PAGE_MAX_SCALE = 16; // ?scale= takes 1..16
+inline constexpr int PAGE_MAX_SCALE = WIN32_MAX_SCREEN_SCALE; // ?scale= takes the layer's scales
 
 enum class ScaleSource : std::uint8_t {
-    largest, // no scale in the query: the page picks the largest that holds the view
+    largest, // no scale in the query: the layer picks the largest that holds the least screen
     fixed,   // the query names the scale
     bad,     // the query's scale is unusable: show `line`, do not start
 };

@@ -1,6 +1,7 @@
 // The start-up code of the web program: reads the tick and the scale from the page's address,
 // names the world in the address and the title, calls WinMain, and when WinMain returns says on
 // the page that mirn has ended. The page keeps the last frame.
+#include "shell/shell.h"
 #include "web/page.h"
 #include "web/tick_query.h"
 #include "win32_layer/layer_control.h"
@@ -24,7 +25,10 @@ int main() {
         page_say(scale.line);
         return 1;
     }
-    page_fix_scale(scale.source == ScaleSource::fixed ? scale.scale : 0);
+    // Without ?scale= the layer picks the largest scale that holds the least screen, again
+    // whenever the window changes.
+    win32_set_screen_scale(scale.source == ScaleSource::fixed ? scale.scale : WIN32_AUTOMATIC_SCALE,
+                           {LEAST_SCREEN_WIDTH, LEAST_SCREEN_HEIGHT, FRAME_WIDTH, FRAME_HEIGHT});
     // The clock is read once, here, so that the world the program grows is the one the address
     // names.
     const std::uint32_t tick = choice.source == TickSource::fixed ? choice.tick : GetTickCount();
@@ -33,7 +37,12 @@ int main() {
     char command_tail[] = "";
     const int result = WinMain(nullptr, nullptr, command_tail, 1);
     char line[320];
-    if (result != 0 && win32_last_failure()[0] != '\0') {
+    if (win32_scale_refusal()[0] != '\0') {
+        std::snprintf(line, sizeof line,
+                      "mirn could not start: scale %d is too large: %s. Reload the page to try "
+                      "again.",
+                      scale.scale, win32_scale_refusal());
+    } else if (result != 0 && win32_last_failure()[0] != '\0') {
         std::snprintf(line, sizeof line, "mirn could not start: %s. Reload the page to try again.",
                       win32_last_failure());
     } else {

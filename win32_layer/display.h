@@ -1,19 +1,23 @@
-// The display driver under the Win32 layer: one screen, one full-screen window on it, a pointer
-// and a keyboard. A driver only moves pixels and events; every object, every clip and every
-// message is the layer's business. Three drivers provide exactly these entry points, each in a
-// folder of its own under drivers/: sdl/display_sdl.cpp (the real screen, through SDL2),
-// headless/display_headless.cpp (memory, for tests) and canvas/display_canvas.cpp (the web
-// page's canvas).
+// The display driver under the Win32 layer: one display, one full-screen window on it, a pointer
+// and a keyboard. A driver only moves pixels and events: it reports the display's size and its
+// changes, and the input as it comes, and shows the pixels it is given. Every object, every clip,
+// every message, the scale, the screen's place on the display and the program's pointer are the
+// layer's business (win32_layer/screen_scale.cpp is the one place of the scale and the pointer).
+// Three drivers provide exactly these entry points, each in a folder of its own under drivers/:
+// sdl/display_sdl.cpp (the real display, through SDL2), headless/display_headless.cpp (memory,
+// for tests) and canvas/display_canvas.cpp (the web page's canvas).
 //
-// To add a driver: make drivers/NAME/ with one display_NAME.cpp that defines every function
-// below (and nothing the layer calls besides), a CMakeLists.txt that adds the library
-// mirn_display_NAME, and an add_subdirectory for it in win32_layer/CMakeLists.txt; a program
-// links mirn_win32 and then exactly one mirn_display_* library. What only that driver needs
-// stays in its folder; nothing outside it includes the driver's headers.
+// To add a driver, start from drivers/template/display_template.cpp, which states each entry
+// point's contract and what a driver must never do: copy it to drivers/NAME/display_NAME.cpp,
+// define every function below there (and nothing the layer calls besides), with a
+// CMakeLists.txt that adds the library mirn_display_NAME and an add_subdirectory for it in
+// win32_layer/CMakeLists.txt; a program links mirn_win32 and then exactly one mirn_display_*
+// library. What only that driver needs stays in its folder; nothing outside it includes the
+// driver's headers.
 //
-// Coordinates are display pixels (the layer's screen_scale.cpp converts them to and from the
-// screen pixels of the Win32 calls); every rectangle the layer hands over lies inside the
-// display.
+// Coordinates and sizes are display pixels: the driver's own device pixels, the whole display
+// from its top-left corner (for a web page, the window's device pixels). Every rectangle the layer
+// hands over lies inside the display as last reported.
 // Key codes: a printable key gives its unshifted character (letters in lower case); Escape 0x1B,
 // Return 0x0D, Backspace 0x08, Tab 0x09, Delete 0x7F; every other key has KEY_SCANCODE_BIT set.
 #pragma once
@@ -22,16 +26,18 @@
 
 // What happened on the display, in the order it happened.
 enum class DisplayEventKind : std::uint8_t {
-    motion,   // the pointer is now at (x, y)
+    motion,   // the pointer is now at (x, y), wherever the driver found it
+    movement, // the captured pointer moved by (x, y), whole display pixels (fractions carried on)
     key_down, // key pressed (or repeated while held), with the modifiers then held
     key_up,   // key released
     expose,   // the window's pixels were lost and must be drawn again
+    resize,   // the display is now x by y (each 1 or more); what it showed need not stay
     close,    // the user or the window manager asks to close the window
 };
 
 struct DisplayEvent {
     DisplayEventKind kind;
-    std::int32_t x; // motion: pointer position
+    std::int32_t x; // motion: pointer position; movement: the step; resize: the new size
     std::int32_t y;
     std::uint32_t key;       // key_down, key_up: key code as above
     std::uint32_t modifiers; // key_down, key_up: KEY_MOD_* bits
@@ -69,14 +75,14 @@ inline constexpr std::uint32_t KEY_MOD_ALT = 0x04;   // either Alt held
 inline constexpr std::uint32_t KEY_MOD_CAPS = 0x08;  // Caps Lock on
 inline constexpr std::uint32_t KEY_MOD_NUM = 0x10;   // Num Lock on
 
-// Opens the screen and gives its size; false (reason in display_error) when there is none.
-// Opening an open display only gives the size again.
+// Opens the display and gives its whole size (1 x 1 or more); false (reason in display_error)
+// when there is none. Opening an open display only gives the size again.
 bool display_open(int* width, int* height);
 
-// Closes the window and the screen; the driver is as before display_open.
+// Closes the window and the display; the driver is as before display_open.
 void display_close();
 
-// Shows the borderless window covering the whole screen; false (reason in display_error).
+// Shows the borderless window covering the whole display; false (reason in display_error).
 bool display_create_window();
 
 // Removes the window from the screen.
@@ -89,14 +95,16 @@ void display_set_title(const char* title);
 // Shows or hides the pointer over the window.
 void display_show_cursor(bool visible);
 
-// Moves the pointer to (x, y), inside the screen.
+// The program put its pointer at (x, y), inside the display: a driver whose pointer can be moved
+// moves it there (so that it stays where later motion is measured from); another one ignores it.
 void display_warp_pointer(int x, int y);
 
-// Fills a rectangle inside the screen with 0x00RRGGBB and shows it.
+// Fills a rectangle inside the display with 0x00RRGGBB and shows it.
 void display_fill(int x, int y, int width, int height, std::uint32_t rgb);
 
-// Copies 24-bit pixels (blue, green, red) to a rectangle inside the screen and shows them;
-// pixels points at the rectangle's top-left source pixel, rows are stride bytes apart.
+// Copies 24-bit pixels (blue, green, red) to a rectangle inside the display and shows them, one
+// source pixel on one display pixel; pixels points at the rectangle's top-left source pixel, rows
+// are stride bytes apart.
 void display_copy(int x, int y, int width, int height, const std::uint8_t* pixels,
                   std::intptr_t stride);
 

@@ -83,15 +83,32 @@ using Win32ClockSource = Win32ClockReading (*)(Win32Clock clock);
 void win32_set_clock_source(Win32ClockSource source);
 
 inline constexpr int WIN32_MAX_SCREEN_SCALE = 16;
+// win32_set_screen_scale: the largest scale 1..WIN32_MAX_SCREEN_SCALE whose screen still holds the
+// least screen (1 when none does), chosen when the display opens and again whenever its size
+// changes.
+inline constexpr int WIN32_AUTOMATIC_SCALE = -1;
+
+// What the program needs of its screen, in screen pixels: the least screen it runs on as
+// designed, and the view it draws centred in it (common/view_placement.h), which stays where a
+// fresh start would draw it when the display's size changes.
+struct Win32ScreenNeeds {
+    int least_width;
+    int least_height;
+    int view_width;
+    int view_height;
+};
 
 // Before the display opens: present it to the program as a screen of (display size / scale)
-// pixels, every screen pixel an N x N block of display pixels, pointer positions divided and
-// warps multiplied. At a scale above 1, a display whose screen would be smaller than
-// least_width x least_height is refused when it opens (win32_scale_refusal says why). False, and
-// nothing changes, for a scale outside 1..WIN32_MAX_SCREEN_SCALE or once the display is open.
-bool win32_set_screen_scale(int scale, int least_width, int least_height);
+// pixels, every screen pixel an N x N block of display pixels (win32_layer/screen_scale.cpp
+// says how), at a fixed scale 1..WIN32_MAX_SCREEN_SCALE or WIN32_AUTOMATIC_SCALE. A fixed scale
+// above 1 whose screen would be smaller than the least screen is refused when the display opens
+// (win32_scale_refusal says why). False, and nothing changes, for any other scale or once the
+// display is open.
+bool win32_set_screen_scale(int scale, const Win32ScreenNeeds& needs);
 
-// One line on why the display was refused at the chosen scale, or "" when it was not.
+// One line on why the display was refused at the chosen scale, or "" when it was not: "a W x H
+// display divided by N is w x h, smaller than LW x LH; the largest scale here is K". Each program
+// puts its own name for the setting before it.
 const char* win32_scale_refusal();
 
 // What a program that watches the window's input (the Linux program's flight recorder) is told.
@@ -113,9 +130,10 @@ void win32_set_message_hooks(const Win32MessageHooks& hooks);
 // Milliseconds of the layer's steady clock (never set back), or the value of win32_fix_clock.
 std::uint64_t win32_steady_ms();
 
-// The screen's scale, 1..WIN32_MAX_SCREEN_SCALE, as set by win32_set_screen_scale.
+// The screen's scale: once the display is open the one in use, 1..WIN32_MAX_SCREEN_SCALE; before,
+// the one set by win32_set_screen_scale (WIN32_AUTOMATIC_SCALE when automatic).
 int win32_screen_scale();
 
-// The screen's size in screen pixels, 0 x 0 until the display is open; unlike GetSystemMetrics
-// it never opens the display.
+// The screen's size in screen pixels, 0 x 0 until the display is open (then fixed for the run,
+// whatever the display does); unlike GetSystemMetrics it never opens the display.
 void win32_screen_size(int* width, int* height);

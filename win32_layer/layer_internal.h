@@ -1,10 +1,12 @@
-// What the parts of the Win32 layer share: the display as the layer sees it, the screen made of
-// it at the chosen scale, the fault switch and failure text, the window table (user32), the
-// context bookkeeping (gdi32) and the installed message hooks. Not for the shell.
+// What the parts of the Win32 layer share: the display's opening, the screen made of it (its
+// scale, its place on the display, the program's pointer), the fault switch and failure text, the
+// window table (user32), the context bookkeeping (gdi32) and the installed message hooks. Not for
+// the shell.
 //
 // Two kinds of coordinates: screen pixels, which every Win32 call and message uses, and display
-// pixels, which only the display driver sees. At scale N a screen pixel is an N x N block of
-// display pixels; screen_scale.cpp is the one place that converts between them.
+// pixels, which only the display driver sees. screen_scale.cpp is the one place that converts
+// between them: it chooses the scale, places the screen on the display, enlarges every draw and
+// keeps the program's pointer; no driver does any of that.
 #pragma once
 
 #include "win32_layer/layer_control.h"
@@ -12,41 +14,55 @@
 #include <windows.h>
 
 // Opens the display on first use; false when it cannot be opened (the reason in
-// layer_display_error). A failed open is not tried again until the layer is reset. At a scale
-// above 1 a display whose screen would be smaller than the least size given to
-// win32_set_screen_scale is refused and closed, for good. The screen size is known from then on.
+// layer_display_error). A failed open is not tried again until the layer is reset. A display on
+// which the fixed scale would leave less than the least screen is refused and closed, for good.
+// The screen size is known from then on.
 bool layer_display_ready();
 
 // Why the display could not be opened: the driver's reason, kept from the failed open, or the
 // refusal of the scale.
 const char* layer_display_error();
 
-// Screen size in screen pixels (the display's size divided by the scale, rounded down); 0 x 0
-// until the display is open.
+// Makes the screen for a display of display_width x display_height just opened, at the scale set
+// (win32_set_screen_scale); false, the refusal kept (screen_refusal), when a fixed scale leaves
+// less than the least screen.
+bool screen_make(int display_width, int display_height);
+
+// The display has closed: no screen (0 x 0) until the next screen_make.
+void screen_forget();
+
+// Why the display was refused at the chosen scale, or "".
+const char* screen_refusal();
+
+// Screen size in screen pixels, fixed from the display's opening (0 x 0 before and after).
 int layer_screen_width();
 int layer_screen_height();
 
-// The scale, 1..WIN32_MAX_SCREEN_SCALE, and the display's own size (0 x 0 until it is open).
-int layer_screen_scale();
-int layer_display_width();
-int layer_display_height();
+// The display is now width x height: chooses an automatic scale again, places the screen so that
+// its view lands where a fresh start would draw it, puts the pointer on its screen pixel's corner
+// and paints the display black. True when that changed anything (the window must be repainted);
+// false for the size it had, a size of 0 or no screen.
+bool screen_follow_display(int width, int height);
 
-// Draw on the display, in screen pixels, each screen pixel as an N x N block. A fill that reaches
-// the screen's right or bottom edge reaches the display's, so the display pixels left over by the
-// division are painted with the black screen. Rectangles lie inside the screen.
+// Draw on the display, in screen pixels, each screen pixel as an N x N block, cut to the display.
+// On a display made for the screen, a fill that reaches its right or bottom edge reaches on over
+// the display pixels the division left over. Rectangles lie inside the screen.
 void screen_fill(int x, int y, int width, int height, std::uint32_t rgb);
 void screen_copy(int x, int y, int width, int height, const std::uint8_t* pixels,
                  std::intptr_t stride);
 
-// Moves the display's pointer to screen pixel (x, y), which lies inside the screen: to the
-// top-left display pixel of its block.
-void screen_warp_pointer(int x, int y);
+// The pointer is at display pixel (display_x, display_y): the screen pixel that is, into *x, *y.
+void screen_pointer_at(int display_x, int display_y, int* x, int* y);
 
-// A display position as a screen position: divided by the scale, rounded down; a position in the
-// leftover display pixels right of or below the screen counts as the screen's last column or row.
-void screen_point_of(int display_x, int display_y, int* x, int* y);
+// The captured pointer moved by (dx, dy) display pixels: the screen pixel it is on now, kept inside
+// the screen, into *x, *y.
+void screen_pointer_by(int dx, int dy, int* x, int* y);
 
-// Frees the enlargement buffer.
+// Puts the pointer on screen pixel (x, y), inside the screen, its travel inside a screen pixel
+// kept, and the display's pointer on that pixel's top-left display pixel.
+void screen_pointer_put(int x, int y);
+
+// Forgets the screen, the scale set and the refusal, and frees the enlargement buffer.
 void screen_scale_reset();
 
 // The hooks a program installed with win32_set_message_hooks; each may be null.
@@ -61,7 +77,8 @@ bool layer_fault_injected(Win32Fault call);
 // Records one line "what: why" as the reason of the latest failing creation call.
 void layer_record_failure(const char* what, const char* why);
 
-// Clears the failure text, the fault switch, the scale, the recording and the fixed clocks.
+// Clears the failure text, the fault switch, the screen and its scale, the recording and the
+// fixed clocks.
 void layer_reset_common();
 
 // Lets GetTickCount and win32_steady_ms follow the system clocks again.

@@ -34,7 +34,7 @@ BOOL WINAPI SetCursorPos(int x, int y) {
     // The pointer never leaves the screen.
     const int kept_x = std::clamp(x, 0, layer_screen_width() - 1);
     const int kept_y = std::clamp(y, 0, layer_screen_height() - 1);
-    screen_warp_pointer(kept_x, kept_y);
+    screen_pointer_put(kept_x, kept_y);
     user32_pointer_moved(kept_x, kept_y);
     return TRUE;
 }

@@ -1,6 +1,7 @@
 // The message queue: posted messages, the quit request, input (keys and pointer motion) and
-// repaint requests, retrieved in that order. Display events are taken in as GetMessageA runs:
-// first everything that has already happened, so that pending motion merges into one
+// repaint requests, retrieved in that order; a change of the display's size is handed to the
+// screen (screen_scale.cpp) and repaints the window. Display events are taken in as GetMessageA
+// runs: first everything that has already happened, so that pending motion merges into one
 // WM_MOUSEMOVE at the latest position and a slow frame never leaves a backlog; only when
 // nothing at all is waiting does GetMessageA wait for the display.
 #include "win32_layer/display.h"
@@ -65,10 +66,15 @@ MSG make_message(HWND window, UINT id, WPARAM wParam, LPARAM lParam) {
 void take_in(const DisplayEvent& event) {
     HWND window = user32_input_window();
     switch (event.kind) {
-    case DisplayEventKind::motion: {
+    case DisplayEventKind::motion:
+    case DisplayEventKind::movement: {
         int x = 0;
         int y = 0;
-        screen_point_of(event.x, event.y, &x, &y);
+        if (event.kind == DisplayEventKind::motion) {
+            screen_pointer_at(event.x, event.y, &x, &y);
+        } else {
+            screen_pointer_by(event.x, event.y, &x, &y);
+        }
         user32_pointer_moved(x, y);
         break;
     }
@@ -81,6 +87,11 @@ void take_in(const DisplayEvent& event) {
         break;
     case DisplayEventKind::expose:
         user32_set_needs_paint(window, true);
+        break;
+    case DisplayEventKind::resize:
+        if (screen_follow_display(event.x, event.y)) {
+            user32_set_needs_paint(window, true);
+        }
         break;
     case DisplayEventKind::close:
         if (window != nullptr) {

@@ -13,8 +13,9 @@
 //     still in flight to it).
 //   scale: on a screen of --screen WxH, mirn --scale N shows exactly the unscaled view enlarged N
 //     times, black elsewhere (the display pixels the division leaves over too), puts the pointer
-//     home at N times (200, 200), steers in the smaller screen's pixels and repaints exactly; one
-//     scale more than fits is refused with exit code 2 and one line, before anything is shown.
+//     home at N times (200, 200), steers in the smaller screen's pixels and repaints exactly; N + 1
+//     is refused with exit code 2 and one line naming N as the largest scale there, before
+//     anything is shown (the screen is chosen so that N is the largest that fits).
 #include "flight/flight_file.h"
 #include "harness/world_search.h"
 #include "tests/e2e/e2e_run.h"
@@ -249,21 +250,10 @@ void check_closed_by_the_window_system() {
         "\", closed by the window system ends the program with exit code 0 and keeps the flight");
 }
 
-// The largest scale whose screen holds the view and the pointer's home row (200).
-int largest_scale(int width, int height) {
-    int largest = 1;
-    for (int n = 2; n <= 8; ++n) {
-        largest = width / n >= FRAME_WIDTH && height / n >= FRAME_HEIGHT + 1 ? n : largest;
-    }
-    return largest;
-}
-
-// One scale more than fits: exit code 2 and one line, before anything is shown, no file.
+// One scale more than fits: exit code 2 and one line, before anything is shown, no file. The
+// scenario's screen is one on which --scale N is the largest that fits.
 void check_refused_scale() {
-    const int largest = largest_scale(run.layout.width, run.layout.height);
-    if (largest == 8) {
-        fail("the screen holds every scale; choose one smaller than 2048 x 1608");
-    }
+    const int largest = run.options.scale;
     const int refused = largest + 1;
     const std::string name = "refused.txt";
     remove_own(name);

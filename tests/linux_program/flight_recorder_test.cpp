@@ -328,7 +328,7 @@ TEST_P(ShellFlightTarget, IsWrittenThroughOrRefusedInOneLine) {
     } else {
         EXPECT_EQ(error, refusal);
     }
-    EXPECT_EQ(std::string(win32_recording_temporary()), "");
+    EXPECT_EQ(std::string(flight_recording_temporary()), "");
     EXPECT_EQ(
         kind.check(folder, "flight.txt", state,
                    "mirn-flight 1\ntick 9320\nscreen 640 480\nscale 1\nmove 10 -5 10\nend 30\n"),

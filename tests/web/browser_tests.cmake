@@ -35,7 +35,8 @@ target_link_libraries(mirn-view-oracle PRIVATE mirn_world_search)
 # each case keeps its failure pictures in Testing/OUT_PREFIX<case>.
 function(mirn_browser_cases script name_prefix out_prefix)
   set(script_path ${web_dir}/${script})
-  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${script_path})
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${script_path}
+               ${web_dir}/browser_common.py ${web_dir}/browser_engines.py ${web_dir}/page_model.py)
   execute_process(COMMAND /usr/bin/python3 ${script_path} --list
                   RESULT_VARIABLE list_result OUTPUT_VARIABLE cases ERROR_VARIABLE list_error)
   string(STRIP "${cases}" cases)
@@ -54,5 +55,6 @@ function(mirn_browser_cases script name_prefix out_prefix)
 endfunction()
 
 mirn_browser_cases(browser_test.py web_browser_ web-)
-# The gallery and the explainer, on the same harness (page_tools_test.py imports browser_test.py).
+# The gallery and the explainer, on the same shared parts (browser_common.py, browser_engines.py,
+# page_model.py).
 mirn_browser_cases(page_tools_test.py web_pages_ web-pages- --snapshot $<TARGET_FILE:mirn-snapshot>)

@@ -4,8 +4,9 @@
   page_tools_test.py --page DIR --oracle PROGRAM --snapshot PROGRAM --out DIR CASE
   page_tools_test.py --list      the cases' names, one a line (selenium is not needed for this)
 
-Runs on the harness of browser_test.py (its server, browsers, waits and expected frames): every
-case in every engine it drives, Chromium's under the case's name, the others' as ENGINE_CASE. Expected pictures come from
+Runs on the browser tests' shared parts (browser_common.py, browser_engines.py, page_model.py:
+the server, the browsers, the waits and the expected frames): every case in every engine they
+drive, Chromium's under the case's name, the others' as ENGINE_CASE. Expected pictures come from
 mirn-view-oracle (frames) and mirn-snapshot (maps and passes). Cases:
 
   gallery_tiles   a window that holds 24 tiles, with the program built with SIMD and without:
@@ -31,8 +32,11 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-import browser_test as harness  # noqa: E402
-from browser_test import Failure, say, wait_for  # noqa: E402
+from browser_common import (BUILD_PAGE, CAMERA_START, CURSOR_HOME, FRAME_HEIGHT,  # noqa: E402
+                            FRAME_WIDTH, START_DEADLINE, STEP_DEADLINE, Failure, list_cases, say,
+                            wait_for)
+from browser_engines import MAKERS  # noqa: E402
+from page_model import Oracle, Run, fetched, session  # noqa: E402
 
 GALLERY_COLUMNS, GALLERY_ROWS = 6, 4  # 24 tiles
 TILE_WIDTH, TILE_HEIGHT, BAR_HEIGHT, EDGE = 256 + 8, 200 + 20 + 8, 40, 8
@@ -86,9 +90,9 @@ def gallery_size():
 
 def open_gallery(browser, server, query):
     browser.open(server.base + "gallery.html" + query)
-    count = wait_for("the gallery's tiles to be laid out", harness.START_DEADLINE, lambda: browser.js(
+    count = wait_for("the gallery's tiles to be laid out", START_DEADLINE, lambda: browser.js(
         "var t = document.getElementById('tiles'); return t.dataset.count ? Number(t.dataset.count) : 0;"))
-    wait_for("every tile drawn", harness.START_DEADLINE, lambda: browser.js(
+    wait_for("every tile drawn", START_DEADLINE, lambda: browser.js(
         "return document.getElementById('tiles').dataset.fillMs !== undefined;"))
     return count
 
@@ -102,10 +106,10 @@ def gallery_ticks(browser):
 def case_gallery_tiles(page, oracle, new_browser, **_):
     width, height = gallery_size()
     for simd, program in ((True, "mirn.wasm"), (False, "mirn-plain.wasm")):
-        with harness.session(page, new_browser, simd=simd) as (browser, server):
+        with session(page, new_browser, simd=simd) as (browser, server):
             browser.window(width, height, 1)
             count = open_gallery(browser, server, "?from=65530")
-            names = harness.fetched(browser)
+            names = fetched(browser)
             if program not in names or len([name for name in names if name.endswith(".wasm")]) != 1:
                 raise Failure(f"{'with' if simd else 'without'} SIMD the gallery fetched {names}, "
                               f"expected {program} alone")
@@ -127,8 +131,8 @@ def check_gallery_tiles(browser, oracle, count, width, height, program):
         if label != str(tick) or link != f"index.html?tick={tick}":
             raise Failure(f"tile {index}: label {label!r} and link {link!r} for tick {tick}")
         w, h, rgba = canvas_bytes(browser, f"return document.querySelectorAll('.tile canvas')[{index}];")
-        expected = rgba_of_bgr(oracle.frame(tick, harness.CAMERA_START, harness.CAMERA_START))
-        if (w, h) != (harness.FRAME_WIDTH, harness.FRAME_HEIGHT) or rgba != expected:
+        expected = rgba_of_bgr(oracle.frame(tick, CAMERA_START, CAMERA_START))
+        if (w, h) != (FRAME_WIDTH, FRAME_HEIGHT) or rgba != expected:
             kept = keep(oracle, w, h, rgba, f"tile-{tick}")
             raise Failure(f"{program}: tile of tick {tick} ({w} x {h}): "
                           f"{first_pixel_difference(w, expected, rgba)}; kept {kept}")
@@ -149,7 +153,7 @@ def case_gallery_paging(page, oracle, new_browser, **_):
     # Two columns and one row: small runs keep the case short. A high-density screen: the canvases
     # keep their own pixels.
     width, height = EDGE + 2 * TILE_WIDTH, BAR_HEIGHT + TILE_HEIGHT
-    with harness.session(page, new_browser) as (browser, server):
+    with session(page, new_browser) as (browser, server):
         ratio = 2 if browser.ratios is None or 2 in browser.ratios else 1
         browser.window(width, height, ratio)
         runs = [  # the address's query, the ticks shown, next's and previous' first ticks
@@ -164,8 +168,8 @@ def case_gallery_paging(page, oracle, new_browser, **_):
             if count != 2 or shown != ticks:
                 raise Failure(f"gallery{query}: shows {shown}, expected {ticks}")
             w, h, rgba = canvas_bytes(browser, "return document.querySelector('.tile canvas');")
-            if rgba != rgba_of_bgr(oracle.frame(ticks[0], harness.CAMERA_START,
-                                                harness.CAMERA_START)):
+            if rgba != rgba_of_bgr(oracle.frame(ticks[0], CAMERA_START,
+                                                CAMERA_START)):
                 raise Failure(f"gallery{query}: the first tile ({w} x {h}) is not the first view "
                               f"of tick {ticks[0]} at {ratio} device pixels per CSS pixel")
             scale = "&scale=3" if "scale=3" in query else ""
@@ -179,11 +183,11 @@ def case_gallery_paging(page, oracle, new_browser, **_):
                 raise Failure(f"gallery{query}: the address says {search!r}, expected the run named")
         # The links lead where they say.
         browser.js("document.getElementById('next').click();")
-        wait_for("the next run after a click on next", harness.STEP_DEADLINE,
+        wait_for("the next run after a click on next", STEP_DEADLINE,
                  lambda: browser.js("return location.search;") == "?from=0&scale=3")
         open_gallery(browser, server, "?from=0&scale=3")
         browser.js("document.getElementById('random').click();")
-        wait_for("a random run after a click on random", harness.STEP_DEADLINE,
+        wait_for("a random run after a click on random", STEP_DEADLINE,
                  lambda: browser.js("return location.search;").startswith("?from=") and
                  browser.js("return location.search;") != "?from=0&scale=3")
         search = browser.js("return location.search;")
@@ -193,13 +197,13 @@ def case_gallery_paging(page, oracle, new_browser, **_):
         # A tile opens the viewer on its world, the scale kept.
         open_gallery(browser, server, "?from=3000&scale=1")
         browser.js("document.querySelectorAll('.tile')[1].click();")
-        wait_for("the viewer after a click on a tile", harness.START_DEADLINE,
+        wait_for("the viewer after a click on a tile", START_DEADLINE,
                  lambda: browser.js("return location.pathname + location.search;") ==
                  "/index.html?tick=3002&scale=1")
-        wait_for("the viewer's first frame", harness.START_DEADLINE, lambda: browser.frames() > 0)
-        viewer = harness.Run(browser, oracle, width, height, ratio, scale=1)
+        wait_for("the viewer's first frame", START_DEADLINE, lambda: browser.frames() > 0)
+        viewer = Run(browser, oracle, width, height, ratio, scale=1)
         viewer.wait_for_screen("the viewer opened from the tile of tick 3002, at scale 1",
-                               oracle.frame(3002, harness.CAMERA_START, harness.CAMERA_START))
+                               oracle.frame(3002, CAMERA_START, CAMERA_START))
         # The viewer links back to the gallery and to the explainer, and puts the links aside
         # while the pointer steers.
         links = browser.js("return Array.prototype.map.call(document.querySelectorAll('#links a'),"
@@ -207,10 +211,10 @@ def case_gallery_paging(page, oracle, new_browser, **_):
         if links != ["gallery.html", "explain.html"]:
             raise Failure(f"the viewer's links are {links}, expected the gallery and the explainer")
         viewer.capture_pointer((width // 2, height // 2))
-        wait_for("the links hidden while the pointer steers", harness.STEP_DEADLINE,
+        wait_for("the links hidden while the pointer steers", STEP_DEADLINE,
                  lambda: browser.js("return document.getElementById('links').hidden;"))
         browser.js("document.exitPointerLock();")
-        wait_for("the links back once the pointer is let go", harness.STEP_DEADLINE,
+        wait_for("the links back once the pointer is let go", STEP_DEADLINE,
                  lambda: not browser.js("return document.getElementById('links').hidden;"))
         say("next, previous and random runs lead where they say, across both ends of the ticks, "
             "with the scale kept; a tile opens index.html?tick=N&scale=S on that world, whose "
@@ -228,14 +232,14 @@ BAD_ADDRESSES = [
 
 
 def case_bad_addresses(page, new_browser, **_):
-    with harness.session(page, new_browser) as (browser, server):
+    with session(page, new_browser) as (browser, server):
         for name, parameter, refusal, drawn in BAD_ADDRESSES:
             for value in BAD_VALUES:
                 browser.open(server.base + f"{name}?{parameter}={value}")
                 given = browser.js(f"return new URLSearchParams(location.search).get('{parameter}');")
                 line = f"{refusal} a whole number from 0 to 4294967295, not \"{given}\"."
                 wait_for(f"{name}, bad {parameter} {value!r}: the line {line!r}",
-                         harness.STEP_DEADLINE,
+                         STEP_DEADLINE,
                          lambda: browser.js("return document.getElementById('line').textContent;")
                          == line)
                 shown = browser.js(f"return {drawn};")
@@ -266,7 +270,7 @@ def snapshot_rgba(snapshot, out, arguments, name):
     """mirn-snapshot's picture for the arguments, as canvas RGBA bytes."""
     path = os.path.join(out, name)
     run = subprocess.run([snapshot, *arguments, "-o", path], capture_output=True, text=True,
-                         timeout=harness.STEP_DEADLINE)
+                         timeout=STEP_DEADLINE)
     if run.returncode != 0:
         raise Failure(f"mirn-snapshot {' '.join(arguments)} failed: {run.stderr.strip()}")
     width, height, channels, samples = read_netpbm(path)
@@ -304,14 +308,14 @@ def expect_marker(browser, camera, what):
 def case_explain_views(page, oracle, snapshot, out, new_browser, **_):
     tick = EXPLAIN_TICK
     width, height = EXPLAIN_SIZE
-    with harness.session(page, new_browser) as (browser, server):
+    with session(page, new_browser) as (browser, server):
         browser.window(width, height, 1)
         browser.open(server.base + f"explain.html?tick={tick}")
 
         def frames():
             return int(browser.js("return document.getElementById('view').dataset.frames || 0;"))
 
-        wait_for("the explainer's first view", harness.START_DEADLINE, lambda: frames() > 0)
+        wait_for("the explainer's first view", START_DEADLINE, lambda: frames() > 0)
         for name in ("height", "smooth", "shade", "cloud"):
             expect_canvas(browser, oracle, f"map-{name}",
                           snapshot_rgba(snapshot, out, ["--tick", str(tick), "--map", name,
@@ -329,7 +333,7 @@ def case_explain_views(page, oracle, snapshot, out, new_browser, **_):
                       snapshot_rgba(snapshot, out, ["--palette"], "palette.ppm"),
                       "the palette strip against mirn-snapshot --palette")
 
-        camera = [harness.CAMERA_START, harness.CAMERA_START]
+        camera = [CAMERA_START, CAMERA_START]
 
         def check_views(what, passes):
             expected = rgba_of_bgr(oracle.frame(tick, *camera))
@@ -353,7 +357,7 @@ def case_explain_views(page, oracle, snapshot, out, new_browser, **_):
                          "return [b.left + b.width / 2, b.top + b.height / 2];")
         at = [int(box[0]), int(box[1])]
         browser.click(*at)
-        wait_for("the pointer lock after a click on the view", harness.STEP_DEADLINE,
+        wait_for("the pointer lock after a click on the view", STEP_DEADLINE,
                  lambda: browser.js("return document.pointerLockElement === "
                                     "document.getElementById('view');"))
         # Small and large moves, one past the screen's edge, then left until the camera's cell is
@@ -363,11 +367,11 @@ def case_explain_views(page, oracle, snapshot, out, new_browser, **_):
         for step, (dx, dy) in enumerate(moves, 1):
             before = frames()
             browser.move_by(dx, dy)
-            x = min(max(harness.CURSOR_HOME[0] + dx, 0), width - 1)
-            y = min(max(harness.CURSOR_HOME[1] + dy, 0), height - 1)
-            camera = [(camera[0] + x - harness.CURSOR_HOME[0]) & 0xFFFF,
-                      (camera[1] - y + harness.CURSOR_HOME[1]) & 0xFFFF]
-            wait_for(f"move {step} by ({dx}, {dy}): a new view", harness.STEP_DEADLINE,
+            x = min(max(CURSOR_HOME[0] + dx, 0), width - 1)
+            y = min(max(CURSOR_HOME[1] + dy, 0), height - 1)
+            camera = [(camera[0] + x - CURSOR_HOME[0]) & 0xFFFF,
+                      (camera[1] - y + CURSOR_HOME[1]) & 0xFFFF]
+            wait_for(f"move {step} by ({dx}, {dy}): a new view", STEP_DEADLINE,
                      lambda: frames() > before)
             check_views(f"move {step} by ({dx}, {dy}), camera {tuple(camera)}",
                         ("sky", "terrain") if step == len(moves) else ())
@@ -383,13 +387,13 @@ CASES = {"gallery_tiles": case_gallery_tiles, "gallery_paging": case_gallery_pag
 # Every case in every engine the harness drives: Chromium's under their own names, the others'
 # under the engine's name and theirs.
 LISTED = {**{name: ("chromium", name) for name in CASES},
-          **{f"{engine}_{name}": (engine, name) for engine in harness.MAKERS
+          **{f"{engine}_{name}": (engine, name) for engine in MAKERS
              if engine != "chromium" for name in CASES}}
 
 
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--list", action=harness.list_cases(LISTED),
+    parser.add_argument("--list", action=list_cases(LISTED),
                         help="print the cases' names and end")
     parser.add_argument("--page", required=True, help="the page folder (build/web)")
     parser.add_argument("--oracle", required=True, help="mirn-view-oracle")
@@ -403,10 +407,10 @@ def main():
         os.makedirs(options.out)
         for name in ("gallery.html", "explain.html"):
             if not os.path.isfile(os.path.join(options.page, name)):
-                raise Failure(f"{options.page} has no {name}: {harness.BUILD_PAGE}")
+                raise Failure(f"{options.page} has no {name}: {BUILD_PAGE}")
         engine, case = LISTED[options.case]
-        new_browser = harness.MAKERS[engine]()
-        oracle = harness.Oracle(options.oracle, options.out)
+        new_browser = MAKERS[engine]()
+        oracle = Oracle(options.oracle, options.out)
         CASES[case](page=options.page, oracle=oracle, snapshot=options.snapshot,
                     out=options.out, new_browser=new_browser)
     except Failure as failure:

@@ -83,7 +83,8 @@ TEST_P(ShellScale, ScreenIsTheUnscaledScreenEnlargedAndBlackElsewhere) {
     const std::uint64_t small_copies = headless_record().copies;
 
     reset_shell_run(c.width * c.scale + c.extra_x, c.height * c.scale + c.extra_y);
-    ASSERT_TRUE(win32_set_screen_scale(c.scale, FRAME_WIDTH, FRAME_HEIGHT));
+    ASSERT_TRUE(
+        win32_set_screen_scale(c.scale, {FRAME_WIDTH, FRAME_HEIGHT, FRAME_WIDTH, FRAME_HEIGHT}));
     push_script(display_script(c));
     ASSERT_EQ(run_winmain(), QUIT_INPUT_ENDED);
 
@@ -250,7 +251,10 @@ TEST(ShellScale, OnlyScalesOneToSixteenAreTaken) {
     } cases[] = {{0, false}, {1, true}, {16, true}, {17, false}, {-2, false}};
     for (const auto& c : cases) {
         win32_layer_reset();
-        EXPECT_EQ(win32_set_screen_scale(c.scale, FRAME_WIDTH, FRAME_HEIGHT), c.taken) << c.scale;
+        EXPECT_EQ(
+            win32_set_screen_scale(c.scale, {FRAME_WIDTH, FRAME_HEIGHT, FRAME_WIDTH, FRAME_HEIGHT}),
+            c.taken)
+            << c.scale;
     }
     win32_layer_reset();
 }
@@ -278,7 +282,8 @@ TEST(ShellScale, PositionsLeftOfAndAboveTheDisplayRoundDown) {
     };
     for (const auto& c : cases) {
         reset_shell_run(300 * N, 300 * N);
-        ASSERT_TRUE(win32_set_screen_scale(N, FRAME_WIDTH, FRAME_HEIGHT));
+        ASSERT_TRUE(
+            win32_set_screen_scale(N, {FRAME_WIDTH, FRAME_HEIGHT, FRAME_WIDTH, FRAME_HEIGHT}));
         push_script({{motion_event(c.display_x, c.display_y)}});
         ASSERT_EQ(run_winmain(), QUIT_INPUT_ENDED);
         // Right moves the eye right, up moves it forward.

@@ -74,13 +74,28 @@ bool inside_screen(int x, int y, int width, int height) {
     return inside;
 }
 
-} // namespace
-
-void headless_reset(int width, int height) {
+void make_screen(int width, int height) {
     screen_w = width;
     screen_h = height;
     screen.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 3);
     put_pixels(screen.data(), screen.size() / 3, HEADLESS_UNTOUCHED);
+}
+
+// The next event of the batch, the screen changed first when it is a resize.
+DisplayEvent hand_out() {
+    const DisplayEvent event = batch[batch_read++];
+    if (event.kind == DisplayEventKind::resize && event.x > 0 && event.y > 0 &&
+        (event.x != screen_w || event.y != screen_h)) {
+        make_screen(event.x, event.y);
+        ++record.resizes;
+    }
+    return event;
+}
+
+} // namespace
+
+void headless_reset(int width, int height) {
+    make_screen(width, height);
     record = HeadlessRecord{};
     display_title[0] = '\0';
     open_failure = nullptr;
@@ -205,7 +220,7 @@ bool display_poll(DisplayEvent* event) {
     if (!record.open || batch_read == batch_count) {
         return false;
     }
-    *event = batch[batch_read++];
+    *event = hand_out();
     return true;
 }
 
@@ -226,7 +241,7 @@ bool display_wait(DisplayEvent* event) {
             return false;
         }
     }
-    *event = batch[batch_read++];
+    *event = hand_out();
     return true;
 }
 

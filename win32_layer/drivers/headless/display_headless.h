@@ -5,6 +5,10 @@
 // nothing left to do it waits, and the next batch arrives, all of it at once (so motion in one
 // batch merges into one WM_MOUSEMOVE). When no batch is left, display_wait reports the end of
 // input and the layer ends the message loop with QUIT_INPUT_ENDED.
+// A resize event in a script changes the screen as it is handed to the layer: from then on the
+// screen is that size, every pixel HEADLESS_UNTOUCHED, as a display whose size changed (one to
+// the size it has, or to a size of 0 or less, which no display reports, is handed on with the
+// screen left as it was).
 // Batches come from a pushed script (headless_push_batch) or, for long runs, from a source
 // function called only when the program waits, so no script need be stored.
 // Screen pixels are 0x00RRGGBB; never-drawn pixels keep HEADLESS_UNTOUCHED.
@@ -40,12 +44,13 @@ struct HeadlessRecord {
     HeadlessDraw first[HEADLESS_KEPT_DRAWS]; // the first draws, in order
     HeadlessDraw last_fill;
     HeadlessDraw last_copy;
-    int open_calls;      // display_open calls, failed ones included
-    bool open;           // display_open succeeded and the display is not closed since
-    bool window_shown;   // the full-screen window is up
-    bool cursor_visible; // the pointer shows over the window
-    std::uint64_t warps; // display_warp_pointer calls
-    int pointer_x;       // the last warp's target
+    int open_calls;        // display_open calls, failed ones included
+    bool open;             // display_open succeeded and the display is not closed since
+    bool window_shown;     // the full-screen window is up
+    bool cursor_visible;   // the pointer shows over the window
+    std::uint64_t warps;   // display_warp_pointer calls
+    std::uint64_t resizes; // resize events handed to the layer
+    int pointer_x;         // the last warp's target
     int pointer_y;
     char window_title[256]; // the window's title while it was last shown, "" when never named
 };
@@ -83,6 +88,9 @@ std::uint32_t headless_pixel(int x, int y);
 inline DisplayEvent motion_event(int x, int y) {
     return {DisplayEventKind::motion, x, y, 0, 0};
 }
+inline DisplayEvent movement_event(int dx, int dy) {
+    return {DisplayEventKind::movement, dx, dy, 0, 0};
+}
 inline DisplayEvent key_down_event(std::uint32_t key, std::uint32_t modifiers = 0) {
     return {DisplayEventKind::key_down, 0, 0, key, modifiers};
 }
@@ -91,6 +99,9 @@ inline DisplayEvent key_up_event(std::uint32_t key, std::uint32_t modifiers = 0)
 }
 inline DisplayEvent expose_event() {
     return {DisplayEventKind::expose, 0, 0, 0, 0};
+}
+inline DisplayEvent resize_event(int width, int height) {
+    return {DisplayEventKind::resize, width, height, 0, 0};
 }
 inline DisplayEvent close_event() {
     return {DisplayEventKind::close, 0, 0, 0, 0};

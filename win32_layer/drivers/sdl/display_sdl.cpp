@@ -1,15 +1,16 @@
-// The display driver over SDL2: the desktop as the screen, one borderless window covering it.
-// Every fill and copy is shown on the screen at once, so a frame is visible as soon as BitBlt
+// The display driver over SDL2: the desktop as the display, one borderless window covering it.
+// Every fill and copy is shown on the display at once, so a frame is visible as soon as BitBlt
 // returns. On X11 the window is drawn through Xlib (x11_view.h: shared-memory images of the view's
 // size, nothing awaited); elsewhere, or where x11_view refuses, through SDL's window surface, the
 // view's pixels converted by the layer's own conversion for the formats of sdl_surface_layout.h,
-// by SDL's for any other. This file and sdl_surface_layout.h are the only ones that include SDL.
+// by SDL's for any other. This file, x11_input.cpp and sdl_surface_layout.h are the only ones
+// that include SDL.
 //
-// The pointer: the driver keeps the program's pointer itself, moved by the real pointer's
-// movement and kept inside the screen, as the canvas driver does; a warp sets it at once. So no
-// move ever waits for the server, the first view does not depend on where the desktop's pointer
-// was, and a window that gets the pointer back does not jump. The movement comes, chosen once when
-// the window is made:
+// The pointer: the driver reports the real pointer's movement, and the layer moves the program's
+// pointer by it (the layer's screen_scale.cpp keeps it); a warp only puts the real pointer home
+// where it can be moved. So no move ever waits for the server, the first view does not depend on
+// where the desktop's pointer was, and a window that gets the pointer back does not jump. The
+// movement comes, chosen once when the window is made:
 //   - on X11, from the absolute motion the server reports, against the real pointer's place
 //     (x11_pointer_tracking.h), the real pointer being put home by warps that await no reply. The
 //     X Input extension's raw motion would need no warps, but the synthetic moves of the XTest
@@ -17,10 +18,11 @@
 //     real X pointer;
 //   - on Xwayland, from the raw motion of its device for the Wayland pointer's relative motion,
 //     which comes only while the window has the pointer; the warps still keep the desktop's
-//     pointer home, and its absolute motion is not read (xwayland_relative_device says why);
+//     pointer home, and its absolute motion is not read (x11_input.cpp says why);
 //   - elsewhere (Wayland, the console), from SDL's relative mouse mode (on Wayland: a locked and
 //     confined pointer and relative motion), the real pointer staying where it is;
-//   - where SDL has no relative mode, from SDL's absolute motion, warps going through SDL.
+//   - where SDL has no relative mode, SDL's absolute motion is reported as positions, warps going
+//     through SDL.
 //
 // Waiting for input on X11 never goes through SDL_WaitEvent. While SDL 2.26 waits there, every
 // event that arrives makes it wake itself by sending a message to its own window over a second X
@@ -30,20 +32,15 @@
 // already read and otherwise blocks on the X connection itself, so SDL never sends anything.
 #include "win32_layer/display.h"
 #include "win32_layer/drivers/sdl/sdl_surface_layout.h"
-#include "win32_layer/drivers/sdl/x11_pointer_tracking.h"
+#include "win32_layer/drivers/sdl/x11_input.h"
 #include "win32_layer/drivers/sdl/x11_view.h"
 
 #include <SDL.h>
 #include <SDL_syswm.h>
-#include <X11/extensions/XInput2.h>
 
-#include <algorithm>
-#include <cerrno>
-#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <poll.h>
 
 static_assert(KEY_BACKSPACE == SDLK_BACKSPACE && KEY_TAB == SDLK_TAB && KEY_RETURN == SDLK_RETURN &&
               KEY_ESCAPE == SDLK_ESCAPE && KEY_DELETE == SDLK_DELETE);
@@ -61,8 +58,8 @@ namespace {
 
 bool video_started = false;
 SDL_Window* window = nullptr;
-int screen_w = 0;
-int screen_h = 0;
+int display_w = 0;
+int display_h = 0;
 // Set by a window-enter event. SDL follows that event at once with a motion to the position of
 // the crossing, which is where the pointer was when the window appeared, possibly before the
 // pointer was put home: not a move, so it is dropped.
@@ -77,18 +74,6 @@ char window_title[256] = "";
 // Where the pointer's movement comes from (the file's opening says why).
 enum class PointerSource : std::uint8_t { x11_motion, sdl_relative, sdl_absolute };
 PointerSource pointer_source = PointerSource::sdl_absolute;
-int kept_x = 0; // the program's pointer, in display pixels, for the first two sources
-int kept_y = 0;
-X11PointerTracking x11_pointer;
-int x_input_opcode = -1; // the X Input extension's major opcode, -1 without one
-// On Xwayland, the device that carries the Wayland pointer's relative motion, whose raw motion
-// (XI_RawMotion, which SDL asks for) is the movement; -1 elsewhere.
-int relative_device = -1;
-double raw_left_x = 0; // the fractions of a pixel of raw motion not yet taken
-double raw_left_y = 0;
-// SDL event type that carries one movement read from X11: code holds dx in its low 16 bits and dy
-// in its high 16 bits, as two's complement.
-Uint32 x11_movement_event = 0;
 
 void keep_error(const char* what) {
     std::snprintf(error_text, sizeof error_text, "%s%s", what, SDL_GetError());
@@ -104,30 +89,28 @@ std::uint32_t modifiers_of(std::uint16_t mod) {
     return bits;
 }
 
-// Turns an SDL event into a display event; false for events the layer has no use for.
-// The kept pointer moved by (dx, dy), inside the screen, as a motion event.
-bool move_kept_pointer(int dx, int dy, DisplayEvent* event) {
-    kept_x = std::clamp(kept_x + dx, 0, screen_w - 1);
-    kept_y = std::clamp(kept_y + dy, 0, screen_h - 1);
-    event->kind = DisplayEventKind::motion;
-    event->x = kept_x;
-    event->y = kept_y;
+// The real pointer moved by (dx, dy), as a movement event.
+bool movement(int dx, int dy, DisplayEvent* event) {
+    event->kind = DisplayEventKind::movement;
+    event->x = dx;
+    event->y = dy;
     return true;
 }
 
+// Turns an SDL event into a display event; false for events the layer has no use for.
 bool translate(const SDL_Event& sdl, DisplayEvent* event) {
     *event = DisplayEvent{};
     const bool crossing_motion = after_enter && sdl.type == SDL_MOUSEMOTION;
     after_enter = false;
-    if (x11_movement_event != 0 && sdl.type == x11_movement_event) {
-        const auto packed = static_cast<std::uint32_t>(sdl.user.code);
-        return move_kept_pointer(static_cast<std::int16_t>(packed & 0xFFFF),
-                                 static_cast<std::int16_t>(packed >> 16), event);
+    int dx = 0;
+    int dy = 0;
+    if (x11_input_movement(sdl, &dx, &dy)) {
+        return movement(dx, dy, event);
     }
     switch (sdl.type) {
     case SDL_MOUSEMOTION:
         if (pointer_source == PointerSource::sdl_relative) {
-            return move_kept_pointer(sdl.motion.xrel, sdl.motion.yrel, event);
+            return movement(sdl.motion.xrel, sdl.motion.yrel, event);
         }
         if (crossing_motion || pointer_source != PointerSource::sdl_absolute) {
             return false;
@@ -188,150 +171,6 @@ void copy_through_sdl(const std::uint8_t* pixels, std::intptr_t stride, Uint32 f
 
 void show(SDL_Rect rect) {
     SDL_UpdateWindowSurfaceRects(window, &rect, 1);
-}
-
-// Rewrites *sdl into one movement of the kept pointer, or drops it when there was none.
-int movement_or_nothing(SDL_Event* sdl, bool moved, int dx, int dy) {
-    if (!moved) {
-        return 0;
-    }
-    const std::uint32_t packed =
-        (static_cast<std::uint32_t>(dx) & 0xFFFF) | (static_cast<std::uint32_t>(dy) & 0xFFFF) << 16;
-    *sdl = SDL_Event{};
-    sdl->type = x11_movement_event;
-    sdl->user.code = static_cast<Sint32>(packed);
-    return 1;
-}
-
-// The whole pixels of raw relative motion, the fractions kept for the next; false when none.
-bool raw_movement(const XIRawEvent& raw, int* dx, int* dy) {
-    double values[2] = {0, 0};
-    int next = 0;
-    for (int axis = 0; axis < 2 && axis < raw.valuators.mask_len * 8; ++axis) {
-        if (XIMaskIsSet(raw.valuators.mask, axis)) {
-            values[axis] = raw.raw_values[next++];
-        }
-    }
-    raw_left_x += values[0];
-    raw_left_y += values[1];
-    *dx = static_cast<int>(std::floor(raw_left_x));
-    *dy = static_cast<int>(std::floor(raw_left_y));
-    raw_left_x -= *dx;
-    raw_left_y -= *dy;
-    return *dx != 0 || *dy != 0;
-}
-
-// The X11 events the driver reads itself, taken as SDL reads them, while their data is still
-// there, and kept in SDL's queue in their place among the other events: the real pointer's
-// crossings and motion become movements of the kept pointer, the view's completed copies are
-// noted. SDL's own motion is dropped: it holds the real pointer's place, not the kept one.
-int take_x11_event(void*, SDL_Event* sdl) {
-    const bool own_motion = pointer_source == PointerSource::x11_motion;
-    if (sdl->type == SDL_MOUSEMOTION) {
-        return own_motion ? 0 : 1;
-    }
-    if (sdl->type != SDL_SYSWMEVENT) {
-        return 1;
-    }
-    if (sdl->syswm.msg == nullptr || sdl->syswm.msg->subsystem != SDL_SYSWM_X11) {
-        return 0;
-    }
-    const XEvent& x_event = sdl->syswm.msg->msg.x11.event;
-    int dx = 0;
-    int dy = 0;
-    if ((drawn_by_x11_view && x11_view_take(x_event)) || !own_motion) {
-        return 0;
-    }
-    switch (x_event.type) {
-    case EnterNotify:
-        if (x_event.xcrossing.window == x_window) {
-            x11_pointer_entered(&x11_pointer, x_event.xcrossing.serial, x_event.xcrossing.x,
-                                x_event.xcrossing.y);
-        }
-        return 0;
-    case MotionNotify: {
-        const XMotionEvent& motion = x_event.xmotion;
-        const bool moved =
-            motion.window == x_window &&
-            x11_pointer_moved(&x11_pointer, motion.serial, motion.x, motion.y, &dx, &dy);
-        return movement_or_nothing(sdl, moved, dx, dy);
-    }
-    case GenericEvent:
-        break;
-    default:
-        return 0;
-    }
-    const XGenericEventCookie& cookie = x_event.xcookie;
-    if (cookie.extension != x_input_opcode || cookie.data == nullptr) {
-        return 0;
-    }
-    if (cookie.evtype == XI_Enter) {
-        const auto* crossing = static_cast<const XIEnterEvent*>(cookie.data);
-        if (crossing->event == x_window) {
-            x11_pointer_entered(&x11_pointer, cookie.serial, static_cast<int>(crossing->event_x),
-                                static_cast<int>(crossing->event_y));
-        }
-        return 0;
-    }
-    if (cookie.evtype == XI_RawMotion) {
-        const auto* raw = static_cast<const XIRawEvent*>(cookie.data);
-        const bool moved = raw->sourceid == relative_device && raw_movement(*raw, &dx, &dy);
-        return movement_or_nothing(sdl, moved, dx, dy);
-    }
-    if (cookie.evtype == XI_Motion && relative_device < 0) {
-        const auto* motion = static_cast<const XIDeviceEvent*>(cookie.data);
-        if (motion->event != x_window) {
-            return 0;
-        }
-        const int x = static_cast<int>(motion->event_x);
-        const int y = static_cast<int>(motion->event_y);
-        const bool moved = x11_pointer_moved(&x11_pointer, cookie.serial, x, y, &dx, &dy);
-        return movement_or_nothing(sdl, moved, dx, dy);
-    }
-    return 0;
-}
-
-// Takes every X event SDL reads, for the view's completed copies and, unless the movement comes
-// from SDL's relative mode, for the real pointer's motion.
-void watch_x11_events() {
-    if (x11_movement_event == 0) {
-        x11_movement_event = SDL_RegisterEvents(1);
-    }
-    int first_event = 0;
-    int first_error = 0;
-    if (!XQueryExtension(window_connection, "XInputExtension", &x_input_opcode, &first_event,
-                         &first_error)) {
-        x_input_opcode = -1;
-    }
-    x11_pointer_reset(&x11_pointer);
-    raw_left_x = 0;
-    raw_left_y = 0;
-    SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
-    SDL_SetEventFilter(take_x11_event, nullptr);
-}
-
-// On Xwayland, the device of the Wayland pointer's relative motion, known by its name
-// ("xwayland-relative-pointer:13"; this Xwayland has no extension of its own to ask for); -1
-// elsewhere. There the absolute motion cannot be read against warps: a warp made before the
-// window has the Wayland pointer moves only Xwayland's own pointer, and when the window gets the
-// pointer, a motion to the desktop pointer's real place follows, with no crossing before it,
-// possibly together with the first move.
-int xwayland_relative_device() {
-    if (x_input_opcode < 0) {
-        return -1;
-    }
-    int count = 0;
-    XIDeviceInfo* devices = XIQueryDevice(window_connection, XIAllDevices, &count);
-    int found = -1;
-    for (int at = 0; at < count && found < 0; ++at) {
-        if (std::strncmp(devices[at].name, "xwayland-relative-pointer", 25) == 0) {
-            found = devices[at].deviceid;
-        }
-    }
-    if (devices != nullptr) {
-        XIFreeDeviceInfo(devices);
-    }
-    return found;
 }
 
 // Starts SDL's video on a driver that shows something: the one named by SDL_VIDEODRIVER when the
@@ -399,11 +238,11 @@ bool display_open(int* width, int* height) {
             return false;
         }
         video_started = true;
-        screen_w = mode.w;
-        screen_h = mode.h;
+        display_w = mode.w;
+        display_h = mode.h;
     }
-    *width = screen_w;
-    *height = screen_h;
+    *width = display_w;
+    *height = display_h;
     return true;
 }
 
@@ -413,8 +252,8 @@ void display_close() {
         SDL_Quit();
     }
     video_started = false;
-    screen_w = 0;
-    screen_h = 0;
+    display_w = 0;
+    display_h = 0;
 }
 
 bool display_create_window() {
@@ -428,7 +267,7 @@ bool display_create_window() {
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool on_wayland = driver != nullptr && std::strcmp(driver, "wayland") == 0;
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, on_wayland ? "1" : "0");
-    window = SDL_CreateWindow(window_title, 0, 0, screen_w, screen_h,
+    window = SDL_CreateWindow(window_title, 0, 0, display_w, display_h,
                               SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
     if (window == nullptr) {
         keep_error("");
@@ -456,12 +295,9 @@ bool display_create_window() {
     // between the keyboard and the window.
     SDL_StopTextInput();
     after_enter = false;
-    kept_x = 0;
-    kept_y = 0;
     if (on_x11) {
-        watch_x11_events();
+        x11_input_start(window_connection, x_window, drawn_by_x11_view);
         pointer_source = PointerSource::x11_motion;
-        relative_device = xwayland_relative_device();
     } else {
         pointer_source = SDL_SetRelativeMouseMode(SDL_TRUE) == 0 ? PointerSource::sdl_relative
                                                                  : PointerSource::sdl_absolute;
@@ -480,10 +316,7 @@ void display_destroy_window() {
     if (pointer_source == PointerSource::sdl_relative) {
         SDL_SetRelativeMouseMode(SDL_FALSE);
     }
-    if (window_connection != nullptr) {
-        SDL_SetEventFilter(nullptr, nullptr);
-        SDL_EventState(SDL_SYSWMEVENT, SDL_DISABLE);
-    }
+    x11_input_stop();
     pointer_source = PointerSource::sdl_absolute;
     if (drawn_by_x11_view) {
         x11_view_stop();
@@ -506,18 +339,10 @@ void display_show_cursor(bool visible) {
 void display_warp_pointer(int x, int y) {
     switch (pointer_source) {
     case PointerSource::x11_motion:
-        kept_x = x;
-        kept_y = y;
-        // The real pointer goes home too, so that it never stops at the screen's edge; its echo
-        // is told apart by the request's number, never waited for.
-        x11_pointer_warped(&x11_pointer, NextRequest(window_connection), x, y);
-        XWarpPointer(window_connection, None, x_window, 0, 0, 0, 0, x, y);
-        XFlush(window_connection);
+        x11_input_warp(x, y);
         return;
     case PointerSource::sdl_relative:
-        kept_x = x;
-        kept_y = y;
-        return;
+        return; // the real pointer stays where it is
     case PointerSource::sdl_absolute:
         break;
     }
@@ -580,35 +405,6 @@ bool display_poll(DisplayEvent* event) {
     return false;
 }
 
-namespace {
-
-// Blocks until the X connection has something to read; false when the connection is broken.
-bool wait_for_x_connection() {
-    // Nothing is read or queued by Xlib between this check and the poll, so no event can sit
-    // unseen in Xlib's queue while the poll waits for the socket.
-    if (XEventsQueued(window_connection, QueuedAfterFlush) > 0) {
-        return true;
-    }
-    pollfd watch{ConnectionNumber(window_connection), POLLIN, 0};
-    for (;;) {
-        const int ready = poll(&watch, 1, -1);
-        if (ready > 0) {
-            if ((watch.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
-                std::snprintf(error_text, sizeof error_text,
-                              "lost the display: the X connection was closed");
-                return false;
-            }
-            return true;
-        }
-        if (ready < 0 && errno != EINTR) {
-            std::snprintf(error_text, sizeof error_text, "lost the display: poll failed");
-            return false;
-        }
-    }
-}
-
-} // namespace
-
 bool display_wait(DisplayEvent* event) {
     if (!video_started) {
         std::snprintf(error_text, sizeof error_text, "the display is not open");
@@ -634,7 +430,7 @@ bool display_wait(DisplayEvent* event) {
                 return true;
             }
         }
-        if (!wait_for_x_connection()) {
+        if (!x11_input_wait(error_text, sizeof error_text)) {
             return false;
         }
     }

@@ -1,5 +1,5 @@
-// The pointer's movement on X11 without asking the server anything: the SDL driver keeps the
-// program's pointer itself and moves it by the real pointer's movement, read from the absolute
+// The pointer's movement on X11 without asking the server anything: the SDL driver reports the
+// real pointer's movement (the layer moves the program's pointer by it), read from the absolute
 // motion the server reports. The real pointer is also put home by warps that wait for no reply,
 // so a later motion can be told apart from the warp only by the request sequence number the server
 // stamps on every event: an event numbered at or after the warp's request was made after the warp,

@@ -1,7 +1,7 @@
 // The web page's reading of its address's query on any text: a chosen tick is written in the
 // query as digits, and a refusal is a line, whole, within its buffer.
 #include "fuzz/fuzz_input.h"
-#include "web/tick_query.h"
+#include "web/page_address.h"
 
 #include <cstring>
 #include <string>

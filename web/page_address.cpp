@@ -1,6 +1,6 @@
 // The tick and the scale from the page's address: found among the query's parameters, each read
 // as a strict decimal (common/strict_decimal.h).
-#include "web/tick_query.h"
+#include "web/page_address.h"
 
 #include "common/strict_decimal.h"
 

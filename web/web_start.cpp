@@ -2,7 +2,7 @@
 // names the world in the address and the title, calls WinMain, and when WinMain returns says on
 // the page that mirn has ended. The page keeps the last frame.
 #include "web/page.h"
-#include "web/tick_query.h"
+#include "web/page_address.h"
 #include "win32_layer/layer_control.h"
 
 #include <cstdio>

@@ -9,9 +9,9 @@ set(MIRN_WEB_BUILD_DIR ${PROJECT_SOURCE_DIR}/build/web-build CACHE PATH
 find_program(MIRN_NODE NAMES node nodejs)
 set(web_dir ${CMAKE_CURRENT_LIST_DIR})
 
-add_executable(tick_query_test ${web_dir}/tick_query_test.cpp)
-target_link_libraries(tick_query_test PRIVATE mirn_tick_query GTest::gtest_main)
-gtest_discover_tests(tick_query_test DISCOVERY_TIMEOUT 60)
+add_executable(page_address_test ${web_dir}/page_address_test.cpp)
+target_link_libraries(page_address_test PRIVATE mirn_page_address GTest::gtest_main)
+gtest_discover_tests(page_address_test DISCOVERY_TIMEOUT 60)
 
 # The web build and the page are the same whichever native build checks them: the release build
 # does, the sanitizer build (whose world search would crawl) leaves them to it.

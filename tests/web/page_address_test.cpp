@@ -1,7 +1,7 @@
 // The web program's ?tick= and ?scale= reading: which addresses pick a world or a scale, which
 // leave them to the clock or the page, and which are refused with a line that quotes what was
 // given.
-#include "web/tick_query.h"
+#include "web/page_address.h"
 
 #include <gtest/gtest.h>
 

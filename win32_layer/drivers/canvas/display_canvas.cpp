@@ -25,7 +25,7 @@
 // Waiting: the program's loop blocks in display_wait, which sleeps through Asyncify
 // (emscripten_sleep) in short steps while the page's handlers queue events, until one arrives.
 #include "web/page.h"
-#include "web/tick_query.h"
+#include "web/page_address.h"
 #include "win32_layer/display.h"
 #include "win32_layer/drivers/canvas/canvas_layout.h"
 

@@ -1,28 +1,46 @@
-// The web page's reading of its address's query on any text: a chosen tick is written in the
-// query as digits, and a refusal is a line, whole, within its buffer.
+// The pages' reading of their address's query on any text, for every page: a chosen tick or
+// scale is written in the query as digits, and a refusal is a line, whole, within its buffer.
 #include "fuzz/fuzz_input.h"
 #include "web/page_address.h"
 
 #include <cstring>
 #include <string>
 
+namespace {
+
+void check_line(const char* line, std::size_t size) {
+    fuzz_check(std::memchr(line, '\0', size) != nullptr, "the line ends within its buffer");
+    fuzz_check(line[0] != '\0', "a refusal says something");
+    fuzz_check(std::strchr(line, '\n') == nullptr, "a refusal is one line");
+}
+
+} // namespace
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     // The address's query is a C string: up to the first NUL byte.
     const std::string query(reinterpret_cast<const char*>(data),
                             strnlen(reinterpret_cast<const char*>(data), size));
-    const TickChoice choice = choose_tick(query.c_str());
-    switch (choice.source) {
-    case TickSource::clock:
-        break;
-    case TickSource::fixed:
-        fuzz_check(query.find(std::to_string(choice.tick)) != std::string::npos,
-                   "the tick chosen is written in the query");
-        break;
-    case TickSource::bad:
-        fuzz_check(std::memchr(choice.line, '\0', sizeof choice.line) != nullptr,
-                   "the line ends within its buffer");
-        fuzz_check(choice.line[0] != '\0', "a refusal says something");
-        break;
+    for (const AddressPage page :
+         {AddressPage::viewer, AddressPage::gallery, AddressPage::explainer}) {
+        const AddressReading reading =
+            read_address(query.c_str(), static_cast<int>(query.size()), page);
+        if (reading.refused) {
+            check_line(reading.line, sizeof reading.line);
+            continue;
+        }
+        if (reading.tick.source == TickSource::fixed) {
+            fuzz_check(query.find(std::to_string(reading.tick.tick)) != std::string::npos,
+                       "the tick chosen is written in the query");
+        }
+        if (reading.scale.source == ScaleSource::fixed) {
+            fuzz_check(reading.scale.scale >= 1 && reading.scale.scale <= PAGE_MAX_SCALE,
+                       "the scale chosen is in its range");
+            fuzz_check(query.find(std::to_string(reading.scale.scale)) != std::string::npos,
+                       "the scale chosen is written in the query");
+        }
+        fuzz_check(reading.tick.source != TickSource::bad &&
+                       reading.scale.source != ScaleSource::bad,
+                   "an address read whole has no bad part");
     }
     return 0;
 }

@@ -8,28 +8,20 @@
 #include <cstdio>
 
 int main() {
-    char query[2048];
-    if (page_address_query(query, sizeof query) >= static_cast<int>(sizeof query)) {
-        // A cut query could cut a tick to another number: refuse rather than guess.
-        page_say("mirn cannot start: the page's address is too long.");
+    char query[ADDRESS_QUERY_CAPACITY];
+    const int query_length = page_address_query(query, sizeof query);
+    const AddressReading address = read_address(query, query_length, AddressPage::viewer);
+    if (address.refused) {
+        page_say(address.line);
         return 1;
     }
-    const TickChoice choice = choose_tick(query);
-    if (choice.source == TickSource::bad) {
-        page_say(choice.line);
-        return 1;
-    }
-    const ScaleChoice scale = choose_scale(query);
-    if (scale.source == ScaleSource::bad) {
-        page_say(scale.line);
-        return 1;
-    }
-    page_fix_scale(scale.source == ScaleSource::fixed ? scale.scale : 0);
+    page_fix_scale(address.scale.source == ScaleSource::fixed ? address.scale.scale : 0);
     // The clock is read once, here, so that the world the program grows is the one the address
     // names.
-    const std::uint32_t tick = choice.source == TickSource::fixed ? choice.tick : GetTickCount();
+    const std::uint32_t tick =
+        address.tick.source == TickSource::fixed ? address.tick.tick : GetTickCount();
     win32_fix_tick_count(tick);
-    page_show_world(tick, choice.source == TickSource::clock);
+    page_show_world(tick, address.tick.source == TickSource::clock);
     char command_tail[] = "";
     const int result = WinMain(nullptr, nullptr, command_tail, 1);
     char line[320];

@@ -1,6 +1,6 @@
-// The web program's ?tick= and ?scale= reading: which addresses pick a world or a scale, which
-// leave them to the clock or the page, and which are refused with a line that quotes what was
-// given.
+// The pages' reading of their address (?tick=, ?from=, ?scale=): which addresses pick a world or
+// a scale, which leave them to the clock or the page, and which are refused with a line that
+// quotes what was given, opened by the page's own words; the whole address's length limit.
 #include "web/page_address.h"
 
 #include <gtest/gtest.h>
@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -39,7 +40,7 @@ void PrintTo(const GoodCase& good, std::ostream* out) {
 class GoodTicks : public ::testing::TestWithParam<GoodCase> {};
 
 TEST_P(GoodTicks, GiveTheirSource) {
-    const TickChoice choice = choose_tick(GetParam().query);
+    const TickChoice choice = choose_tick(GetParam().query, AddressPage::viewer);
     EXPECT_EQ(choice.source, GetParam().source) << GetParam().query << ": " << choice.line;
     if (GetParam().source == TickSource::fixed) {
         EXPECT_EQ(choice.tick, GetParam().tick) << GetParam().query;
@@ -81,7 +82,7 @@ void PrintTo(const BadCase& bad, std::ostream* out) {
 class BadTicks : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(BadTicks, AreRefusedWithOneLine) {
-    const TickChoice choice = choose_tick(GetParam().query);
+    const TickChoice choice = choose_tick(GetParam().query, AddressPage::viewer);
     EXPECT_EQ(choice.source, TickSource::bad) << GetParam().query;
     const std::string line = choice.line;
     EXPECT_EQ(line.rfind("mirn cannot start: ", 0), 0u) << line;
@@ -124,7 +125,7 @@ void PrintTo(const ScaleCase& scale, std::ostream* out) {
 class Scales : public ::testing::TestWithParam<ScaleCase> {};
 
 TEST_P(Scales, GiveTheirSourceOrOneLine) {
-    const ScaleChoice choice = choose_scale(GetParam().query);
+    const ScaleChoice choice = choose_scale(GetParam().query, AddressPage::viewer);
     EXPECT_EQ(choice.source, GetParam().source) << GetParam().query << ": " << choice.line;
     if (GetParam().source == ScaleSource::fixed) {
         EXPECT_EQ(choice.scale, GetParam().scale) << GetParam().query;
@@ -138,5 +139,144 @@ TEST_P(Scales, GiveTheirSourceOrOneLine) {
 
 INSTANTIATE_TEST_SUITE_P(Queries, Scales, ::testing::ValuesIn(scale_cases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// Each page reads its own tick parameter and opens its refusals with its own words; the values
+// themselves are read alike (the tables above hold the viewer's).
+struct PageCase {
+    const char* name;
+    AddressPage page;
+    const char* query;
+    TickSource source;
+    std::uint32_t tick;
+    const char* line; // bad: the whole line
+};
+
+const PageCase page_cases[] = {
+    {"viewer_ignores_from", AddressPage::viewer, "?from=5", TickSource::clock, 0, ""},
+    {"gallery_from", AddressPage::gallery, "?from=4294967295", TickSource::fixed, 4294967295u, ""},
+    {"gallery_ignores_tick", AddressPage::gallery, "?tick=5&tick=6", TickSource::clock, 0, ""},
+    {"gallery_escape", AddressPage::gallery, "?from=%31", TickSource::bad, 0,
+     "The gallery cannot show: from must be a whole number from 0 to 4294967295, not \"%31\"."},
+    {"gallery_twice", AddressPage::gallery, "?from=1&from=7", TickSource::bad, 0,
+     "The gallery cannot show: the address gives from 2 times; give it once."},
+    {"gallery_past_largest", AddressPage::gallery, "?from=4294967296", TickSource::bad, 0,
+     "The gallery cannot show: from must be a whole number from 0 to 4294967295, not "
+     "\"4294967296\"."},
+    {"explainer_tick", AddressPage::explainer, "?from=3&tick=0", TickSource::fixed, 0, ""},
+    {"explainer_ignores_from", AddressPage::explainer, "?from=x", TickSource::clock, 0, ""},
+    {"explainer_escape", AddressPage::explainer, "?tick=%31", TickSource::bad, 0,
+     "The explainer cannot show: tick must be a whole number from 0 to 4294967295, not "
+     "\"%31\"."},
+    {"explainer_twice", AddressPage::explainer, "?tick=1&tick=7", TickSource::bad, 0,
+     "The explainer cannot show: the address gives tick 2 times; give it once."},
+};
+
+void PrintTo(const PageCase& c, std::ostream* out) {
+    *out << c.query;
+}
+
+class PageTicks : public ::testing::TestWithParam<PageCase> {};
+
+TEST_P(PageTicks, ReadTheirOwnParameterAndOpenWithTheirOwnWords) {
+    const PageCase& c = GetParam();
+    const TickChoice choice = choose_tick(c.query, c.page);
+    EXPECT_EQ(choice.source, c.source) << c.query << ": " << choice.line;
+    EXPECT_EQ(choice.tick, c.tick) << c.query;
+    if (c.source == TickSource::bad) {
+        EXPECT_STREQ(choice.line, c.line);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pages, PageTicks, ::testing::ValuesIn(page_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PageScales, OpenWithTheirPagesWords) {
+    const struct {
+        AddressPage page;
+        const char* line;
+    } cases[] = {
+        {AddressPage::viewer, "mirn cannot start: scale must be a whole number from 1 to 16, not "
+                              "\"17\"."},
+        {AddressPage::gallery, "The gallery cannot show: scale must be a whole number from 1 to "
+                               "16, not \"17\"."},
+        {AddressPage::explainer, "The explainer cannot show: scale must be a whole number from 1 "
+                                 "to 16, not \"17\"."},
+    };
+    for (const auto& c : cases) {
+        const ScaleChoice choice = choose_scale("?from=1&tick=1&scale=17", c.page);
+        EXPECT_EQ(choice.source, ScaleSource::bad);
+        EXPECT_STREQ(choice.line, c.line);
+    }
+}
+
+// A query of `length` bytes: "?tick=5&pad=xxx...".
+std::string query_of_length(std::string_view start, int length) {
+    std::string query(start);
+    query += "&pad=";
+    query.resize(static_cast<std::size_t>(length), 'x');
+    return query;
+}
+
+struct AddressCase {
+    const char* name;
+    AddressPage page;
+    std::string query;
+    int length;       // as page_address_query reports it: the whole query's, however much was held
+    const char* line; // "" when read
+};
+
+void PrintTo(const AddressCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+const AddressCase address_cases[] = {
+    {"longest", AddressPage::viewer, query_of_length("?tick=5", ADDRESS_QUERY_CAPACITY - 1),
+     ADDRESS_QUERY_CAPACITY - 1, ""},
+    {"one_byte_too_long", AddressPage::viewer,
+     query_of_length("?tick=5", ADDRESS_QUERY_CAPACITY - 1), ADDRESS_QUERY_CAPACITY,
+     "mirn cannot start: the page's address is too long."},
+    {"far_too_long_gallery", AddressPage::gallery,
+     query_of_length("?from=5", ADDRESS_QUERY_CAPACITY - 1), 100000,
+     "The gallery cannot show: the page's address is too long."},
+    {"too_long_explainer", AddressPage::explainer,
+     query_of_length("?tick=5", ADDRESS_QUERY_CAPACITY - 1), ADDRESS_QUERY_CAPACITY,
+     "The explainer cannot show: the page's address is too long."},
+    {"tick_before_scale", AddressPage::viewer, "?scale=0&tick=x", 16,
+     "mirn cannot start: tick must be a whole number from 0 to 4294967295, not \"x\"."},
+    {"scale_when_tick_good", AddressPage::explainer, "?scale=0&tick=7", 16,
+     "The explainer cannot show: scale must be a whole number from 1 to 16, not \"0\"."},
+    {"both_good", AddressPage::gallery, "?scale=16&from=0", 16, ""},
+    {"neither_given", AddressPage::viewer, "", 0, ""},
+};
+
+class Addresses : public ::testing::TestWithParam<AddressCase> {};
+
+TEST_P(Addresses, AreReadWholeOrRefusedWithOneLine) {
+    const AddressCase& c = GetParam();
+    const AddressReading reading = read_address(c.query.c_str(), c.length, c.page);
+    EXPECT_EQ(reading.refused, c.line[0] != '\0') << reading.line;
+    EXPECT_STREQ(reading.line, c.line);
+    if (!reading.refused) {
+        const TickChoice tick = choose_tick(c.query.c_str(), c.page);
+        const ScaleChoice scale = choose_scale(c.query.c_str(), c.page);
+        EXPECT_EQ(reading.tick.source, tick.source);
+        EXPECT_EQ(reading.tick.tick, tick.tick);
+        EXPECT_EQ(reading.scale.source, scale.source);
+        EXPECT_EQ(reading.scale.scale, scale.scale);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Queries, Addresses, ::testing::ValuesIn(address_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AddressReading, NamedValuesAreRead) {
+    const AddressReading reading =
+        read_address("?scale=16&from=4294967295", 25, AddressPage::gallery);
+    ASSERT_FALSE(reading.refused) << reading.line;
+    EXPECT_EQ(reading.tick.source, TickSource::fixed);
+    EXPECT_EQ(reading.tick.tick, 4294967295u);
+    EXPECT_EQ(reading.scale.source, ScaleSource::fixed);
+    EXPECT_EQ(reading.scale.scale, 16);
+}
 
 } // namespace

@@ -17,10 +17,6 @@ const std::uint8_t LABEL_COLOUR[3] = {255, 255, 255};
 
 } // namespace
 
-std::uint32_t next_world_tick(std::uint32_t tick) {
-    return (tick | 1u) + 1u;
-}
-
 SheetLayout sheet_layout(int count, int columns) {
     SheetLayout layout{};
     layout.columns = std::min(count, columns);

@@ -124,3 +124,10 @@ AddressReading read_address(const char* query, int query_length, AddressPage pag
     }
     return reading;
 }
+
+std::uint32_t shown_tick(const AddressReading& reading, AddressPage page, std::uint32_t clock) {
+    if (reading.tick.source == TickSource::fixed) {
+        return reading.tick.tick;
+    }
+    return page == AddressPage::gallery ? 0 : clock;
+}

@@ -68,3 +68,7 @@ struct AddressReading {
 // Reads `query` as held in a buffer of ADDRESS_QUERY_CAPACITY bytes, `query_length` being the
 // whole query's length in bytes (as page_address_query returns it, so a cut is seen).
 AddressReading read_address(const char* query, int query_length, AddressPage page);
+
+// The tick a page shows: the one its address names, else `clock` (the clock's reading) for the
+// viewer and the explainer, and 0, the start of the ticks, for the gallery's run.
+std::uint32_t shown_tick(const AddressReading& reading, AddressPage page, std::uint32_t clock);

@@ -18,8 +18,7 @@ int main() {
     page_fix_scale(address.scale.source == ScaleSource::fixed ? address.scale.scale : 0);
     // The clock is read once, here, so that the world the program grows is the one the address
     // names.
-    const std::uint32_t tick =
-        address.tick.source == TickSource::fixed ? address.tick.tick : GetTickCount();
+    const std::uint32_t tick = shown_tick(address, AddressPage::viewer, GetTickCount());
     win32_fix_tick_count(tick);
     page_show_world(tick, address.tick.source == TickSource::clock);
     char command_tail[] = "";

@@ -25,6 +25,11 @@ inline constexpr int SHADE_MAX = 63;
 inline constexpr int CLOUD_MIN = 16; // cloud_map samples, palette entries: CLOUD_MIN..CLOUD_MAX
 inline constexpr int CLOUD_MAX = 62;
 
+// The map cell (column or row, 0..255) a camera position (1/16 cell) lies in.
+constexpr int camera_cell(int camera) {
+    return (camera >> 4) & (MAP_SIZE - 1);
+}
+
 // 256 x 256 height or index samples; index y * 256 + x.
 using Map = std::uint8_t[MAP_SAMPLES];
 

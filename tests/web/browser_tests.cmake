@@ -13,6 +13,11 @@ add_executable(page_address_test ${web_dir}/page_address_test.cpp)
 target_link_libraries(page_address_test PRIVATE mirn_page_address GTest::gtest_main)
 gtest_discover_tests(page_address_test DISCOVERY_TIMEOUT 60)
 
+add_executable(page_pictures_test ${web_dir}/page_pictures_test.cpp)
+target_link_libraries(page_pictures_test PRIVATE mirn_page_pictures GTest::gtest_main)
+target_include_directories(page_pictures_test PRIVATE ${PROJECT_SOURCE_DIR})
+gtest_discover_tests(page_pictures_test DISCOVERY_TIMEOUT 60)
+
 # The web build and the page are the same whichever native build checks them: the release build
 # does, the sanitizer build (whose world search would crawl) leaves them to it.
 if(MIRN_SANITIZE)

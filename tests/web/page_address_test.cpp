@@ -279,4 +279,24 @@ TEST(AddressReading, NamedValuesAreRead) {
     EXPECT_EQ(reading.scale.scale, 16);
 }
 
+TEST(ShownTicks, AreTheAddressesElseTheClockElseTheGalleryStart) {
+    const struct {
+        AddressPage page;
+        const char* query;
+        std::uint32_t shown;
+    } cases[] = {
+        {AddressPage::viewer, "?tick=0", 0},
+        {AddressPage::viewer, "", 777},
+        {AddressPage::explainer, "?tick=9", 9},
+        {AddressPage::explainer, "?from=9", 777},
+        {AddressPage::gallery, "?from=4294967295", 4294967295u},
+        {AddressPage::gallery, "?tick=9", 0},
+    };
+    for (const auto& c : cases) {
+        const AddressReading reading =
+            read_address(c.query, static_cast<int>(std::string_view(c.query).size()), c.page);
+        EXPECT_EQ(shown_tick(reading, c.page, 777), c.shown) << c.query;
+    }
+}
+
 } // namespace

@@ -1,5 +1,5 @@
-# The web program: its ?tick= reading (natively), the web build's renderer equality under node,
-# and the page in a real headless Chromium. The web build (cmake --preset web) is made before this
+# The web program: the pages' address reading and pictures (natively), the web build's renderer
+# equality under node, and the pages in real browsers. The web build (cmake --preset web) is made before this
 # one by scripts/test.sh, which passes its folders; the tests are registered whether or not it is
 # there, and fail with a line saying how to build it when it is not.
 set(MIRN_WEB_PAGE_DIR ${PROJECT_SOURCE_DIR}/build/web CACHE PATH

@@ -37,8 +37,9 @@ const char* open_page(AddressPage page) {
     return address.refused ? address.line : nullptr;
 }
 
+// The name of page_map's map `which`, which hands out the cloud map for any other number.
 MapName map_of(int which) {
-    return which <= 0 ? MapName::height : which >= MAP_NAMES ? MapName::cloud : MapName(which);
+    return which >= 0 && which < MAP_NAMES ? static_cast<MapName>(which) : MapName::cloud;
 }
 
 } // namespace
@@ -103,14 +104,17 @@ EMSCRIPTEN_KEEPALIVE int page_address_scale() {
 
 // ---- From world to world (world/world_ticks.h).
 
+// The tick after `tick` whose world is the next different one.
 EMSCRIPTEN_KEEPALIVE std::uint32_t page_next_world_tick(std::uint32_t tick) {
     return next_world_tick(tick);
 }
 
+// The first tick of the world `steps` worlds on from tick's (back, when negative).
 EMSCRIPTEN_KEEPALIVE std::uint32_t page_world_tick_after(std::uint32_t tick, std::int32_t steps) {
     return world_tick_after(tick, steps);
 }
 
+// How many different worlds the ticks grow.
 EMSCRIPTEN_KEEPALIVE std::uint32_t page_distinct_worlds() {
     return DISTINCT_WORLDS;
 }
@@ -138,6 +142,7 @@ EMSCRIPTEN_KEEPALIVE int page_map_count() {
     return MAP_NAMES;
 }
 
+// Map `which`'s name (UTF-8).
 EMSCRIPTEN_KEEPALIVE const char* page_map_name(int which) {
     return map_name(map_of(which));
 }
@@ -175,7 +180,7 @@ EMSCRIPTEN_KEEPALIVE std::int32_t page_camera_y() {
     return world_state.camera_y;
 }
 
-// The explainer's numbers for the world of `tick` (UTF-8, three lines).
+// The explainer's numbers for the world of `tick` (UTF-8, three lines), after the eye height.
 EMSCRIPTEN_KEEPALIVE const char* page_numbers(std::uint32_t tick) {
     return explainer_numbers(tick);
 }

@@ -58,7 +58,8 @@ def cases(tick):
              for label, value in BAD_VALUES]
     table += [
         (f"{tick} least", f"?{tick}={least}", Accepted(least, None)),
-        (f"{tick} below the least", f"?{tick}={least - 1}", bad_number(tick, f"{least - 1}", TICK_RANGE)),
+        (f"{tick} below the least", f"?{tick}={least - 1}",
+         bad_number(tick, f"{least - 1}", TICK_RANGE)),
         (f"{tick} largest", f"?{tick}={largest}", Accepted(largest, None)),
         (f"{tick} one past the largest", f"?{tick}={largest + 1}",
          bad_number(tick, f"{largest + 1}", TICK_RANGE)),
@@ -75,8 +76,8 @@ def cases(tick):
         ("an address one byte too long", padded(f"?{tick}=5", QUERY_CAPACITY),
          Refused("the page's address is too long.")),
     ]
-    table += [(f"scale {label}", f"?{tick}=5&scale={value}", bad_number("scale", value, SCALE_RANGE))
-              for label, value in BAD_VALUES]
+    table += [(f"scale {label}", f"?{tick}=5&scale={value}",
+               bad_number("scale", value, SCALE_RANGE)) for label, value in BAD_VALUES]
     table += [
         ("scale least", f"?{tick}=5&scale={SCALE_RANGE[0]}", Accepted(5, SCALE_RANGE[0])),
         ("scale below the least", f"?{tick}=5&scale={SCALE_RANGE[0] - 1}",

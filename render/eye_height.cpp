@@ -12,9 +12,9 @@ std::int32_t smooth_height(std::int32_t column, std::int32_t row) {
 } // namespace
 
 void update_eye_height() {
-    const std::int32_t column = (world_state.camera_x >> 4) & 255;
+    const std::int32_t column = camera_cell(world_state.camera_x);
     const std::int32_t column_fraction = world_state.camera_x & 15; // 1/16 cell
-    const std::int32_t row = (world_state.camera_y >> 4) & 255;
+    const std::int32_t row = camera_cell(world_state.camera_y);
     const std::int32_t row_fraction = world_state.camera_y & 15; // 1/16 cell
     const std::int32_t next_column = (column + 1) & 255;
     const std::int32_t next_row = (row + 1) & 255;

@@ -52,10 +52,15 @@ inline SliceConstants slice_constants(std::int32_t depth) {
     return slice;
 }
 
+// The cell of a map row (256 samples, wrapping) that a 16.16 position lies in.
+constexpr std::int32_t map_column(std::int32_t position) {
+    return (position >> 16) & 255;
+}
+
 // 8.8 value of a map row (256 samples, wrapping) at 16.16 position: the cell the position lies in,
 // blended toward the next one by the fraction.
 inline std::int32_t sample_map_row(const std::uint8_t* row, std::int32_t position) {
-    const std::int32_t left = (position >> 16) & 255;
+    const std::int32_t left = map_column(position);
     const std::int32_t right = (left + 1) & 255;
     const std::int32_t fraction = position & 65535;
     return row[left] * 256 + (((row[right] - row[left]) * fraction) >> 8);
@@ -88,6 +93,7 @@ inline constexpr std::int32_t GREEN_ENTRY = with_band(0, 2, 0, 1) >> 8;      // 
 inline constexpr std::int32_t BAND_ENTRIES = RED_BROWN_ENTRY - GREEN_ENTRY;  // 64 per band
 inline constexpr std::int32_t SHADE_SHIFT = 8;                               // 8.8 to entries
 static_assert(GREY_WHITE_ENTRY - RED_BROWN_ENTRY == BAND_ENTRIES && GREEN_ENTRY == BAND_ENTRIES);
+static_assert(SHADE_MAX - SHADE_MIN + 1 == BAND_ENTRIES); // every shade has its entry in a band
 
 // One row of the cloud ceiling (frame rows 0..95): the cloud map row it shows, and where along
 // that row column 0 samples and how far each next column moves.

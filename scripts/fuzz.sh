@@ -12,7 +12,7 @@ scripts/deps.sh test
 cmake --preset fuzz >/dev/null
 cmake --build --preset fuzz
 status=0
-for name in flight_reader start_options snapshot_options strict_decimal tick_query; do
+for name in flight_reader start_options snapshot_options strict_decimal page_address; do
     echo "== fuzz_$name, $seconds s"
     fuzz/run_fuzzer.sh "build/fuzz/fuzz_$name" "fuzz/corpus/$name" "build/fuzz/fuzz/work/$name" \
         "$seconds" || status=1

@@ -3,11 +3,10 @@
 // the build hands out on the way.
 #include "tools/snapshot_capture.h"
 
+#include "render/picture_pixels.h"
 #include "render/render.h"
 #include "tools/snapshot_sheet.h"
 #include "world/world_state.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -22,31 +21,25 @@ SnapshotImage map_image(const Map& map) {
     return image;
 }
 
-// The frame stores blue, green, red; image files want red, green, blue.
 SnapshotImage view_image(const Frame& frame) {
     SnapshotImage image;
     image.width = FRAME_WIDTH;
     image.height = FRAME_HEIGHT;
     image.format = PixelFormat::rgb24;
     image.pixels.resize(FRAME_BYTES);
-    for (int i = 0; i < FRAME_BYTES; i += 3) {
-        image.pixels[i] = frame.bytes[i + 2];
-        image.pixels[i + 1] = frame.bytes[i + 1];
-        image.pixels[i + 2] = frame.bytes[i];
-    }
+    frame_pixels(frame.bytes, FRAME_WIDTH * FRAME_HEIGHT, PixelOrder::rgb, image.pixels.data());
     return image;
 }
 
-// The shade (0..63) and the cloud indices (16..62) use a quarter of the grey scale or less; each
-// is stretched linearly over 0..255, rounding down, so that its relief can be seen. The heights
-// already span 0..255 and stay as they are.
+// The shade and the cloud entries use a quarter of the grey scale or less: stretched, so that
+// their relief can be seen.
 SnapshotImage stretched(SnapshotImage image, SnapshotSubject subject) {
+    const MapName map = subject == SnapshotSubject::height   ? MapName::height
+                        : subject == SnapshotSubject::smooth ? MapName::smooth
+                        : subject == SnapshotSubject::shade  ? MapName::shade
+                                                             : MapName::cloud;
     for (std::uint8_t& sample : image.pixels) {
-        if (subject == SnapshotSubject::shade) {
-            sample = static_cast<std::uint8_t>(sample * 255 / 63);
-        } else if (subject == SnapshotSubject::cloud) {
-            sample = static_cast<std::uint8_t>(std::max(sample - 16, 0) * 255 / 46);
-        }
+        sample = stretched_sample(map, sample);
     }
     return image;
 }
@@ -56,13 +49,9 @@ SnapshotImage palette_strip() {
     image.width = PALETTE_SIZE;
     image.height = PALETTE_STRIP_HEIGHT;
     image.format = PixelFormat::rgb24;
-    for (int row = 0; row < PALETTE_STRIP_HEIGHT; ++row) {
-        for (const Colour colour : world_state.palette) {
-            image.pixels.insert(image.pixels.end(), {static_cast<std::uint8_t>(colour >> 16),
-                                                     static_cast<std::uint8_t>(colour >> 8),
-                                                     static_cast<std::uint8_t>(colour)});
-        }
-    }
+    image.pixels.resize(PALETTE_SIZE * PALETTE_STRIP_HEIGHT * bytes_per_pixel(PixelOrder::rgb));
+    palette_strip_pixels(world_state.palette, PALETTE_STRIP_HEIGHT, PixelOrder::rgb,
+                         image.pixels.data());
     return image;
 }
 

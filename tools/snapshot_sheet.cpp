@@ -1,6 +1,7 @@
 // Contact sheets: one first view after another, placed into a black picture with their labels.
 #include "tools/snapshot_sheet.h"
 
+#include "render/picture_pixels.h"
 #include "render/render.h"
 #include "tools/digit_font.h"
 #include "world/world_state.h"
@@ -16,10 +17,6 @@ Frame sheet_frame; // frame memory for the renderer while the sheet is drawn
 const std::uint8_t LABEL_COLOUR[3] = {255, 255, 255};
 
 } // namespace
-
-std::uint32_t next_world_tick(std::uint32_t tick) {
-    return (tick | 1u) + 1u;
-}
 
 SheetLayout sheet_layout(int count, int columns) {
     SheetLayout layout{};
@@ -57,13 +54,7 @@ SnapshotImage sheet_image(std::uint32_t first, int count, int columns) {
             std::uint8_t* out = sheet.pixels.data() +
                                 static_cast<std::ptrdiff_t>(top + row) * stride +
                                 static_cast<std::ptrdiff_t>(left) * 3;
-            const std::uint8_t* in = sheet_frame.bytes + row * FRAME_STRIDE;
-            for (int column = 0; column < FRAME_WIDTH; ++column) {
-                // The frame stores blue, green, red; the image wants red, green, blue.
-                out[column * 3] = in[column * 3 + 2];
-                out[column * 3 + 1] = in[column * 3 + 1];
-                out[column * 3 + 2] = in[column * 3];
-            }
+            frame_pixels(sheet_frame.bytes + row * FRAME_STRIDE, FRAME_WIDTH, PixelOrder::rgb, out);
         }
         char digits[16];
         const int length = std::snprintf(digits, sizeof digits, "%u", tick);

@@ -1,12 +1,12 @@
 // Contact sheets for mirn-snapshot --sheet: the first views (camera 1000,1000) of many worlds in
 // a grid, black between the tiles, each tile's tick written under it in the tools' digit font.
 //
-// Worlds come from the low 16 bits of the tick with bit 0 forced on, so two neighbouring ticks
-// (2k, 2k + 1) give one world; a sheet steps from its first tick to the next tick whose world
-// differs, wrapping from 4294967295 to 0.
+// A sheet steps from its first tick to the next tick whose world differs (next_world_tick,
+// world/world_ticks.h), wrapping from 4294967295 to 0.
 #pragma once
 
 #include "tools/snapshot_capture.h"
+#include "world/world_ticks.h"
 
 #include <cstdint>
 
@@ -14,9 +14,6 @@ inline constexpr int SHEET_GAP = 4;         // black pixels around and between t
 inline constexpr int SHEET_LABEL_DOT = 2;   // each digit dot is 2 x 2 pixels
 inline constexpr int SHEET_LABEL_BAND = 16; // rows under each tile for its tick
 inline constexpr int SHEET_LABEL_TOP = 3;   // rows from the tile's bottom edge to the digits
-
-// The tick after `tick` whose world is the next different one: (tick | 1) + 1, wrapping.
-std::uint32_t next_world_tick(std::uint32_t tick);
 
 // Where a sheet's tiles lie; width and height in pixels of the whole sheet.
 struct SheetLayout {

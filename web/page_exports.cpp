@@ -1,15 +1,22 @@
-// What the gallery and the explainer pages call in the viewer's own WebAssembly: the world build,
-// the frame and its passes, and the maps and palette they read, so every picture on those pages
-// is drawn by the code the viewer runs. Those pages load the program without starting it
-// (Module.noInitialRun), so the one world record is theirs alone.
+// What the gallery and the explainer pages call in the viewer's own WebAssembly: the reading of
+// their address, the world build, the steps from world to world, and the pictures (view, passes,
+// maps and what lies over them, palette) and numbers they show, so that every picture and every
+// number on those pages comes from the code the viewer runs. Those pages load the program
+// without starting it (Module.noInitialRun), so the one world record is theirs alone.
 //
-// Every picture lands in page_frame, never in the frame memory the running program shows. The
-// pointers returned stay valid for the life of the page: they point into static storage.
+// Every picture is drawn in page_frame, never in the frame memory the running program shows.
+// The pointers returned stay valid for the life of the page: they point into static storage.
+// A picture (web/page_pictures.h) holds until the next one is asked for.
+#include "render/picture_pixels.h"
 #include "render/render.h"
-#include "world/camera_steering.h"
+#include "web/page.h"
+#include "web/page_address.h"
+#include "web/page_pictures.h"
 #include "world/world_state.h"
+#include "world/world_ticks.h"
 
 #include <emscripten/emscripten.h>
+#include <windows.h>
 
 #include <cstdint>
 
@@ -18,11 +25,21 @@ namespace {
 Frame page_frame; // 256 x 200, blue, green, red: the last picture asked for
 Map raw_relief;   // the height map as grown, kept because the shade is written over it
 
-// The camera as the program keeps it: 1/16 cell, wrapped to 0..65535.
-void place_camera(std::int32_t camera_x, std::int32_t camera_y) {
-    world_state.camera_x = camera_x & CAMERA_MASK;
-    world_state.camera_y = camera_y & CAMERA_MASK;
-    world_state.frame = &page_frame;
+AddressPage address_page = AddressPage::viewer;
+AddressReading address{}; // the page's address, as the last page_open_* read it
+
+// Reads the page's address; returns nullptr when it is good, else the one line to show.
+const char* open_page(AddressPage page) {
+    char query[ADDRESS_QUERY_CAPACITY];
+    const int query_length = page_address_query(query, sizeof query);
+    address_page = page;
+    address = read_address(query, query_length, page);
+    return address.refused ? address.line : nullptr;
+}
+
+// The name of page_map's map `which`, which hands out the cloud map for any other number.
+MapName map_of(int which) {
+    return which >= 0 && which < MAP_NAMES ? static_cast<MapName>(which) : MapName::cloud;
 }
 
 } // namespace
@@ -35,44 +52,6 @@ EMSCRIPTEN_KEEPALIVE void page_build_world(std::uint32_t tick) {
     world_state = WorldState{};
     world_state.frame = &page_frame;
     build_world(tick, raw_relief);
-}
-
-// The complete view from the camera, as the program renders it; returns the frame's bytes.
-EMSCRIPTEN_KEEPALIVE const std::uint8_t* page_render_view(std::int32_t camera_x,
-                                                          std::int32_t camera_y) {
-    place_camera(camera_x, camera_y);
-    render_frame();
-    return page_frame.bytes;
-}
-
-// One pass alone on a black frame (pass 0: sky, 1: terrain), after the eye height for the camera.
-EMSCRIPTEN_KEEPALIVE const std::uint8_t* page_render_pass(std::int32_t camera_x,
-                                                          std::int32_t camera_y, int pass) {
-    place_camera(camera_x, camera_y);
-    page_frame = Frame{};
-    update_eye_height();
-    if (pass == 0) {
-        sky_pass();
-    } else {
-        terrain_pass();
-    }
-    return page_frame.bytes;
-}
-
-// The camera after a pointer offset from CURSOR_HOME (screen pixels, right and down), by the
-// viewer's own steering rule; returns camera_y * 65536 + camera_x.
-EMSCRIPTEN_KEEPALIVE std::uint32_t page_steer(std::int32_t camera_x, std::int32_t camera_y,
-                                              std::int32_t offset_right, std::int32_t offset_down) {
-    std::int32_t x = camera_x & CAMERA_MASK;
-    std::int32_t y = camera_y & CAMERA_MASK;
-    steer_camera(&x, &y, static_cast<std::uint32_t>(offset_right),
-                 static_cast<std::uint32_t>(offset_down));
-    return static_cast<std::uint32_t>(y) << 16 | static_cast<std::uint32_t>(x);
-}
-
-// The eye height (8.8) of the last view or pass.
-EMSCRIPTEN_KEEPALIVE std::int32_t page_eye_height() {
-    return world_state.camera_height;
 }
 
 // A map's 65,536 samples: 0 height (as grown), 1 smooth, 2 shade, 3 cloud.
@@ -89,8 +68,114 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* page_map(int which) {
     }
 }
 
-// The 256 palette colours, 0x00RRGGBB in the low three bytes of each 32-bit entry.
-EMSCRIPTEN_KEEPALIVE const Colour* page_palette() {
-    return world_state.palette;
+// ---- The address.
+
+// The gallery's and the explainer's reading of their address (web/page_address.h): nullptr when
+// it is good, else the line (UTF-8) to show in place of the page.
+EMSCRIPTEN_KEEPALIVE const char* page_open_gallery() {
+    return open_page(AddressPage::gallery);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* page_open_explainer() {
+    return open_page(AddressPage::explainer);
+}
+
+// The tick the address names (the gallery's from, the explainer's tick); without one the
+// gallery's run starts at tick 0 and the explainer's world comes from the clock, as the viewer's.
+EMSCRIPTEN_KEEPALIVE std::uint32_t page_address_tick() {
+    return shown_tick(address, address_page, GetTickCount());
+}
+
+// 1 when the address names the tick, else 0.
+EMSCRIPTEN_KEEPALIVE int page_address_tick_given() {
+    return address.tick.source == TickSource::fixed ? 1 : 0;
+}
+
+// The scale the address names, to pass on to the viewer; 0 when it names none.
+EMSCRIPTEN_KEEPALIVE int page_address_scale() {
+    return address.scale.source == ScaleSource::fixed ? address.scale.scale : 0;
+}
+
+// ---- From world to world (world/world_ticks.h).
+
+// The tick after `tick` whose world is the next different one.
+EMSCRIPTEN_KEEPALIVE std::uint32_t page_next_world_tick(std::uint32_t tick) {
+    return next_world_tick(tick);
+}
+
+// The first tick of the world `steps` worlds on from tick's (back, when negative).
+EMSCRIPTEN_KEEPALIVE std::uint32_t page_world_tick_after(std::uint32_t tick, std::int32_t steps) {
+    return world_tick_after(tick, steps);
+}
+
+// How many different worlds the ticks grow.
+EMSCRIPTEN_KEEPALIVE std::uint32_t page_distinct_worlds() {
+    return DISTINCT_WORLDS;
+}
+
+// ---- Pictures (web/page_pictures.h), from the camera of the world built last: each returns a
+// PagePicture.
+
+EMSCRIPTEN_KEEPALIVE const PagePicture* page_view_rgba() {
+    world_state.frame = &page_frame;
+    return &view_picture();
+}
+
+EMSCRIPTEN_KEEPALIVE const PagePicture* page_sky_rgba() {
+    world_state.frame = &page_frame;
+    return &sky_picture();
+}
+
+EMSCRIPTEN_KEEPALIVE const PagePicture* page_terrain_rgba() {
+    world_state.frame = &page_frame;
+    return &terrain_picture();
+}
+
+// The maps page_map hands out, 0..page_map_count() - 1, each by its name ("height", ...).
+EMSCRIPTEN_KEEPALIVE int page_map_count() {
+    return MAP_NAMES;
+}
+
+// Map `which`'s name (UTF-8).
+EMSCRIPTEN_KEEPALIVE const char* page_map_name(int which) {
+    return map_name(map_of(which));
+}
+
+// Map `which` as grey, stretched (1) or as it is (0).
+EMSCRIPTEN_KEEPALIVE const PagePicture* page_map_rgba(int which, int stretched) {
+    return &map_picture(page_map(which), map_of(which), stretched != 0);
+}
+
+// The camera's cell and the cells the rays sample, to lie over map `which`.
+EMSCRIPTEN_KEEPALIVE const PagePicture* page_marks_rgba(int which) {
+    return &marks_picture(map_of(which));
+}
+
+// The palette as a strip `rows` rows high.
+EMSCRIPTEN_KEEPALIVE const PagePicture* page_palette_rgba(int rows) {
+    return &palette_picture(rows);
+}
+
+// ---- The camera.
+
+// The browser's pointer movement (pixels right and down) in a window of width x height pixels,
+// as the viewer steers; 1 when the camera moved.
+EMSCRIPTEN_KEEPALIVE int page_steer_pointer(std::int32_t movement_x, std::int32_t movement_y,
+                                            int width, int height) {
+    return steer_by_pointer(movement_x, movement_y, width, height) ? 1 : 0;
+}
+
+// The camera, 1/16 cell, 0..65535.
+EMSCRIPTEN_KEEPALIVE std::int32_t page_camera_x() {
+    return world_state.camera_x;
+}
+
+EMSCRIPTEN_KEEPALIVE std::int32_t page_camera_y() {
+    return world_state.camera_y;
+}
+
+// The explainer's numbers for the world of `tick` (UTF-8, three lines), after the eye height.
+EMSCRIPTEN_KEEPALIVE const char* page_numbers(std::uint32_t tick) {
+    return explainer_numbers(tick);
 }
 }

@@ -3,37 +3,29 @@
 // the page that mirn has ended. The page keeps the last frame.
 #include "shell/shell.h"
 #include "web/page.h"
-#include "web/tick_query.h"
+#include "web/page_address.h"
 #include "win32_layer/layer_control.h"
 
 #include <cstdio>
 
 int main() {
-    char query[2048];
-    if (page_address_query(query, sizeof query) >= static_cast<int>(sizeof query)) {
-        // A cut query could cut a tick to another number: refuse rather than guess.
-        page_say("mirn cannot start: the page's address is too long.");
-        return 1;
-    }
-    const TickChoice choice = choose_tick(query);
-    if (choice.source == TickSource::bad) {
-        page_say(choice.line);
-        return 1;
-    }
-    const ScaleChoice scale = choose_scale(query);
-    if (scale.source == ScaleSource::bad) {
-        page_say(scale.line);
+    char query[ADDRESS_QUERY_CAPACITY];
+    const int query_length = page_address_query(query, sizeof query);
+    const AddressReading address = read_address(query, query_length, AddressPage::viewer);
+    if (address.refused) {
+        page_say(address.line);
         return 1;
     }
     // Without ?scale= the layer picks the largest scale that holds the least screen, again
     // whenever the window changes.
-    win32_set_screen_scale(scale.source == ScaleSource::fixed ? scale.scale : WIN32_AUTOMATIC_SCALE,
+    win32_set_screen_scale(address.scale.source == ScaleSource::fixed ? address.scale.scale
+                                                                      : WIN32_AUTOMATIC_SCALE,
                            {LEAST_SCREEN_WIDTH, LEAST_SCREEN_HEIGHT, FRAME_WIDTH, FRAME_HEIGHT});
     // The clock is read once, here, so that the world the program grows is the one the address
     // names.
-    const std::uint32_t tick = choice.source == TickSource::fixed ? choice.tick : GetTickCount();
+    const std::uint32_t tick = shown_tick(address, AddressPage::viewer, GetTickCount());
     win32_fix_tick_count(tick);
-    page_show_world(tick, choice.source == TickSource::clock);
+    page_show_world(tick, address.tick.source == TickSource::clock);
     char command_tail[] = "";
     const int result = WinMain(nullptr, nullptr, command_tail, 1);
     char line[320];
@@ -41,7 +33,7 @@ int main() {
         std::snprintf(line, sizeof line,
                       "mirn could not start: scale %d is too large: %s. Reload the page to try "
                       "again.",
-                      scale.scale, win32_scale_refusal());
+                      address.scale.scale, win32_scale_refusal());
     } else if (result != 0 && win32_last_failure()[0] != '\0') {
         std::snprintf(line, sizeof line, "mirn could not start: %s. Reload the page to try again.",
                       win32_last_failure());

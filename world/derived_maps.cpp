@@ -8,11 +8,17 @@ constexpr std::uint32_t wrap(std::uint32_t index) {
     return index & 0xFFFFu;
 }
 
+// The cloud entry over a raw height: two shifts summed separately, so only 32 distinct entries,
+// 48 never among them.
+constexpr int cloud_entry(int height) {
+    return (height >> 4) + (height >> 3) + CLOUD_MIN;
+}
+static_assert(cloud_entry(0) == CLOUD_MIN && cloud_entry(255) == CLOUD_MAX);
+
 void build_cloud_map() {
     const Map& raw = world_state.height_map;
     for (int i = 0; i < MAP_SAMPLES; ++i) {
-        // Two shifts summed separately: only 32 distinct entries, 48 never among them.
-        world_state.cloud_map[i] = static_cast<std::uint8_t>((raw[i] >> 4) + (raw[i] >> 3) + 16);
+        world_state.cloud_map[i] = static_cast<std::uint8_t>(cloud_entry(raw[i]));
     }
 }
 
@@ -50,11 +56,11 @@ void build_smooth_map() {
 
 std::uint8_t clamped_shade(int difference) {
     int shade = difference + 32;
-    if (shade < 0) {
-        shade = 0;
+    if (shade < SHADE_MIN) {
+        shade = SHADE_MIN;
     }
-    if (shade > 63) {
-        shade = 63;
+    if (shade > SHADE_MAX) {
+        shade = SHADE_MAX;
     }
     return static_cast<std::uint8_t>(shade);
 }

@@ -20,6 +20,15 @@ inline constexpr int HORIZON_ROW = 100;    // frame row where the projection's h
 inline constexpr int PALETTE_SIZE = 256;   // colours in the palette
 inline constexpr int CAMERA_START = 1000;  // camera_x and camera_y when the program starts
 inline constexpr int CAMERA_MASK = 0xFFFF; // camera positions wrap at 65536
+inline constexpr int SHADE_MIN = 0;        // shade_map samples: SHADE_MIN..SHADE_MAX
+inline constexpr int SHADE_MAX = 63;
+inline constexpr int CLOUD_MIN = 16; // cloud_map samples, palette entries: CLOUD_MIN..CLOUD_MAX
+inline constexpr int CLOUD_MAX = 62;
+
+// The map cell (column or row, 0..255) a camera position (1/16 cell) lies in.
+constexpr int camera_cell(int camera) {
+    return (camera >> 4) & (MAP_SIZE - 1);
+}
 
 // 256 x 256 height or index samples; index y * 256 + x.
 using Map = std::uint8_t[MAP_SAMPLES];

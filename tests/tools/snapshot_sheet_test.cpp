@@ -53,45 +53,6 @@ std::vector<std::uint8_t> cut(const DecodedImage& image, int left, int top, int 
 }
 
 // ------------------------------------------------------------------------------------------------
-// Stepping from one world to the next.
-
-struct StepCase {
-    const char* name;
-    std::uint32_t tick;
-    std::uint32_t next;
-};
-
-void PrintTo(const StepCase& c, std::ostream* os) {
-    *os << c.name;
-}
-
-const StepCase step_cases[] = {
-    {"EvenZero", 0, 2},
-    {"OddOneSharesItsWorldWithZero", 1, 2},
-    {"Even", 2, 4},
-    {"LastOfTheLowHalf", 65534, 65536},
-    {"LastOddOfTheLowHalf", 65535, 65536},
-    {"AboveSixteenBits", 0x12345679u, 0x1234567Au},
-    {"WrapsFromTheLastEven", 0xFFFFFFFEu, 0},
-    {"WrapsFromTheLast", 0xFFFFFFFFu, 0},
-};
-
-class SheetStep : public testing::TestWithParam<StepCase> {};
-
-TEST_P(SheetStep, NextTickIsTheNextDifferentWorld) {
-    const StepCase& c = GetParam();
-    EXPECT_EQ(next_world_tick(c.tick), c.next);
-    // The next tick's world is the following seed: different, and no world skipped.
-    seed_generator(c.tick);
-    const std::int32_t seed = world_state.random_seed;
-    seed_generator(c.next);
-    EXPECT_EQ(world_state.random_seed, seed == 65535 ? 1 : seed + 2);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, SheetStep, testing::ValuesIn(step_cases),
-                         [](const auto& info) { return std::string(info.param.name); });
-
-// ------------------------------------------------------------------------------------------------
 // The digit font, against a picture drawn by hand.
 
 TEST(DigitFont, DigitsDrawAsTheirHandDrawnShapes) {

@@ -14,10 +14,10 @@ mirn-view-oracle (the reference renderer). This file holds the cases; the engine
 browser_engines.py, the page's server, expected screens and one run of the program in
 page_model.py, what they all share in browser_common.py. Cases:
 
-  page_files      the folder holds exactly the pages (viewer, gallery, explainer) and the two
-                  programs they share (with and without SIMD), the plain one uses no SIMD, and
-                  what any one browser fetches for any page is within PAGE_LIMIT bytes before
-                  compression; sizes are printed
+  page_files      the folder holds exactly the pages (viewer, gallery, explainer), their loader
+                  and the two programs they share (with and without SIMD), the plain one uses no
+                  SIMD, and what any one browser fetches for any page is within PAGE_LIMIT bytes
+                  before compression; sizes are printed
   fixed_tick      800 x 600, ?tick=3000000001: first frame (drawn once), steering, keys, the end
   clock_odd_size  517 x 333 at two device pixels per CSS pixel, no tick: the address and the
                   title name the world shown, then the same steering, keys and end
@@ -29,7 +29,9 @@ page_model.py, what they all share in browser_common.py. Cases:
   touch           touch drags steer exactly; no pointer lock (Chromium's touch emulation only)
   plain_program   a browser without SIMD runs the plain program, and fetches only it
   missing_wasm    the page without mirn.wasm says so in one line; lines wrap within 320 pixels
-  bad_ticks       a table of bad ?tick= and ?scale= values, each refused in one line
+  address_values  the table of address values (address_values.py, the gallery's and the
+                  explainer's too): each bad ?tick= or ?scale= refused in one line, each good one
+                  read
   no_webassembly  a browser without WebAssembly gets one line
 
 What a driver cannot do is left out there and said (moves past the viewport's edge in Firefox
@@ -53,6 +55,7 @@ import tempfile
 from browser_common import (BUILD_PAGE, CAMERA_START, CLICK_LINE, START_DEADLINE, STEP_DEADLINE,
                             NO_WASM_LINE, TOUCH_LINE, Failure, find_tool, list_cases, say, wait_for)
 from browser_engines import MAKERS
+import address_values
 from page_model import Oracle, Run, fetched, session
 
 FIXED_TICK = 3000000001  # above 16 bits: build_world keeps 0x5E01, so world 24065
@@ -61,9 +64,10 @@ FIXED_TICK = 3000000001  # above 16 bits: build_world keeps 0x5E01, so world 240
 # ----------------------------------------------------------------------------------------------
 # Cases.
 
-# What one browser fetches: the page and one of its two programs.
+# What one browser fetches: the page, its loader and one of the two programs.
 PAGES = ("index.html", "gallery.html", "explain.html")  # each loads one of the two programs
-PAGE_FILES = {*PAGES, "mirn.js", "mirn.wasm", "mirn-plain.js", "mirn-plain.wasm"}
+LOADER = "page_loader.js"  # every page's loader of its program
+PAGE_FILES = {*PAGES, LOADER, "mirn.js", "mirn.wasm", "mirn-plain.js", "mirn-plain.wasm"}
 PROGRAMS = {"with SIMD": ("mirn.js", "mirn.wasm"), "without SIMD": ("mirn-plain.js", "mirn-plain.wasm")}
 PAGE_LIMIT = 128 * 1024  # bytes, uncompressed, fetched by any one browser
 
@@ -92,8 +96,8 @@ def case_page_files(page, **_):
     sizes = {name: os.path.getsize(os.path.join(page, name)) for name in names}
     for html in PAGES:
         for kind, files in PROGRAMS.items():
-            total = sizes[html] + sum(sizes[name] for name in files)
-            say(f"a browser {kind} fetches {html} {sizes[html]}, "
+            total = sizes[html] + sizes[LOADER] + sum(sizes[name] for name in files)
+            say(f"a browser {kind} fetches {html} {sizes[html]}, {LOADER} {sizes[LOADER]}, "
                 + ", ".join(f"{name} {sizes[name]}" for name in files)
                 + f": {total} bytes ({total / 1024:.1f} KB) before compression")
             if total > PAGE_LIMIT:
@@ -140,49 +144,42 @@ def case_program_run(name, page, oracle, new_browser):
         run.keys_and_end()
 
 
-# Raw query values, as the address carries them, that must be refused.
-BAD_VALUES = [
-    ("letters", "abc"),
-    ("negative", "-1"),
-    ("far too large", "99999999999999999999999"),
-    ("empty", ""),
-    ("hexadecimal", "0x10"),
-    ("exponent", "1e3"),
-    ("trailing letter", "12a"),
-    ("plus sign", "%2B5"),
-    ("escaped digit", "%31"),
-    ("space before", "%205"),
-    ("fraction", "1.5"),
-]
-
-
 def refusal(name, value, least, largest):
     return (f"mirn cannot start: {name} must be a whole number from {least} to {largest}, not "
             f"\"{value}\".")
 
 
-def case_bad_ticks(page, new_browser, **_):
+VIEWER_OPENER = "mirn cannot start: "
+
+
+def case_address_values(page, new_browser, **_):
+    """The table of address values (address_values.py) on the viewer: each refused value in one
+    line with the program never started, each accepted one naming its world in the title."""
     with session(page, new_browser) as (browser, server):
-        cases = [(name, "?tick=" + value, refusal("tick", value, 0, 4294967295))
-                 for name, value in BAD_VALUES + [("one past the largest", "4294967296")]]
-        cases += [(f"scale, {name}", "?tick=5&scale=" + value, refusal("scale", value, 1, 16))
-                  for name, value in BAD_VALUES + [("zero", "0"), ("one past the largest", "17")]]
-        cases += [("given twice", "?tick=1&tick=2",
-                   "mirn cannot start: the address gives tick 2 times; give it once."),
-                  ("scale given twice", "?scale=2&scale=2",
-                   "mirn cannot start: the address gives scale 2 times; give it once."),
-                  ("no value", "?tick", refusal("tick", "", 0, 4294967295))]
-        for name, query, line in cases:
+        refused = 0
+        for name, query, outcome in address_values.cases("tick"):
             browser.open(server.base + query)
-            wait_for(f"bad value, {name} ({query}): the line {line!r}", STEP_DEADLINE,
-                     lambda: browser.line() == line)
-            state = browser.js("var c = document.getElementById('screen');"
-                               "return [c.hidden, c.dataset.frames || '0', location.search];")
-            if state[:2] != [True, "0"] or state[2] != query:
-                raise Failure(f"bad value, {name}: canvas hidden / frames / query are {state}, "
-                              f"expected [True, '0', {query!r}]: the program must not start")
-        say(f"{len(cases)} bad tick and scale values each refused with one line; the program "
-            "never started")
+            if isinstance(outcome, address_values.Refused):
+                line = VIEWER_OPENER + outcome.reason
+                wait_for(f"{name} ({query[:60]}): the line {line!r}", STEP_DEADLINE,
+                         lambda: browser.line() == line)
+                state = browser.js("var c = document.getElementById('screen');"
+                                   "return [c.hidden, c.dataset.frames || '0', location.search];")
+                if state[:2] != [True, "0"] or state[2] != query:
+                    raise Failure(f"{name}: canvas hidden / frames / query are {state[:2]}, "
+                                  f"{state[2][:60]!r}, expected [True, '0'] and the query as "
+                                  "given: the program must not start")
+                refused += 1
+                continue
+            # Read whole: the start-up names the world before it opens the display.
+            title = f"mirn \u2014 world {outcome.tick}"
+            wait_for(f"{name} ({query[:60]}): the title {title!r}", STEP_DEADLINE,
+                     lambda: browser.js("return document.title;") == title)
+            line = browser.line() or ""
+            if line.startswith(VIEWER_OPENER):
+                raise Failure(f"{name}: accepted, yet the page says {line!r}")
+        say(f"{refused} address values refused with one line, the program never started; the "
+            "others read whole")
 
 
 def case_no_webassembly(page, new_browser, **_):
@@ -403,7 +400,7 @@ def case_plain_program(page, oracle, new_browser):
         say(f"without SIMD the page fetched {', '.join(names)}; every frame exact")
 
 
-CASES = {"page_files": case_page_files, "bad_ticks": case_bad_ticks,
+CASES = {"page_files": case_page_files, "address_values": case_address_values,
          "no_webassembly": case_no_webassembly, "scale_choice": case_scale_choice,
          "window_changes": case_window_changes, "touch": case_touch,
          "missing_wasm": case_missing_wasm, "plain_program": case_plain_program,

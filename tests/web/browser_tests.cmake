@@ -1,5 +1,5 @@
-# The web program: its ?tick= reading (natively), the web build's renderer equality under node,
-# and the page in a real headless Chromium. The web build (cmake --preset web) is made before this
+# The web program: the pages' address reading and pictures (natively), the web build's renderer
+# equality under node, and the pages in real browsers. The web build (cmake --preset web) is made before this
 # one by scripts/test.sh, which passes its folders; the tests are registered whether or not it is
 # there, and fail with a line saying how to build it when it is not.
 set(MIRN_WEB_PAGE_DIR ${PROJECT_SOURCE_DIR}/build/web CACHE PATH
@@ -9,9 +9,14 @@ set(MIRN_WEB_BUILD_DIR ${PROJECT_SOURCE_DIR}/build/web-build CACHE PATH
 find_program(MIRN_NODE NAMES node nodejs)
 set(web_dir ${CMAKE_CURRENT_LIST_DIR})
 
-add_executable(tick_query_test ${web_dir}/tick_query_test.cpp)
-target_link_libraries(tick_query_test PRIVATE mirn_tick_query GTest::gtest_main)
-gtest_discover_tests(tick_query_test DISCOVERY_TIMEOUT 60)
+add_executable(page_address_test ${web_dir}/page_address_test.cpp)
+target_link_libraries(page_address_test PRIVATE mirn_page_address GTest::gtest_main)
+gtest_discover_tests(page_address_test DISCOVERY_TIMEOUT 60)
+
+add_executable(page_pictures_test ${web_dir}/page_pictures_test.cpp)
+target_link_libraries(page_pictures_test PRIVATE mirn_page_pictures GTest::gtest_main)
+target_include_directories(page_pictures_test PRIVATE ${PROJECT_SOURCE_DIR})
+gtest_discover_tests(page_pictures_test DISCOVERY_TIMEOUT 60)
 
 # The web build and the page are the same whichever native build checks them: the release build
 # does, the sanitizer build (whose world search would crawl) leaves them to it.

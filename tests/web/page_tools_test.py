@@ -15,8 +15,10 @@ mirn-view-oracle (frames) and mirn-snapshot (maps and passes). Cases:
                   slowest tile
   gallery_paging  next, previous and random runs, the wrap at both ends of the ticks, and a tile's
                   click opening the viewer on its world with the scale kept
-  bad_addresses   a table of bad ?from= (gallery) and ?tick= (explainer) values, each refused in
-                  one line, nothing drawn
+  address_values  the viewer's table of address values (address_values.py) with ?from=
+                  (gallery) and ?tick= (explainer): each bad one refused in one line, nothing
+                  drawn, each good one read whole
+  loader_lines    without mirn.wasm, and without WebAssembly, each page says so in one line
   explain_views   the explainer: its maps (stretched and as they are), palette and passes against
                   mirn-snapshot, then steering: after
                   each move the view, the numbers and the camera's marker on the maps
@@ -30,11 +32,14 @@ import os
 import shutil
 import subprocess
 import sys
+import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from browser_common import (BUILD_PAGE, CAMERA_START, CURSOR_HOME, FRAME_HEIGHT,  # noqa: E402
-                            FRAME_WIDTH, START_DEADLINE, STEP_DEADLINE, Failure, list_cases, say,
+                            FRAME_WIDTH, NO_WASM_LINE, START_DEADLINE, STEP_DEADLINE, Failure,
+                            list_cases, say,
                             wait_for)
+import address_values  # noqa: E402
 from browser_engines import MAKERS  # noqa: E402
 from page_model import Oracle, Run, fetched, session  # noqa: E402
 
@@ -221,32 +226,74 @@ def case_gallery_paging(page, oracle, new_browser, **_):
             "links lead back and stand aside while the pointer steers")
 
 
-BAD_VALUES = ["abc", "-1", "4294967296", "", "0x10", "1e3", "12a", "%2B5", "1.5"]
-# Each page, the parameter it reads, the start of its refusal and the element that must stay empty.
-BAD_ADDRESSES = [
-    ("gallery.html", "from", "The gallery cannot show: from must be",
-     "document.querySelectorAll('.tile').length"),
-    ("explain.html", "tick", "The explainer cannot show: tick must be",
-     "document.getElementById('view').dataset.frames || 0"),
+# Each page, its tick parameter, its refusals' opening words, and how to see what it drew and
+# what it took from the address: the tiles' ticks and the viewer link (gallery), the numbers and
+# the viewer link (explainer).
+ADDRESS_PAGES = [
+    ("gallery.html", "from", "The gallery cannot show: ",
+     "document.querySelectorAll('.tile').length",
+     "var t = document.querySelector('.tile'); return t ? [Number(t.dataset.tick),"
+     " document.getElementById('viewer').getAttribute('href')] : null;"),
+    ("explain.html", "tick", "The explainer cannot show: ",
+     "document.getElementById('view').dataset.frames || 0",
+     "var v = document.getElementById('view'); return v.dataset.frames ? [Number("
+     "document.getElementById('numbers').textContent.split('\\n')[0].split(' ')[1]),"
+     " document.getElementById('viewer').getAttribute('href')] : null;"),
 ]
 
 
-def case_bad_addresses(page, new_browser, **_):
+def expected_reading(name, outcome):
+    """What a page that read the address whole shows: its tick and its link to the viewer."""
+    scale = f"scale={outcome.scale}" if outcome.scale is not None else ""
+    if name == "gallery.html":
+        return [outcome.tick, "index.html?" + scale if scale else "index.html"]
+    return [outcome.tick, f"index.html?tick={outcome.tick}" + (f"&{scale}" if scale else "")]
+
+
+def case_address_values(page, new_browser, **_):
+    """The table of address values (address_values.py), as the viewer has it, on the gallery
+    and the explainer: each refused value in one line with nothing drawn, each accepted one read
+    whole."""
     with session(page, new_browser) as (browser, server):
-        for name, parameter, refusal, drawn in BAD_ADDRESSES:
-            for value in BAD_VALUES:
-                browser.open(server.base + f"{name}?{parameter}={value}")
-                given = browser.js(f"return new URLSearchParams(location.search).get('{parameter}');")
-                line = f"{refusal} a whole number from 0 to 4294967295, not \"{given}\"."
-                wait_for(f"{name}, bad {parameter} {value!r}: the line {line!r}",
-                         STEP_DEADLINE,
-                         lambda: browser.js("return document.getElementById('line').textContent;")
-                         == line)
-                shown = browser.js(f"return {drawn};")
-                if int(shown) != 0:
-                    raise Failure(f"{name}, bad {parameter} {value!r}: {shown} drawn, expected none")
-        say(f"{len(BAD_VALUES)} bad values refused with one line by each of "
-            f"{', '.join(name for name, *_ in BAD_ADDRESSES)}; nothing drawn")
+        for name, parameter, opener, drawn, reading in ADDRESS_PAGES:
+            refused = 0
+            for label, query, outcome in address_values.cases(parameter):
+                browser.open(server.base + name + query)
+                what = f"{name}, {label} ({query[:60]})"
+                if isinstance(outcome, address_values.Refused):
+                    line = opener + outcome.reason
+                    wait_for(f"{what}: the line {line!r}", STEP_DEADLINE,
+                             lambda: browser.js("return document.getElementById('line')"
+                                                ".textContent;") == line)
+                    shown = browser.js(f"return {drawn};")
+                    if int(shown) != 0:
+                        raise Failure(f"{what}: {shown} drawn, expected none")
+                    refused += 1
+                    continue
+                expected = expected_reading(name, outcome)
+                wait_for(f"{what}: the tick and the viewer link {expected}", STEP_DEADLINE,
+                         lambda: browser.js(reading) == expected)
+            say(f"{name}: {refused} address values refused with one line, nothing drawn; the "
+                "others read whole")
+
+
+def case_loader_lines(page, new_browser, **_):
+    """The pages' one loader: without the program's .wasm, and in a browser without
+    WebAssembly, the gallery and the explainer say so in the viewer's own words."""
+    with tempfile.TemporaryDirectory(prefix="mirn-pages-") as copy:
+        for name in os.listdir(page):
+            if name != "mirn.wasm":
+                shutil.copy(os.path.join(page, name), copy)
+        runs = [(copy, {}, "mirn could not load mirn.wasm: 404"),
+                (page, {"wasm": False}, NO_WASM_LINE)]
+        for folder, options, line in runs:
+            with session(folder, new_browser, **options) as (browser, server):
+                for name in ("gallery.html", "explain.html"):
+                    browser.open(server.base + name + "?tick=5&from=5")
+                    wait_for(f"{name}: the line {line!r}", STEP_DEADLINE,
+                             lambda: browser.js("return document.getElementById('line')"
+                                                ".textContent;") == line)
+        say("without mirn.wasm and without WebAssembly, both pages say so in one line")
 
 
 # ----------------------------------------------------------------------------------------------
@@ -383,7 +430,8 @@ def case_explain_views(page, oracle, snapshot, out, new_browser, **_):
 
 
 CASES = {"gallery_tiles": case_gallery_tiles, "gallery_paging": case_gallery_paging,
-         "bad_addresses": case_bad_addresses, "explain_views": case_explain_views}
+         "address_values": case_address_values, "loader_lines": case_loader_lines,
+         "explain_views": case_explain_views}
 # Every case in every engine the harness drives: Chromium's under their own names, the others'
 # under the engine's name and theirs.
 LISTED = {**{name: ("chromium", name) for name in CASES},

@@ -315,4 +315,16 @@ void render_frame_sse2() {
     }
 }
 
+bool render_frame_sse2_recording(SampleLog& log) {
+    update_eye_height();
+    if (find_terrain_recording(log)) {
+        compose_frame();
+        return true;
+    }
+    log.count = 0;
+    sky_pass();
+    terrain_pass_plain();
+    return false;
+}
+
 #endif

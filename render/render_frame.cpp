@@ -1,6 +1,7 @@
 // Frame composition: the sky pass covers rows 0..135 and the terrain everything below the
 // farthest ground point (never lower than row 120), so together they write every pixel.
 #include "render/render.h"
+#include "render/sample_log.h"
 #include "render/terrain_fast.h"
 
 void terrain_pass() {
@@ -18,6 +19,16 @@ void render_frame() {
     update_eye_height();
     sky_pass();
     terrain_pass_plain();
+#endif
+}
+
+bool render_frame_recording_samples(SampleLog& log) {
+#if defined(__SSE2__)
+    return render_frame_sse2_recording(log);
+#else
+    log.count = 0;
+    render_frame();
+    return false;
 #endif
 }
 

@@ -8,6 +8,7 @@
 // it runs the plain passes. Scratch memory is file-static in render/, no heap.
 #pragma once
 
+#include "render/sample_log.h"
 #include "world/world_state.h"
 
 #include <cstdint>
@@ -16,7 +17,7 @@
 
 namespace terrain_fast {
 
-inline constexpr int LANES = 8;                    // columns handled together
+inline constexpr int LANES = GROUP_COLUMNS;        // columns handled together
 inline constexpr int GROUPS = FRAME_WIDTH / LANES; // column groups across the frame
 
 // What find_terrain leaves for the painters.
@@ -29,6 +30,9 @@ extern std::int16_t group_highest_cover[GROUPS]; // largest terrain_cover in eac
 // Finds every terrain pixel of the frame and sets column_top / column_shade; writes no pixel.
 // Returns false, having changed nothing, when the plain pass has to run instead.
 bool find_terrain();
+
+// find_terrain, recording the map rows it reads and the group samples it takes into log.
+bool find_terrain_recording(SampleLog& log);
 
 // Copies the terrain pixels found by find_terrain into the frame; touches no other pixel.
 void paint_terrain_rows();
@@ -46,6 +50,9 @@ void terrain_pass_sse2();
 
 // The whole frame: eye height, find_terrain, compose_frame (or the plain passes).
 void render_frame_sse2();
+
+// render_frame_sse2 with find_terrain_recording; false when it ran the plain passes.
+bool render_frame_sse2_recording(SampleLog& log);
 
 // Bytes of static scratch and read-only tables the SSE2 renderer uses.
 std::int32_t terrain_scratch_bytes();

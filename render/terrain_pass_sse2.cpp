@@ -21,6 +21,7 @@
 
 #include "render/frame_rules.h"
 #include "render/render.h"
+#include "render/sample_log.h"
 #include "world/world_state.h"
 
 #include <cstdint>
@@ -443,8 +444,10 @@ struct GroupWalk {
 
 // Starts a group's walk at the nearest slice, which is always sampled; sets column_top and
 // column_shade as the far-to-near order leaves them: the bottom edge and the nearest shade.
-[[gnu::always_inline]] inline void start_walk(GroupWalk& walk, int group) {
+template <typename Recorder>
+[[gnu::always_inline]] inline void start_walk(GroupWalk& walk, int group, Recorder& recorder) {
     walk.group = group;
+    recorder.group_sample(0, group_position(slices[0], group));
     sample_group(slices[0], group_position(slices[0], group), walk.near_top, walk.near_shade);
     alignas(16) std::uint16_t nearest_shade[LANES];
     _mm_store_si128(reinterpret_cast<__m128i*>(nearest_shade), walk.near_shade);
@@ -459,8 +462,10 @@ struct GroupWalk {
 
 // Samples slice slice_index of a group's walk once more, as the slice nearer to a strip that shows:
 // it was not sampled there when the walk passed it. Seldom needed, so kept out of line.
-[[gnu::noinline]] void sample_again(GroupWalk& walk, int slice_index) {
+template <typename Recorder>
+[[gnu::noinline]] void sample_again(GroupWalk& walk, int slice_index, Recorder& recorder) {
     const Slice& slice = slices[slice_index];
+    recorder.group_sample(slice_index, group_position(slice, walk.group));
     sample_group(slice, group_position(slice, walk.group), walk.near_top, walk.near_shade);
 }
 
@@ -474,10 +479,10 @@ void finish_walk(const GroupWalk& walk) {
 // them all while it is at hand.
 constexpr int SIDE_BY_SIDE = 2;
 
-void walk_groups(int first_group) {
+template <typename Recorder> void walk_groups(int first_group, Recorder& recorder) {
     GroupWalk walks[SIDE_BY_SIDE];
     for (int side = 0; side < SIDE_BY_SIDE; ++side) {
-        start_walk(walks[side], first_group + side);
+        start_walk(walks[side], first_group + side, recorder);
     }
     for (int slice_index = 1; slice_index < TERRAIN_SLICES; ++slice_index) {
         const Slice& slice = slices[slice_index];
@@ -497,6 +502,7 @@ void walk_groups(int first_group) {
                 walking &&
                 block_tops[slice_index][(position >> BLOCK_SHIFT) & (BLOCKS - 1)] < walk.cover_max;
             if (sampled[side]) {
+                recorder.group_sample(slice_index, position);
                 sample_group(slice, position, tops[side], shades[side]);
             }
         }
@@ -514,7 +520,7 @@ void walk_groups(int first_group) {
                 const __m128i shows = _mm_cmplt_epi16(tops[side], walk.cover);
                 if (_mm_movemask_epi8(shows) != 0) {
                     if (walk.near_slice != slice_index - 1) {
-                        sample_again(walk, slice_index - 1);
+                        sample_again(walk, slice_index - 1, recorder);
                     }
                     plans[side] =
                         plan_strips(walk.group, tops[side], shades[side], walk.near_top,
@@ -540,9 +546,30 @@ void walk_groups(int first_group) {
     }
 }
 
-} // namespace
+// Where the walk's group samples go: nowhere, as shipped, or into the benchmark's log.
+struct NoSampleLog {
+    void start() {}
+    void group_sample(int, std::uint32_t) {}
+};
 
-bool terrain_fast::find_terrain() {
+struct SampleRecorder {
+    SampleLog& log;
+
+    void start() {
+        log.count = 0;
+        for (int slice_index = 0; slice_index < TERRAIN_SLICES; ++slice_index) {
+            const SliceConstants constants = slice_constants(DEPTH_STEP * (slice_index + 1));
+            log.map_rows[slice_index] = constants.map_row;
+            log.steps[slice_index] = static_cast<std::uint32_t>(constants.position_step);
+        }
+    }
+
+    void group_sample(int slice_index, std::uint32_t position) {
+        log.samples[log.count++] = {slice_index, position};
+    }
+};
+
+template <typename Recorder> bool find_terrain_with(Recorder& recorder) {
     // Eye heights outside what update_eye_height gives are left to the plain pass.
     if (world_state.camera_height < 0 || world_state.camera_height > EYE_CEILING) {
         return false;
@@ -564,10 +591,24 @@ bool terrain_fast::find_terrain() {
         lowest_top_beyond[slice_index] = lowest_top > -1 ? lowest_top : -1;
     }
     prepare_reciprocals();
+    recorder.start();
     for (int group = 0; group < GROUPS; group += SIDE_BY_SIDE) {
-        walk_groups(group);
+        walk_groups(group, recorder);
     }
     return true;
+}
+
+} // namespace
+
+bool terrain_fast::find_terrain() {
+    NoSampleLog nowhere;
+    return find_terrain_with(nowhere);
+}
+
+bool terrain_fast::find_terrain_recording(SampleLog& log) {
+    SampleRecorder recorder{log};
+    log.count = 0;
+    return find_terrain_with(recorder);
 }
 
 void terrain_pass_sse2() {

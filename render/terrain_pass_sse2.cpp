@@ -76,8 +76,6 @@ struct alignas(16) Slice {
     __m128i lane_fractions;       // 16-bit lanes: low half of lane * position_step
     __m128i lane_offsets_low;     // 32-bit lanes: lane * position_step, lanes 0..3
     __m128i lane_offsets_high;    // 32-bit lanes: lanes 4..7
-    __m128i high_rows;            // 16 bytes: high_row - ROW_BIAS, saturated
-    __m128i middle_rows;          // 16 bytes: middle_row - ROW_BIAS, saturated
     std::uint32_t first_position; // 16.16 map position sampled by column 0
     std::uint32_t group_step;     // 16.16 from one group's first column to the next group's
     std::int32_t lowest_top;      // no ground point of this slice lies above this row
@@ -164,8 +162,6 @@ int make_slice(std::int32_t depth, Slice& slice, std::uint16_t* row_buffer, std:
                                             static_cast<int>(3 * step));
     slice.lane_offsets_high =
         _mm_add_epi32(slice.lane_offsets_low, _mm_set1_epi32(static_cast<int>(4 * step)));
-    slice.high_rows = row_bytes(constants.high_row);
-    slice.middle_rows = row_bytes(constants.middle_row);
     slice.high_row = constants.high_row;
     slice.middle_row = constants.middle_row;
     slice.first_position = static_cast<std::uint32_t>(constants.start_position) + step;
@@ -378,13 +374,15 @@ void fill_one_band(StripFill fill) {
 // A fill across bands, the grey-white entries riding on the accumulators: one band less below
 // the nearer slice's high row and one less again below its middle row.
 void fill_across_bands(StripFill fill, const Slice& nearer) {
+    const __m128i high_rows = row_bytes(nearer.high_row);
+    const __m128i middle_rows = row_bytes(nearer.middle_row);
     const __m128i one_band = _mm_set1_epi8(BAND_ENTRIES);
     const __m128i two_rows = _mm_set1_epi8(2);
     for (std::int32_t pair = 0; pair < fill.pairs; ++pair) {
         const __m128i grey_white_entries = _mm_packus_epi16(
             _mm_srli_epi16(fill.upper, SHADE_SHIFT), _mm_srli_epi16(fill.lower, SHADE_SHIFT));
-        const __m128i below_high = _mm_cmpgt_epi8(fill.rows, nearer.high_rows);
-        const __m128i below_middle = _mm_cmpgt_epi8(fill.rows, nearer.middle_rows);
+        const __m128i below_high = _mm_cmpgt_epi8(fill.rows, high_rows);
+        const __m128i below_middle = _mm_cmpgt_epi8(fill.rows, middle_rows);
         const __m128i entries =
             _mm_sub_epi8(_mm_sub_epi8(grey_white_entries, _mm_and_si128(below_high, one_band)),
                          _mm_and_si128(below_middle, one_band));
@@ -411,8 +409,9 @@ std::int32_t larger(std::int32_t a, std::int32_t b) {
 // lanes at once, two a step from an even row, from the highest top + 1 down to the lowest cover
 // (cover_max): a step may write one row past the last one needed, which is then such a free row
 // (or one of the spare rows of terrain_index), and lanes that do not show get some harmless step.
-void fill_strip(int group, __m128i top, __m128i shade, __m128i near_top, __m128i near_shade,
-                __m128i cover, std::int32_t cover_max, const Slice& nearer) {
+[[gnu::always_inline]] inline void fill_strip(int group, __m128i top, __m128i shade,
+                                              __m128i near_top, __m128i near_shade, __m128i cover,
+                                              std::int32_t cover_max, const Slice& nearer) {
     // Steps start on even rows, so that every step reads and writes one aligned pair of rows,
     // the same pair an earlier step stored.
     const std::int32_t start_row = larger(smallest_lane(top) + 1, 0) & ~1;

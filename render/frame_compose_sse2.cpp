@@ -159,13 +159,13 @@ void band_rows_of_group(std::int32_t first, std::int32_t last, std::uint8_t* pix
 // Rows first..last of a group, all terrain.
 template <bool Closing>
 void terrain_rows_of_group(int group, std::int32_t first, std::int32_t last, std::uint8_t* pixel) {
-    for (std::int32_t y = first; y <= last; ++y) {
-        const std::uint8_t* entries = terrain_index[group][y];
+    const std::uint8_t* const end = terrain_index[group][last] + LANES;
+    for (const std::uint8_t* entries = terrain_index[group][first]; entries < end;
+         entries += LANES, pixel += FRAME_STRIDE) {
 #pragma GCC unroll 4
         for (int pair = 0; pair < LANES / 2; ++pair) {
             put_pair<Closing>(pixel, pair, pair_colours(entries, pair));
         }
-        pixel += FRAME_STRIDE;
     }
 }
 

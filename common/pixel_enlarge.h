@@ -6,6 +6,11 @@
 #include <cstddef>
 #include <cstdint>
 
+// Writes the `width` pixels of one row at `row` to `out`, each `scale` times over (1 or more): one
+// row of the enlargement.
+void widen_row(const std::uint8_t* row, int width, int bytes_per_pixel, int scale,
+               std::uint8_t* out);
+
 // Writes the width x height pixels at `pixels` (rows `stride` bytes apart) enlarged by `scale`
 // (1 or more) to `out`, whose rows are width * scale * bytes_per_pixel bytes with no gap; out holds
 // height * scale of them.

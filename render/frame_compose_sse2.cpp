@@ -23,7 +23,9 @@
 #include "render/render.h"
 #include "render/terrain_pass_sse2.h"
 
+#include <bit>
 #include <cstring>
+#include <emmintrin.h>
 
 using namespace terrain_fast;
 
@@ -55,10 +57,10 @@ void prepare_sky_rows() {
     }
 }
 
-// Colours of two neighbouring terrain pixels, indexed by their entries less 64, the left one's in
-// the low byte: blue, green, red of the left pixel, then of the right one; bytes 6 and 7 spill.
-constexpr int TERRAIN_ENTRIES = PALETTE_SIZE - GREEN_ENTRY; // entries 64..255
-std::uint64_t terrain_pair_colours[TERRAIN_ENTRIES * PALETTE_SIZE];
+// Colours of two neighbouring terrain pixels, by their entries, the left one's in the low byte:
+// blue, green, red of the left pixel, then of the right one; bytes 6 and 7 spill. Only pairs of
+// terrain entries (64..255) are made and read.
+std::uint64_t terrain_pair_colours[PALETTE_SIZE * PALETTE_SIZE];
 Colour pair_palette[PALETTE_SIZE]; // the palette terrain_pair_colours was made from
 bool pair_colours_made = false;
 
@@ -72,7 +74,7 @@ void prepare_pair_colours() {
     constexpr std::uint64_t PIXEL_BYTES = 0xFFFFFF; // a colour's three bytes that show
     for (int right = GREEN_ENTRY; right < PALETTE_SIZE; ++right) {
         for (int left = GREEN_ENTRY; left < PALETTE_SIZE; ++left) {
-            terrain_pair_colours[(right - GREEN_ENTRY) * PALETTE_SIZE + (left - GREEN_ENTRY)] =
+            terrain_pair_colours[right * PALETTE_SIZE + left] =
                 (pair_palette[left] & PIXEL_BYTES) | std::uint64_t{pair_palette[right]} << 24;
         }
     }
@@ -125,21 +127,11 @@ constexpr int PER_WORD = sizeof(std::uintptr_t);
     return world_state.palette[(indices.words[lane / PER_WORD] >> (8 * (lane % PER_WORD))) & 255u];
 }
 
-// A row of terrain entries (64..255 in every lane) less 64 in every lane, as pair_index takes it:
-// no lane borrows from the next.
-[[gnu::always_inline]] inline GroupIndices above_green(GroupIndices indices) {
-    constexpr std::uintptr_t GREEN_IN_EVERY_LANE = ~std::uintptr_t{0} / 255 * GREEN_ENTRY;
-    for (std::uintptr_t& word : indices.words) {
-        word -= GREEN_IN_EVERY_LANE;
-    }
-    return indices;
-}
-
-// Index of lanes 2 * pair and 2 * pair + 1 in terrain_pair_colours, from above_green's row.
-[[gnu::always_inline]] inline std::uint32_t pair_index(const GroupIndices& above, int pair) {
-    const int lane = 2 * pair;
-    return static_cast<std::uint32_t>((above.words[lane / PER_WORD] >> (8 * (lane % PER_WORD))) &
-                                      0xFFFFu);
+// The colours of lanes 2 * pair and 2 * pair + 1 of a group's row of terrain entries (64..255).
+[[gnu::always_inline]] inline std::uint64_t pair_colours(const std::uint8_t* entries, int pair) {
+    std::uint16_t both;
+    std::memcpy(&both, entries + 2 * pair, sizeof both);
+    return terrain_pair_colours[both];
 }
 
 // Stores a lane's pixel: four bytes, or three for the last lane of a group whose right neighbour
@@ -168,42 +160,95 @@ void band_rows_of_group(std::int32_t first, std::int32_t last, std::uint8_t* pix
 // Rows first..last of a group, all terrain.
 template <bool Closing>
 void terrain_rows_of_group(int group, std::int32_t first, std::int32_t last, std::uint8_t* pixel) {
-    for (std::int32_t y = first; y <= last; ++y) {
-        const GroupIndices above = above_green(group_indices(group, y));
+    const std::uint8_t* const end = terrain_index[group][last] + LANES;
+    for (const std::uint8_t* entries = terrain_index[group][first]; entries < end;
+         entries += LANES, pixel += FRAME_STRIDE) {
 #pragma GCC unroll 4
         for (int pair = 0; pair < LANES / 2; ++pair) {
-            put_pair<Closing>(pixel, pair, terrain_pair_colours[pair_index(above, pair)]);
+            put_pair<Closing>(pixel, pair, pair_colours(entries, pair));
         }
-        pixel += FRAME_STRIDE;
     }
 }
 
-// The cloud rows that are sky in whole groups, each row in runs of neighbouring such groups.
+std::int32_t smaller(std::int32_t a, std::int32_t b) {
+    return a < b ? a : b;
+}
+
+std::int32_t larger(std::int32_t a, std::int32_t b) {
+    return a > b ? a : b;
+}
+
+// Four neighbouring pixels of a cloud row from their four cloud map columns (in the even 16-bit
+// lanes); the last one as three bytes when Closing, its right neighbour being left alone.
+template <bool Closing>
+[[gnu::always_inline]] inline void put_four_clouds(std::uint8_t* pixel, const std::uint8_t* cells,
+                                                   __m128i cloud_columns) {
+    const Colour* palette = world_state.palette;
+    const Colour first = palette[cells[_mm_extract_epi16(cloud_columns, 0)]];
+    const Colour second = palette[cells[_mm_extract_epi16(cloud_columns, 2)]];
+    const Colour third = palette[cells[_mm_extract_epi16(cloud_columns, 4)]];
+    const Colour fourth = palette[cells[_mm_extract_epi16(cloud_columns, 6)]];
+    put_pixel_spilling(pixel, first);
+    put_pixel_spilling(pixel + 3, second);
+    put_pixel_spilling(pixel + 6, third);
+    if constexpr (Closing) {
+        put_pixel(pixel + 9, fourth);
+    } else {
+        put_pixel_spilling(pixel + 9, fourth);
+    }
+}
+
+// A run of sky along a cloud row, `groups` whole groups from `pixel` on, the first pixel at
+// carried cloud position `position`. Four columns' positions side by side: their cloud map
+// columns come out of one shift.
+void cloud_run(const SkyRow& sky, std::uint8_t* pixel, std::uint32_t position, int groups) {
+    static_assert(LANES == 8);
+    const std::uint8_t* const cells = sky.cells;
+    const std::uint32_t step = sky.step;
+    __m128i at = _mm_setr_epi32(static_cast<int>(position), static_cast<int>(position + step),
+                                static_cast<int>(position + 2 * step),
+                                static_cast<int>(position + 3 * step));
+    const __m128i four_steps = _mm_set1_epi32(static_cast<int>(4 * step));
+    const __m128i eight_steps = _mm_add_epi32(four_steps, four_steps);
+    std::uint8_t* const last_group = pixel + (groups - 1) * LANES * 3;
+    for (; pixel != last_group; pixel += LANES * 3) {
+        put_four_clouds<false>(pixel, cells, _mm_srli_epi32(at, 24));
+        put_four_clouds<false>(pixel + 12, cells,
+                               _mm_srli_epi32(_mm_add_epi32(at, four_steps), 24));
+        at = _mm_add_epi32(at, eight_steps);
+    }
+    put_four_clouds<false>(pixel, cells, _mm_srli_epi32(at, 24));
+    put_four_clouds<true>(pixel + 12, cells, _mm_srli_epi32(_mm_add_epi32(at, four_steps), 24));
+}
+
+// The cloud rows that are sky in whole groups, each row in runs of neighbouring such groups. The
+// groups whose rows down to a cloud row are all sky are kept as one bit each (group g in bit g),
+// and a group leaves them at the row below its lowest cover.
 void cloud_rows_of_whole_groups() {
+    static_assert(GROUPS <= 32);
+    std::uint32_t leaving[CLOUD_ROWS + 1] = {}; // by row; CLOUD_ROWS: never, within the clouds
+    for (int group = 0; group < GROUPS; ++group) {
+        const std::int32_t first_mixed = larger(group_lowest_cover[group] + 1, 0);
+        leaving[smaller(first_mixed, CLOUD_ROWS)] |= 1u << group;
+    }
+    std::uint32_t whole = ~0u >> (32 - GROUPS);
     for (std::int32_t y = 0; y < CLOUD_ROWS; ++y) {
+        whole &= ~leaving[y];
+        if (whole == 0) {
+            return;
+        }
         const SkyRow& sky = sky_rows[y];
         std::uint8_t* row = world_state.frame->bytes + y * FRAME_STRIDE;
-        int group = 0;
-        while (group < GROUPS) {
-            if (group_lowest_cover[group] < y) {
-                ++group;
-                continue;
-            }
-            const int run_first = group;
-            while (group < GROUPS && group_lowest_cover[group] >= y) {
-                ++group;
-            }
-            const int run_last_column = group * LANES - 1;
-            std::uint32_t position =
-                sky.position + static_cast<std::uint32_t>(run_first * LANES) * sky.step;
-            std::uint8_t* pixel = row + run_first * LANES * 3;
-            std::uint8_t* const last_pixel = row + run_last_column * 3;
-#pragma GCC unroll 8
-            for (; pixel != last_pixel; pixel += 3) {
-                put_pixel_spilling(pixel, sky_colour_at(sky, position));
-                position += sky.step;
-            }
-            put_pixel(last_pixel, sky_colour_at(sky, position));
+        for (std::uint32_t rest = whole; rest != 0;) {
+            // The lowest run of set bits: adding its lowest bit carries through it.
+            const int run_first = std::countr_zero(rest);
+            const std::uint32_t beyond_run = rest + (rest & (0u - rest));
+            const int run_end = std::countr_zero(beyond_run); // 32 when the run reaches bit 31
+            rest &= beyond_run;
+            const int first_column = run_first * LANES;
+            cloud_run(sky, row + first_column * 3,
+                      sky.position + static_cast<std::uint32_t>(first_column) * sky.step,
+                      run_end - run_first);
         }
     }
 }
@@ -233,14 +278,6 @@ void mixed_rows_of_group(int group, std::int32_t first, std::int32_t last, std::
         }
         pixel += FRAME_STRIDE;
     }
-}
-
-std::int32_t smaller(std::int32_t a, std::int32_t b) {
-    return a < b ? a : b;
-}
-
-std::int32_t larger(std::int32_t a, std::int32_t b) {
-    return a > b ? a : b;
 }
 
 // One group's column of the frame, top to bottom: band rows of sky (its cloud rows of sky come
@@ -314,6 +351,18 @@ void render_frame_sse2() {
         sky_pass();
         terrain_pass_plain();
     }
+}
+
+bool render_frame_sse2_recording(SampleLog& log) {
+    update_eye_height();
+    if (find_terrain_recording(log)) {
+        compose_frame();
+        return true;
+    }
+    log.count = 0;
+    sky_pass();
+    terrain_pass_plain();
+    return false;
 }
 
 #endif

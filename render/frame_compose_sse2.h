@@ -4,6 +4,8 @@
 // same bytes as the plain passes.
 #pragma once
 
+#include "render/sample_log.h"
+
 #include <cstdint>
 
 #if defined(__SSE2__)
@@ -23,5 +25,8 @@ std::int32_t compose_scratch_bytes();
 
 // The whole frame: eye height, find_terrain, compose_frame (or the plain passes).
 void render_frame_sse2();
+
+// render_frame_sse2 with find_terrain_recording; false when it ran the plain passes.
+bool render_frame_sse2_recording(SampleLog& log);
 
 #endif

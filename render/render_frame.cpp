@@ -2,6 +2,7 @@
 // farthest ground point (never lower than row 120), so together they write every pixel.
 #include "render/frame_compose_sse2.h"
 #include "render/render.h"
+#include "render/sample_log.h"
 #include "render/terrain_pass_sse2.h"
 
 void terrain_pass() {
@@ -19,6 +20,16 @@ void render_frame() {
     update_eye_height();
     sky_pass();
     terrain_pass_plain();
+#endif
+}
+
+bool render_frame_recording_samples(SampleLog& log) {
+#if defined(__SSE2__)
+    return render_frame_sse2_recording(log);
+#else
+    log.count = 0;
+    render_frame();
+    return false;
 #endif
 }
 

@@ -22,6 +22,7 @@
 #include "render/frame_compose_sse2.h"
 #include "render/frame_rules.h"
 #include "render/render.h"
+#include "render/sample_log.h"
 #include "world/world_state.h"
 
 #include <cstdint>
@@ -76,11 +77,11 @@ struct alignas(16) Slice {
     __m128i lane_fractions;       // 16-bit lanes: low half of lane * position_step
     __m128i lane_offsets_low;     // 32-bit lanes: lane * position_step, lanes 0..3
     __m128i lane_offsets_high;    // 32-bit lanes: lanes 4..7
-    __m128i high_rows;            // 16 bytes: high_row - ROW_BIAS, saturated
-    __m128i middle_rows;          // 16 bytes: middle_row - ROW_BIAS, saturated
     std::uint32_t first_position; // 16.16 map position sampled by column 0
     std::uint32_t group_step;     // 16.16 from one group's first column to the next group's
     std::int32_t lowest_top;      // no ground point of this slice lies above this row
+    std::int32_t high_row;        // screen row of altitude 170: grey-white at and above it
+    std::int32_t middle_row;      // screen row of altitude 100: green below it
     const std::uint16_t* pairs;   // smooth | shade << 8 of the map row, x = 0..256 (256 = 0)
 };
 
@@ -162,8 +163,8 @@ int make_slice(std::int32_t depth, Slice& slice, std::uint16_t* row_buffer, std:
                                             static_cast<int>(3 * step));
     slice.lane_offsets_high =
         _mm_add_epi32(slice.lane_offsets_low, _mm_set1_epi32(static_cast<int>(4 * step)));
-    slice.high_rows = row_bytes(constants.high_row);
-    slice.middle_rows = row_bytes(constants.middle_row);
+    slice.high_row = constants.high_row;
+    slice.middle_row = constants.middle_row;
     slice.first_position = static_cast<std::uint32_t>(constants.start_position) + step;
     slice.group_step = step * LANES;
 
@@ -302,20 +303,26 @@ int make_slice(std::int32_t depth, Slice& slice, std::uint16_t* row_buffer, std:
     return _mm_or_si128(_mm_and_si128(mask, when_set), _mm_andnot_si128(mask, otherwise));
 }
 
-// The reciprocals of the heights in lanes Low and High, side by side in the low 32 bits.
-template <int Low, int High> [[gnu::always_inline]] inline __m128i reciprocal_pair(__m128i height) {
-    return _mm_cvtsi32_si128(static_cast<int>(
-        static_cast<std::uint32_t>(reciprocal_of[_mm_extract_epi16(height, Low)]) |
-        static_cast<std::uint32_t>(reciprocal_of[_mm_extract_epi16(height, High)]) << 16));
+// The reciprocal of the height in lane Lane, inserted into that lane of reciprocals.
+template <int Lane>
+[[gnu::always_inline]] inline __m128i insert_reciprocal(__m128i reciprocals, __m128i height) {
+    return _mm_insert_epi16(reciprocals, reciprocal_of[_mm_extract_epi16(height, Lane)], Lane);
 }
 
 // Truncating division rise / height in every lane, for |rise| <= 32767 and heights 1..4095.
 [[gnu::always_inline]] inline __m128i divide(__m128i rise, __m128i height) {
-    // Two reciprocals per 32 bits, looked up independently and joined in a tree: inserting them
-    // one by one into one register would chain every lookup to the one before.
-    const __m128i reciprocal = _mm_unpacklo_epi64(
-        _mm_unpacklo_epi32(reciprocal_pair<0, 1>(height), reciprocal_pair<2, 3>(height)),
-        _mm_unpacklo_epi32(reciprocal_pair<4, 5>(height), reciprocal_pair<6, 7>(height)));
+    // The reciprocals go into two registers, four lanes each, joined at the end: inserting all
+    // eight into one register would chain every lookup to the one before.
+    __m128i low = _mm_cvtsi32_si128(reciprocal_of[_mm_extract_epi16(height, 0)]);
+    __m128i high = _mm_setzero_si128();
+    low = insert_reciprocal<1>(low, height);
+    high = insert_reciprocal<4>(high, height);
+    low = insert_reciprocal<2>(low, height);
+    high = insert_reciprocal<5>(high, height);
+    low = insert_reciprocal<3>(low, height);
+    high = insert_reciprocal<6>(high, height);
+    high = insert_reciprocal<7>(high, height);
+    const __m128i reciprocal = _mm_or_si128(low, high);
     const __m128i sign = _mm_srai_epi16(rise, 15);
     const __m128i magnitude = _mm_sub_epi16(_mm_xor_si128(rise, sign), sign);
     // The estimate is the quotient or one less; the remainder tells which.
@@ -327,104 +334,133 @@ template <int Low, int High> [[gnu::always_inline]] inline __m128i reciprocal_pa
     return _mm_sub_epi16(_mm_xor_si128(quotient, sign), sign);
 }
 
-// What filling one group's strips takes: the accumulators and row bytes of the first step, the
-// cover and altitude rows in row bytes, where the steps start and how many there are.
-struct StripPlan {
-    __m128i upper;      // 16-bit accumulators of the first step's upper row, 8.8 shade plus
-                        // the first grey-white entry in the high byte
-    __m128i lower;      // and its lower row
-    __m128i two_steps;  // accumulator change from one step to the next
-    __m128i rows;       // the first step's two rows as row bytes (upper in 0..7, lower in 8..15)
-    __m128i open_above; // cover + 1 as row bytes: rows from there down are kept
-    __m128i high_rows;  // the nearer slice's altitude rows as row bytes
-    __m128i middle_rows;
-    std::uint8_t* index; // the first step's pair of rows in terrain_index
-    std::int32_t steps;  // pairs of rows to fill; 0 when nothing lies in the frame
+// The pairs of rows a strip fill writes: the accumulators of the first pair's upper row (the 8.8
+// shade, with a band's first palette entry in the high byte) and of its lower row, their change
+// from one pair to the next, the first pair's rows as row bytes (upper in bytes 0..7, lower in
+// 8..15), cover + 1 as row bytes (rows from there down are kept), where the first pair lies in
+// terrain_index and how many pairs there are.
+struct StripFill {
+    __m128i upper;
+    __m128i lower;
+    __m128i two_steps;
+    __m128i rows;
+    __m128i open_above;
+    std::uint8_t* index;
+    std::int32_t pairs;
 };
+
+// A step of a strip fill: the row pair's entries, stored where the rows are open, the rest kept.
+[[gnu::always_inline]] inline void store_open(std::uint8_t* index, __m128i entries, __m128i rows,
+                                              __m128i open_above) {
+    const __m128i open = _mm_cmpgt_epi8(open_above, rows);
+    const __m128i old = _mm_load_si128(reinterpret_cast<const __m128i*>(index));
+    _mm_store_si128(reinterpret_cast<__m128i*>(index), select(open, entries, old));
+}
+
+// A fill within one band, whose first entry rides on the accumulators.
+void fill_one_band(StripFill fill) {
+    const __m128i two_rows = _mm_set1_epi8(2);
+    for (std::int32_t pair = 0; pair < fill.pairs; ++pair) {
+        store_open(fill.index,
+                   _mm_packus_epi16(_mm_srli_epi16(fill.upper, SHADE_SHIFT),
+                                    _mm_srli_epi16(fill.lower, SHADE_SHIFT)),
+                   fill.rows, fill.open_above);
+        fill.index += 2 * LANES;
+        fill.upper = _mm_add_epi16(fill.upper, fill.two_steps);
+        fill.lower = _mm_add_epi16(fill.lower, fill.two_steps);
+        fill.rows = _mm_add_epi8(fill.rows, two_rows);
+    }
+}
+
+// A fill across bands, the grey-white entries riding on the accumulators: one band less below
+// the nearer slice's high row and one less again below its middle row.
+void fill_across_bands(StripFill fill, const Slice& nearer) {
+    const __m128i high_rows = row_bytes(nearer.high_row);
+    const __m128i middle_rows = row_bytes(nearer.middle_row);
+    const __m128i one_band = _mm_set1_epi8(BAND_ENTRIES);
+    const __m128i two_rows = _mm_set1_epi8(2);
+    for (std::int32_t pair = 0; pair < fill.pairs; ++pair) {
+        const __m128i grey_white_entries = _mm_packus_epi16(
+            _mm_srli_epi16(fill.upper, SHADE_SHIFT), _mm_srli_epi16(fill.lower, SHADE_SHIFT));
+        const __m128i below_high = _mm_cmpgt_epi8(fill.rows, high_rows);
+        const __m128i below_middle = _mm_cmpgt_epi8(fill.rows, middle_rows);
+        const __m128i entries =
+            _mm_sub_epi8(_mm_sub_epi8(grey_white_entries, _mm_and_si128(below_high, one_band)),
+                         _mm_and_si128(below_middle, one_band));
+        store_open(fill.index, entries, fill.rows, fill.open_above);
+        fill.index += 2 * LANES;
+        fill.upper = _mm_add_epi16(fill.upper, fill.two_steps);
+        fill.lower = _mm_add_epi16(fill.lower, fill.two_steps);
+        fill.rows = _mm_add_epi8(fill.rows, two_rows);
+    }
+}
+
+std::int32_t smaller(std::int32_t a, std::int32_t b) {
+    return a < b ? a : b;
+}
+
+std::int32_t larger(std::int32_t a, std::int32_t b) {
+    return a > b ? a : b;
+}
 
 // The strip rows of one group between a farther slice (top, shade) and the nearer one: in the
 // lanes where the farther ground lies above the cover, the rows from top + 1 down to the cover,
 // within the frame. Rows at or above a lane's cover may be written freely, since a farther strip
-// or the sky decides them later; rows below it are final and kept. Two rows per step, so a step
-// may write one row past the last one needed, which is then such a free row (or the spare rows
-// of terrain_index).
-StripPlan plan_strips(int group, __m128i top, __m128i shade, __m128i near_top, __m128i near_shade,
-                      __m128i cover, __m128i shows, const Slice& nearer) {
-    StripPlan plan;
-    const __m128i one = _mm_set1_epi16(1);
-    // The first and the last row over the showing lanes, found together as unsigned bytes: the
-    // first row (negative rows saturate to 0) and 199 minus the last row, both the smallest; a
-    // saturated 255 either way means nothing lies in the frame.
-    const __m128i first = _mm_add_epi16(top, one);
-    const __m128i from_bottom = _mm_sub_epi16(_mm_set1_epi16(FRAME_HEIGHT - 1), cover);
-    const __m128i hidden = _mm_xor_si128(shows, _mm_set1_epi16(-1));
-    __m128i row_limits =
-        _mm_or_si128(_mm_packus_epi16(first, from_bottom), _mm_packs_epi16(hidden, hidden));
-    row_limits = _mm_min_epu8(row_limits, _mm_srli_epi64(row_limits, 32));
-    row_limits = _mm_min_epu8(row_limits, _mm_srli_epi64(row_limits, 16));
-    row_limits = _mm_min_epu8(row_limits, _mm_srli_epi64(row_limits, 8));
+// or the sky decides them later; rows below it are final and kept. So the rows are filled for all
+// lanes at once, two a step from an even row, from the highest top + 1 down to the lowest cover
+// (cover_max): a step may write one row past the last one needed, which is then such a free row
+// (or one of the spare rows of terrain_index), and lanes that do not show get some harmless step.
+[[gnu::always_inline]] inline void fill_strip(int group, __m128i top, __m128i shade,
+                                              __m128i near_top, __m128i near_shade, __m128i cover,
+                                              std::int32_t cover_max, const Slice& nearer) {
     // Steps start on even rows, so that every step reads and writes one aligned pair of rows,
-    // the same pair an earlier step stored; a row above the first one needed is a free row.
-    const std::int32_t start_row = (_mm_cvtsi128_si32(row_limits) & 255) & ~1;
-    const std::int32_t end_row = FRAME_HEIGHT - 1 - (_mm_extract_epi16(row_limits, 4) & 255);
+    // the same pair an earlier step stored.
+    const std::int32_t start_row = larger(smallest_lane(top) + 1, 0) & ~1;
+    const std::int32_t end_row = smaller(cover_max, FRAME_HEIGHT - 1);
+    if (start_row > end_row) {
+        return;
+    }
+    StripFill fill;
     // At least two steps: filling one pair of free rows more costs less than the wrong guesses
     // about where the loop ends that one-step fills bring.
-    plan.steps = start_row > end_row ? 0 : (end_row - start_row) / 2 + 1;
-    if (plan.steps == 1) {
-        plan.steps = 2;
-    }
-    // Lanes that do not show get some harmless step: their rows written here all lie at or
-    // above their cover.
+    fill.pairs = larger((end_row - start_row) / 2 + 1, 2);
+    const std::int32_t last_row = start_row + 2 * fill.pairs - 1;
+    const __m128i one = _mm_set1_epi16(1);
     const __m128i height = _mm_min_epi16(_mm_max_epi16(_mm_sub_epi16(near_top, top), one),
                                          _mm_set1_epi16(RECIPROCAL_SIZE - 1));
     const __m128i step = divide(_mm_sub_epi16(near_shade, shade), height);
-    plan.two_steps = _mm_add_epi16(step, step);
+    fill.two_steps = _mm_add_epi16(step, step);
     // The accumulator at the first row, hidden rows above the frame included, computed with
-    // 16-bit wrap-around. On every row the strip shows it equals the shade there, 0..16128, so
-    // the grey-white entries can ride on top of it: its high byte is then the grey-white palette
-    // entry of that shade (192..255). On free rows it may be anything, as those rows' entries are.
+    // 16-bit wrap-around. On every row the strip shows it equals the shade there, 0..16128, so a
+    // band's first entry can ride on top of it: its high byte is then the palette entry (at
+    // most 255). On free rows it may be anything, as those rows' entries are.
     const __m128i first_row = _mm_set1_epi16(static_cast<std::int16_t>(start_row));
-    const __m128i grey_white =
-        _mm_set1_epi16(static_cast<std::int16_t>(GREY_WHITE_ENTRY << SHADE_SHIFT));
-    plan.upper = _mm_add_epi16(_mm_add_epi16(shade, grey_white),
-                               _mm_mullo_epi16(_mm_sub_epi16(first_row, top), step));
-    plan.lower = _mm_add_epi16(plan.upper, step);
+    const __m128i shade_at_first =
+        _mm_add_epi16(shade, _mm_mullo_epi16(_mm_sub_epi16(first_row, top), step));
     // Rows 0..199 need no saturation as row bytes.
-    plan.rows = _mm_packs_epi16(_mm_sub_epi16(first_row, _mm_set1_epi16(ROW_BIAS)),
+    fill.rows = _mm_packs_epi16(_mm_sub_epi16(first_row, _mm_set1_epi16(ROW_BIAS)),
                                 _mm_sub_epi16(first_row, _mm_set1_epi16(ROW_BIAS - 1)));
     const __m128i cover_row_bytes = _mm_sub_epi16(cover, _mm_set1_epi16(ROW_BIAS - 1));
-    plan.open_above = _mm_packs_epi16(cover_row_bytes, cover_row_bytes);
-    plan.high_rows = nearer.high_rows;
-    plan.middle_rows = nearer.middle_rows;
-    plan.index = terrain_index[group][start_row];
-    return plan;
-}
-
-// Fills the rows a plan describes.
-void fill_strips(const StripPlan& plan) {
-    const __m128i one_band = _mm_set1_epi8(BAND_ENTRIES);
-    const __m128i two_rows = _mm_set1_epi8(2);
-    __m128i upper = plan.upper;
-    __m128i lower = plan.lower;
-    __m128i rows = plan.rows;
-    std::uint8_t* index = plan.index;
-    for (std::int32_t step = 0; step < plan.steps; ++step) {
-        // Grey-white at and above the nearer slice's high row, one band less below it and one
-        // less again below its middle row.
-        const __m128i grey_white_entries = _mm_packus_epi16(_mm_srli_epi16(upper, SHADE_SHIFT),
-                                                            _mm_srli_epi16(lower, SHADE_SHIFT));
-        const __m128i below_high = _mm_cmpgt_epi8(rows, plan.high_rows);
-        const __m128i below_middle = _mm_cmpgt_epi8(rows, plan.middle_rows);
-        const __m128i entries =
-            _mm_sub_epi8(_mm_sub_epi8(grey_white_entries, _mm_and_si128(below_high, one_band)),
-                         _mm_and_si128(below_middle, one_band));
-        const __m128i open = _mm_cmpgt_epi8(plan.open_above, rows);
-        const __m128i old = _mm_load_si128(reinterpret_cast<const __m128i*>(index));
-        _mm_store_si128(reinterpret_cast<__m128i*>(index), select(open, entries, old));
-        index += 2 * LANES;
-        upper = _mm_add_epi16(upper, plan.two_steps);
-        lower = _mm_add_epi16(lower, plan.two_steps);
-        rows = _mm_add_epi8(rows, two_rows);
+    fill.open_above = _mm_packs_epi16(cover_row_bytes, cover_row_bytes);
+    fill.index = terrain_index[group][start_row];
+    // Most strips lie in one band of the nearer slice: grey-white at and above its high row,
+    // red-brown down to its middle row, green below.
+    std::int32_t band_entry = GREY_WHITE_ENTRY;
+    bool one_band = last_row <= nearer.high_row;
+    if (start_row > nearer.middle_row) {
+        band_entry = GREEN_ENTRY;
+        one_band = true;
+    } else if (start_row > nearer.high_row && last_row <= nearer.middle_row) {
+        band_entry = RED_BROWN_ENTRY;
+        one_band = true;
+    }
+    fill.upper = _mm_add_epi16(
+        shade_at_first, _mm_set1_epi16(static_cast<std::int16_t>(band_entry << SHADE_SHIFT)));
+    fill.lower = _mm_add_epi16(fill.upper, step);
+    if (one_band) {
+        fill_one_band(fill);
+    } else {
+        fill_across_bands(fill, nearer);
     }
 }
 
@@ -444,8 +480,10 @@ struct GroupWalk {
 
 // Starts a group's walk at the nearest slice, which is always sampled; sets column_top and
 // column_shade as the far-to-near order leaves them: the bottom edge and the nearest shade.
-[[gnu::always_inline]] inline void start_walk(GroupWalk& walk, int group) {
+template <typename Recorder>
+[[gnu::always_inline]] inline void start_walk(GroupWalk& walk, int group, Recorder& recorder) {
     walk.group = group;
+    recorder.group_sample(0, group_position(slices[0], group));
     sample_group(slices[0], group_position(slices[0], group), walk.near_top, walk.near_shade);
     alignas(16) std::uint16_t nearest_shade[LANES];
     _mm_store_si128(reinterpret_cast<__m128i*>(nearest_shade), walk.near_shade);
@@ -460,8 +498,10 @@ struct GroupWalk {
 
 // Samples slice slice_index of a group's walk once more, as the slice nearer to a strip that shows:
 // it was not sampled there when the walk passed it. Seldom needed, so kept out of line.
-[[gnu::noinline]] void sample_again(GroupWalk& walk, int slice_index) {
+template <typename Recorder>
+[[gnu::noinline]] void sample_again(GroupWalk& walk, int slice_index, Recorder& recorder) {
     const Slice& slice = slices[slice_index];
+    recorder.group_sample(slice_index, group_position(slice, walk.group));
     sample_group(slice, group_position(slice, walk.group), walk.near_top, walk.near_shade);
 }
 
@@ -475,10 +515,10 @@ void finish_walk(const GroupWalk& walk) {
 // them all while it is at hand.
 constexpr int SIDE_BY_SIDE = 2;
 
-void walk_groups(int first_group) {
+template <typename Recorder> void walk_groups(int first_group, Recorder& recorder) {
     GroupWalk walks[SIDE_BY_SIDE];
     for (int side = 0; side < SIDE_BY_SIDE; ++side) {
-        start_walk(walks[side], first_group + side);
+        start_walk(walks[side], first_group + side, recorder);
     }
     for (int slice_index = 1; slice_index < TERRAIN_SLICES; ++slice_index) {
         const Slice& slice = slices[slice_index];
@@ -498,29 +538,24 @@ void walk_groups(int first_group) {
                 walking &&
                 block_tops[slice_index][(position >> BLOCK_SHIFT) & (BLOCKS - 1)] < walk.cover_max;
             if (sampled[side]) {
+                recorder.group_sample(slice_index, position);
                 sample_group(slice, position, tops[side], shades[side]);
             }
         }
         if (!any) {
             break; // nothing from here on can rise above any of the covers
         }
-        // Likewise both groups' strips are planned before either is filled.
-        StripPlan plans[SIDE_BY_SIDE];
-        bool planned[SIDE_BY_SIDE];
 #pragma GCC unroll 8
         for (int side = 0; side < SIDE_BY_SIDE; ++side) {
-            planned[side] = false;
             if (sampled[side]) {
                 GroupWalk& walk = walks[side];
                 const __m128i shows = _mm_cmplt_epi16(tops[side], walk.cover);
                 if (_mm_movemask_epi8(shows) != 0) {
                     if (walk.near_slice != slice_index - 1) {
-                        sample_again(walk, slice_index - 1);
+                        sample_again(walk, slice_index - 1, recorder);
                     }
-                    plans[side] =
-                        plan_strips(walk.group, tops[side], shades[side], walk.near_top,
-                                    walk.near_shade, walk.cover, shows, slices[slice_index - 1]);
-                    planned[side] = true;
+                    fill_strip(walk.group, tops[side], shades[side], walk.near_top, walk.near_shade,
+                               walk.cover, walk.cover_max, slices[slice_index - 1]);
                     walk.cover = _mm_min_epi16(walk.cover, tops[side]);
                     walk.cover_max = largest_lane(walk.cover);
                 }
@@ -529,21 +564,36 @@ void walk_groups(int first_group) {
                 walk.near_shade = shades[side];
             }
         }
-#pragma GCC unroll 8
-        for (int side = 0; side < SIDE_BY_SIDE; ++side) {
-            if (planned[side]) {
-                fill_strips(plans[side]);
-            }
-        }
     }
     for (int side = 0; side < SIDE_BY_SIDE; ++side) {
         finish_walk(walks[side]);
     }
 }
 
-} // namespace
+// Where the walk's group samples go: nowhere, as shipped, or into the benchmark's log.
+struct NoSampleLog {
+    void start() {}
+    void group_sample(int, std::uint32_t) {}
+};
 
-bool terrain_fast::find_terrain() {
+struct SampleRecorder {
+    SampleLog& log;
+
+    void start() {
+        log.count = 0;
+        for (int slice_index = 0; slice_index < TERRAIN_SLICES; ++slice_index) {
+            const SliceConstants constants = slice_constants(DEPTH_STEP * (slice_index + 1));
+            log.map_rows[slice_index] = constants.map_row;
+            log.steps[slice_index] = static_cast<std::uint32_t>(constants.position_step);
+        }
+    }
+
+    void group_sample(int slice_index, std::uint32_t position) {
+        log.samples[log.count++] = {slice_index, position};
+    }
+};
+
+template <typename Recorder> bool find_terrain_with(Recorder& recorder) {
     // Eye heights outside what update_eye_height gives are left to the plain pass.
     if (world_state.camera_height < 0 || world_state.camera_height > EYE_CEILING) {
         return false;
@@ -565,10 +615,24 @@ bool terrain_fast::find_terrain() {
         lowest_top_beyond[slice_index] = lowest_top > -1 ? lowest_top : -1;
     }
     prepare_reciprocals();
+    recorder.start();
     for (int group = 0; group < GROUPS; group += SIDE_BY_SIDE) {
-        walk_groups(group);
+        walk_groups(group, recorder);
     }
     return true;
+}
+
+} // namespace
+
+bool terrain_fast::find_terrain() {
+    NoSampleLog nowhere;
+    return find_terrain_with(nowhere);
+}
+
+bool terrain_fast::find_terrain_recording(SampleLog& log) {
+    SampleRecorder recorder{log};
+    log.count = 0;
+    return find_terrain_with(recorder);
 }
 
 void terrain_pass_sse2() {

@@ -10,6 +10,7 @@
 // it runs the plain passes. Scratch memory is file-static in render/, no heap.
 #pragma once
 
+#include "render/sample_log.h"
 #include "world/world_state.h"
 
 #include <cstdint>
@@ -18,7 +19,7 @@
 
 namespace terrain_fast {
 
-inline constexpr int LANES = 8;                    // columns handled together
+inline constexpr int LANES = GROUP_COLUMNS;        // columns handled together
 inline constexpr int GROUPS = FRAME_WIDTH / LANES; // column groups across the frame
 
 // What find_terrain leaves for the painters.
@@ -31,6 +32,9 @@ extern std::int16_t group_highest_cover[GROUPS]; // largest terrain_cover in eac
 // Finds every terrain pixel of the frame and sets column_top / column_shade; writes no pixel.
 // Returns false, having changed nothing, when the plain pass has to run instead.
 bool find_terrain();
+
+// find_terrain, recording the map rows it reads and the group samples it takes into log.
+bool find_terrain_recording(SampleLog& log);
 
 } // namespace terrain_fast
 

@@ -14,7 +14,9 @@
 #                          desktop-file-utils, man-db and binutils, clang with its libFuzzer
 #                          (libclang-rt-14-dev) for the fuzz targets, and for the Wayland test
 #                          sway, Xwayland, grim, wtype and the Wayland client library with
-#                          wayland-scanner)
+#                          wayland-scanner, and for the benchmark scripts valgrind, whose
+#                          callgrind counts the renderer's instructions
+#                          (bench/count_instructions.sh), and perf (bench/gif_flight_profile.py))
 # The viewer's SDL driver draws and reads the pointer through Xlib's shared-memory and X Input
 # extensions on X11; on SDL's own Wayland driver its window surface goes through Mesa's OpenGL.
 set -euo pipefail
@@ -34,7 +36,7 @@ elif [[ $profile == test ]]; then
               "${web_tools[@]}" binaryen chromium chromium-driver python3-selenium
               firefox-esr webkit2gtk-driver
               dpkg-dev file lintian desktop-file-utils man-db binutils clang libclang-rt-14-dev
-              sway xwayland grim wtype libwayland-dev libwayland-bin)
+              sway xwayland grim wtype libwayland-dev libwayland-bin valgrind linux-perf)
 else
     echo "deps.sh: unknown profile '$profile' (use: run, web or test)" >&2
     exit 2

@@ -25,11 +25,22 @@ const char* kind_name(ImageKind kind) {
 }
 
 bool encode(std::FILE* out, ImageKind kind, int width, int height, PixelFormat format,
-            const std::uint8_t* pixels, std::string* error) {
+            const ImageRows& rows, std::string* error) {
     if (kind == ImageKind::png) {
-        return encode_png(out, width, height, format, pixels, error);
+        return encode_png(out, width, height, format, rows, error);
     }
-    return encode_pnm(out, width, height, format, pixels);
+    return encode_pnm(out, width, height, format, rows);
+}
+
+// The rows of a whole image in memory, where they already are.
+struct WholeImage {
+    const std::uint8_t* pixels;
+    std::size_t row_bytes;
+};
+
+const std::uint8_t* whole_image_row(void* source, int y, std::uint8_t*) {
+    const auto* image = static_cast<const WholeImage*>(source);
+    return image->pixels + static_cast<std::size_t>(y) * image->row_bytes;
 }
 
 // The reason for a failed write: the system's when it gave one, which says more than the
@@ -41,12 +52,12 @@ std::string failure_reason(int code, const std::string& encoder_reason) {
     return encoder_reason;
 }
 
-bool write_to_stdout(int width, int height, PixelFormat format, const std::uint8_t* pixels,
+bool write_to_stdout(int width, int height, PixelFormat format, const ImageRows& rows,
                      std::string* error) {
     watch_stop_signals(); // a reader gone is a failed write, reported, not a silent end
     std::string reason;
     errno = 0;
-    if (!encode(stdout, ImageKind::png, width, height, format, pixels, &reason) ||
+    if (!encode(stdout, ImageKind::png, width, height, format, rows, &reason) ||
         std::fflush(stdout) != 0) {
         *error = "cannot write PNG to standard output: " + failure_reason(errno, reason);
         return false;
@@ -55,14 +66,14 @@ bool write_to_stdout(int width, int height, PixelFormat format, const std::uint8
 }
 
 bool write_through_temporary(const std::string& path, ImageKind kind, int width, int height,
-                             PixelFormat format, const std::uint8_t* pixels, std::string* error) {
+                             PixelFormat format, const ImageRows& rows, std::string* error) {
     ReplacementFile file;
     if (!open_replacement(path, &file, error)) {
         return false;
     }
     std::string reason;
     errno = 0;
-    if (!encode(file.stream, kind, width, height, format, pixels, &reason)) {
+    if (!encode(file.stream, kind, width, height, format, rows, &reason)) {
         *error = replacement_error(path, 0, failure_reason(errno, reason).c_str());
         abandon_replacement(&file);
         return false;
@@ -103,8 +114,11 @@ bool image_kind_for_path(const std::string& path, ImageKind* kind) {
     return true;
 }
 
-bool write_image_file(const std::string& path, int width, int height, PixelFormat format,
-                      const std::uint8_t* pixels, std::string* error) {
+namespace {
+
+// Both writers: the checks in order, then the file; rows.row null means no pixels were given.
+bool write_checked(const std::string& path, int width, int height, PixelFormat format,
+                   const ImageRows& rows, std::string* error) {
     ImageKind kind;
     if (!image_kind_for_path(path, &kind)) {
         *error = "cannot write " + path + ": the name must end in .png, .ppm or .pgm";
@@ -116,7 +130,7 @@ bool write_image_file(const std::string& path, int width, int height, PixelForma
                  std::to_string(height);
         return false;
     }
-    if (pixels == nullptr) {
+    if (rows.row == nullptr) {
         *error = "cannot write " + path + ": no pixels given";
         return false;
     }
@@ -127,7 +141,21 @@ bool write_image_file(const std::string& path, int width, int height, PixelForma
         return false;
     }
     if (path == "-") {
-        return write_to_stdout(width, height, format, pixels, error);
+        return write_to_stdout(width, height, format, rows, error);
     }
-    return write_through_temporary(path, kind, width, height, format, pixels, error);
+    return write_through_temporary(path, kind, width, height, format, rows, error);
+}
+
+} // namespace
+
+bool write_image_file(const std::string& path, int width, int height, PixelFormat format,
+                      const std::uint8_t* pixels, std::string* error) {
+    WholeImage image{pixels, row_bytes_of(width, format)};
+    return write_checked(path, width, height, format,
+                         ImageRows{pixels != nullptr ? whole_image_row : nullptr, &image}, error);
+}
+
+bool write_image_rows(const std::string& path, int width, int height, PixelFormat format,
+                      const ImageRows& rows, std::string* error) {
+    return write_checked(path, width, height, format, rows, error);
 }

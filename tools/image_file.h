@@ -33,3 +33,16 @@ bool image_kind_for_path(const std::string& path, ImageKind* kind);
 // On failure returns false, leaves no file behind and sets *error to one line naming the problem.
 bool write_image_file(const std::string& path, int width, int height, PixelFormat format,
                       const std::uint8_t* pixels, std::string* error);
+
+// An image's rows as they are written, top row first, so that an image made row by row never
+// has to be in memory whole: row(source, y, scratch) gives row y (0..height-1), pointing either
+// into memory of its own or at scratch, which it may fill (one row's bytes; the same buffer,
+// kept as it was left, for every row of one image). source is the row maker's own state.
+struct ImageRows {
+    const std::uint8_t* (*row)(void* source, int y, std::uint8_t* scratch);
+    void* source;
+};
+
+// write_image_file with the pixels given row by row: the same file, the same rules.
+bool write_image_rows(const std::string& path, int width, int height, PixelFormat format,
+                      const ImageRows& rows, std::string* error);

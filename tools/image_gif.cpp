@@ -109,25 +109,34 @@ void put_loop_extension(GifAnimation* animation) {
 }
 
 // The smallest rectangle holding every pixel that differs from the frame before; false when none
-// does.
+// does. Rows are compared whole, and within the changed rows only the columns not yet known to
+// lie inside the rectangle are looked at.
 bool changed_rectangle(const GifAnimation& animation, const std::uint8_t* indices, int* left,
                        int* top, int* right, int* bottom) {
+    const std::size_t width = static_cast<std::size_t>(animation.width);
     *left = animation.width;
     *top = animation.height;
     *right = -1;
     *bottom = -1;
     for (int y = 0; y < animation.height; ++y) {
-        const std::size_t row =
-            static_cast<std::size_t>(y) * static_cast<std::size_t>(animation.width);
-        for (int x = 0; x < animation.width; ++x) {
-            if (indices[row + static_cast<std::size_t>(x)] !=
-                animation.previous[row + static_cast<std::size_t>(x)]) {
-                *left = x < *left ? x : *left;
-                *right = x > *right ? x : *right;
-                *top = y < *top ? y : *top;
-                *bottom = y;
-            }
+        const std::uint8_t* now = indices + static_cast<std::size_t>(y) * width;
+        const std::uint8_t* before =
+            animation.previous.data() + static_cast<std::size_t>(y) * width;
+        if (std::memcmp(now, before, width) == 0) {
+            continue;
         }
+        *top = y < *top ? y : *top;
+        *bottom = y;
+        int x = 0;
+        while (x < *left && now[x] == before[x]) {
+            ++x;
+        }
+        *left = x < *left ? x : *left;
+        x = animation.width - 1;
+        while (x > *right && now[x] == before[x]) {
+            --x;
+        }
+        *right = x > *right ? x : *right;
     }
     return *right >= 0;
 }
@@ -136,23 +145,53 @@ bool changed_rectangle(const GifAnimation& animation, const std::uint8_t* indice
 // that did not change becomes that entry.
 void take_rectangle(GifAnimation* animation, const std::uint8_t* indices, int left, int top,
                     int width, int height, int transparent) {
-    animation->rectangle.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
+    const std::size_t row_bytes = static_cast<std::size_t>(width);
+    animation->rectangle.resize(row_bytes * static_cast<std::size_t>(height));
     std::uint8_t* out = animation->rectangle.data();
-    for (int y = top; y < top + height; ++y) {
-        const std::size_t row =
-            static_cast<std::size_t>(y) * static_cast<std::size_t>(animation->width);
-        for (int x = left; x < left + width; ++x) {
-            const std::size_t at = row + static_cast<std::size_t>(x);
-            *out++ = transparent >= 0 && indices[at] == animation->previous[at]
-                         ? static_cast<std::uint8_t>(transparent)
-                         : indices[at];
+    const auto entry = static_cast<std::uint8_t>(transparent);
+    for (int y = top; y < top + height; ++y, out += row_bytes) {
+        const std::size_t start =
+            static_cast<std::size_t>(y) * static_cast<std::size_t>(animation->width) +
+            static_cast<std::size_t>(left);
+        const std::uint8_t* now = indices + start;
+        if (transparent < 0) {
+            std::memcpy(out, now, row_bytes);
+            continue;
+        }
+        const std::uint8_t* before = animation->previous.data() + start;
+        for (std::size_t x = 0; x < row_bytes; ++x) {
+            out[x] = now[x] == before[x] ? entry : now[x];
         }
     }
 }
 
-// An entry that none of the rectangle's changed pixels uses, or -1 when they use all 256.
+// Whether any of the rectangle's changed pixels is entry `entry`.
+bool changed_pixels_use(const GifAnimation& animation, const std::uint8_t* indices, int left,
+                        int top, int width, int height, std::uint8_t entry) {
+    for (int y = top; y < top + height; ++y) {
+        const std::size_t start =
+            static_cast<std::size_t>(y) * static_cast<std::size_t>(animation.width) +
+            static_cast<std::size_t>(left);
+        const std::uint8_t* now = indices + start;
+        const std::uint8_t* before = animation.previous.data() + start;
+        bool used = false;
+        for (int x = 0; x < width; ++x) {
+            used |= now[x] == entry && now[x] != before[x];
+        }
+        if (used) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The lowest entry that none of the rectangle's changed pixels uses, or -1 when they use all 256.
+// Entry 0 is tried alone first: a view never draws it, so the whole count is seldom needed.
 int unused_entry(const GifAnimation& animation, const std::uint8_t* indices, int left, int top,
                  int width, int height) {
+    if (!changed_pixels_use(animation, indices, left, top, width, height, 0)) {
+        return 0;
+    }
     bool used[GIF_COLOURS] = {};
     for (int y = top; y < top + height; ++y) {
         const std::size_t row =

@@ -1,16 +1,15 @@
-// Flights and glides as frame sequences: each frame is rendered, turned into palette indices,
-// enlarged, and handed to the GIF writer one frame late, once the time the next different frame
+// Flights and glides as frame sequences: each frame is rendered as palette indices, enlarged,
+// and handed to the GIF writer one frame late, once the time the next different frame
 // appears (and so its delay) is known. Times are in microseconds, since instants 1/30 s (or 1/7 s)
 // apart fall between whole milliseconds.
 #include "tools/snapshot_animation.h"
 
+#include "common/pixel_enlarge.h"
 #include "flight/flight_file.h"
 #include "render/render.h"
 #include "tools/image_gif.h"
-#include "tools/snapshot_capture.h"
 #include "world/world_state.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -20,40 +19,25 @@ namespace {
 
 Frame animation_frame; // frame memory for the renderer
 
-// The palette's shown colours (0x00RRGGBB) in ascending order, each with the first entry that
-// shows it, for turning pixels back into entries.
-struct ColourIndex {
-    std::uint32_t colours[PALETTE_SIZE];
-    std::uint8_t entries[PALETTE_SIZE];
-    int count;
-};
-
-void index_palette(ColourIndex* index) {
-    std::pair<std::uint32_t, int> pairs[PALETTE_SIZE];
+// Every pixel the renderer writes is the palette colour of the entry it chose. With each entry's
+// colour set to the entry itself (blue byte, green and red 0), the frame's blue bytes are the
+// entries, and no pixel has to be looked up again by its colour. (The palette's 256 colours all
+// differ, so these are the very entries a search by colour would find.)
+void render_entries_as_colours() {
     for (int entry = 0; entry < PALETTE_SIZE; ++entry) {
-        pairs[entry] = {world_state.palette[entry] & 0x00FFFFFFu, entry};
-    }
-    std::sort(std::begin(pairs), std::end(pairs));
-    index->count = 0;
-    for (const auto& [colour, entry] : pairs) {
-        if (index->count == 0 || index->colours[index->count - 1] != colour) {
-            index->colours[index->count] = colour;
-            index->entries[index->count] = static_cast<std::uint8_t>(entry);
-            ++index->count;
-        }
+        world_state.palette[entry] = static_cast<Colour>(entry);
     }
 }
 
 // A flight or glide being written: the world, the GIF and the frame waiting for its delay.
 struct Animation {
     const SnapshotOptions* options = nullptr;
-    ColourIndex palette{};
     GifAnimation gif;
-    std::vector<std::uint8_t> entries; // the view just rendered, as palette entries
-    std::vector<std::uint8_t> pending; // the last different view, as palette entries
-    SnapshotImage enlarged;            // the pending view, enlarged for the GIF
-    std::uint64_t pending_us = 0;      // when it appeared
-    std::int32_t last_x = -1;          // the camera of the view last rendered, 1/16 map cell
+    std::vector<std::uint8_t> entries;  // the view just rendered, as palette entries
+    std::vector<std::uint8_t> pending;  // the last different view, as palette entries
+    std::vector<std::uint8_t> enlarged; // the pending view enlarged for the GIF, at scales above 1
+    std::uint64_t pending_us = 0;       // when it appeared
+    std::int32_t last_x = -1;           // the camera of the view last rendered, 1/16 map cell
     std::int32_t last_y = -1;
     bool has_pending = false;
     std::string error;
@@ -63,11 +47,11 @@ bool begin(Animation* animation, std::uint32_t tick) {
     world_state = WorldState{};
     world_state.frame = &animation_frame;
     build_world(tick);
-    index_palette(&animation->palette);
     std::uint32_t colours[GIF_COLOURS];
     for (int entry = 0; entry < PALETTE_SIZE; ++entry) {
         colours[entry] = world_state.palette[entry] & 0x00FFFFFFu;
     }
+    render_entries_as_colours();
     const int scale = animation->options->scale;
     return begin_gif_animation(animation->options->output, FRAME_WIDTH * scale,
                                FRAME_HEIGHT * scale, colours, &animation->gif, &animation->error);
@@ -84,8 +68,9 @@ bool flush_pending(Animation* animation, std::uint64_t until_us) {
     do {
         const int part =
             delay_cs > GIF_MAX_DELAY_CS ? GIF_MAX_DELAY_CS : static_cast<int>(delay_cs);
-        if (!add_gif_frame(&animation->gif, animation->enlarged.pixels.data(), part,
-                           &animation->error)) {
+        const std::uint8_t* frame =
+            animation->options->scale == 1 ? animation->pending.data() : animation->enlarged.data();
+        if (!add_gif_frame(&animation->gif, frame, part, &animation->error)) {
             return false;
         }
         delay_cs -= static_cast<std::uint64_t>(part);
@@ -105,19 +90,10 @@ bool show(Animation* animation, std::int32_t camera_x, std::int32_t camera_y, st
     render_frame();
     std::vector<std::uint8_t>& entries = animation->entries;
     entries.resize(static_cast<std::size_t>(FRAME_WIDTH) * FRAME_HEIGHT);
-    const ColourIndex& palette = animation->palette;
-    for (int pixel = 0; pixel < FRAME_WIDTH * FRAME_HEIGHT; ++pixel) {
-        const std::uint8_t* bytes = animation_frame.bytes + pixel * 3; // blue, green, red
-        const std::uint32_t colour =
-            std::uint32_t{bytes[2]} << 16 | std::uint32_t{bytes[1]} << 8 | bytes[0];
-        const std::uint32_t* found =
-            std::lower_bound(palette.colours, palette.colours + palette.count, colour);
-        if (found == palette.colours + palette.count || *found != colour) {
-            // The renderer draws palette colours only; anything else would make the GIF inexact.
-            animation->error = "a pixel of the view is no palette colour";
-            return false;
-        }
-        entries[static_cast<std::size_t>(pixel)] = palette.entries[found - palette.colours];
+    const std::uint8_t* blue = animation_frame.bytes; // blue, green, red: the entry, 0, 0
+    for (std::uint8_t& entry : entries) {
+        entry = *blue;
+        blue += 3;
     }
     if (animation->has_pending && entries == animation->pending) {
         return true; // the same picture: the pending one is shown for longer
@@ -126,12 +102,13 @@ bool show(Animation* animation, std::int32_t camera_x, std::int32_t camera_y, st
         return false;
     }
     animation->pending.swap(entries);
-    SnapshotImage view;
-    view.width = FRAME_WIDTH;
-    view.height = FRAME_HEIGHT;
-    view.format = PixelFormat::grey8;
-    view.pixels = animation->pending;
-    animation->enlarged = enlarge_image(view, animation->options->scale);
+    const int scale = animation->options->scale;
+    if (scale > 1) {
+        animation->enlarged.resize(animation->pending.size() * static_cast<std::size_t>(scale) *
+                                   static_cast<std::size_t>(scale));
+        enlarge_pixels(animation->pending.data(), FRAME_WIDTH, FRAME_WIDTH, FRAME_HEIGHT, 1, scale,
+                       animation->enlarged.data());
+    }
     animation->pending_us = at_us;
     animation->has_pending = true;
     return true;

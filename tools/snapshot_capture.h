@@ -9,6 +9,7 @@
 #include "tools/snapshot_options.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 // Pixels top row first, no gap between rows; rgb24 for the view, grey8 for maps.
@@ -23,8 +24,11 @@ struct SnapshotImage {
 // view seen from the options' camera, or a 256 x 256 map with each sample's byte unchanged).
 SnapshotImage capture_snapshot(const SnapshotOptions& options);
 
-// Nearest-neighbour enlargement: every pixel becomes a scale x scale block; scale 1..16.
-SnapshotImage enlarge_image(const SnapshotImage& image, int scale);
+// Writes the image to path as write_image_file does, each pixel a scale x scale block (scale
+// 1..16, nearest neighbour); enlarged one row at a time as the file is written, so that only the
+// image itself is ever in memory whole.
+bool write_enlarged_image(const std::string& path, const SnapshotImage& image, int scale,
+                          std::string* error);
 
 // A square size x size picture (size 1..ICON_MAX_SIZE) of the image's middle square (side the
 // smaller of width and height, cut equally from both ends of the longer side, the odd pixel from

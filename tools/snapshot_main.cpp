@@ -51,12 +51,17 @@ int main(int argc, char** argv) {
     if (options.motion != SnapshotMotion::still) {
         return write_snapshot_animation(options, &error) ? EXIT_NORMAL : refuse(error);
     }
+    // The picture is made once and written from where it lies: a contact sheet of thousands of
+    // worlds takes hundreds of megabytes, which are not to be copied.
     const SnapshotImage view = capture_snapshot(options);
-    const SnapshotImage image = options.icon_size != 0 ? icon_image(view, options.icon_size)
-                                                       : enlarge_image(view, options.scale);
-    if (!write_image_file(options.output, image.width, image.height, image.format,
-                          image.pixels.data(), &error)) {
-        return refuse(error);
+    if (options.icon_size != 0) {
+        const SnapshotImage icon = icon_image(view, options.icon_size);
+        if (!write_image_file(options.output, icon.width, icon.height, icon.format,
+                              icon.pixels.data(), &error)) {
+            return refuse(error);
+        }
+        return EXIT_NORMAL;
     }
-    return EXIT_NORMAL;
+    return write_enlarged_image(options.output, view, options.scale, &error) ? EXIT_NORMAL
+                                                                             : refuse(error);
 }

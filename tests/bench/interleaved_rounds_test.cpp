@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -92,5 +93,38 @@ TEST_P(Interleaved, GivesTheMedianAndRangeOfThePerRoundRatios) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, Interleaved, testing::ValuesIn(CASES),
                          [](const testing::TestParamInfo<Case>& info) { return info.param.name; });
+
+constexpr double SLEEP_NS = 20e6; // each call of the waiting work: 20 ms off the processor
+constexpr double SPIN_NS = 2e6;   // each call of the busy work: 2 ms of the thread's processor time
+
+void sleep_off_the_processor() {
+    timespec rest{0, static_cast<long>(SLEEP_NS)};
+    while (nanosleep(&rest, &rest) != 0) {
+    }
+}
+
+// The thread's processor time, read here and not through the clock under test.
+double thread_processor_ns() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
+}
+
+void spin_on_the_processor() {
+    const double start = thread_processor_ns();
+    while (thread_processor_ns() - start < SPIN_NS) {
+    }
+}
+
+// Without a clock of its own, a round counts the thread's processor time: work that waits costs
+// next to nothing, however long the wait (a wall clock would count all of the 20 ms, and on a busy
+// machine other processes' time too), while work that keeps the processor busy costs what it uses.
+TEST(InterleavedDefaultClock, CountsTheThreadsProcessorTimeAndNotTheWait) {
+    const InterleavedRatio got =
+        interleaved_ratio(3, 2, sleep_off_the_processor, spin_on_the_processor);
+    EXPECT_LT(got.first_median_ns, SLEEP_NS / 4);
+    EXPECT_GE(got.second_median_ns, SPIN_NS);
+    EXPECT_LT(got.median, 1.0);
+}
 
 } // namespace

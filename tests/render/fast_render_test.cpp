@@ -3,7 +3,9 @@
 // state, byte for byte. Both run on every machine, so neither can drift unseen; where SSE2 is
 // missing the shipped renderer is the reference one and the checks hold trivially. The comparison
 // and the random and edge cases are shared with the web build's runner (render_compare.h).
+#include "render/frame_rules.h"
 #include "render/render.h"
+#include "render/sample_log.h"
 #include "tests/render/render_compare.h"
 #include "tests/support/world_fixture.h"
 
@@ -35,6 +37,68 @@ TEST_P(EdgeCameras, ShippedMatchesReference) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ticks, EdgeCameras, ::testing::ValuesIn(EDGE_CAMERA_TICKS));
+
+TEST(CostliestViews, ShippedMatchesReference) {
+    for (const std::string& problem : compare_costliest_views()) {
+        ADD_FAILURE() << problem;
+    }
+}
+
+// What render_frame reads, as recorded for the floor benchmark: the frame, eye height and column
+// state are render_frame's own; the log holds every slice's map row and step, and samples only
+// at the first columns of groups, the nearest slice once in every group.
+TEST(RecordingSamples, RendersAsRenderFrameAndLogsWhereEachGroupSampled) {
+    static SampleLog log;
+    static Frame rendered;
+    reset_world_state();
+    build_world(0x2A17);
+    for (const Camera camera : {Camera{1000, 1000}, Camera{23456, 6543}, Camera{65535, 15}}) {
+        world_state.camera_x = camera.x;
+        world_state.camera_y = camera.y;
+        poison_render_state();
+        render_frame();
+        std::memcpy(&rendered, &test_frame, sizeof rendered);
+        std::memcpy(reference_top, world_state.column_top, sizeof reference_top);
+        std::memcpy(reference_shade, world_state.column_shade, sizeof reference_shade);
+        const std::int32_t eye = world_state.camera_height;
+        poison_render_state();
+        const bool recorded = render_frame_recording_samples(log);
+        EXPECT_EQ(world_state.camera_height, eye);
+        EXPECT_EQ(first_difference(rendered, test_frame), "");
+        EXPECT_EQ(column_difference(), "");
+        if (std::string(shipped_renderer_name()) == "plain") {
+            EXPECT_FALSE(recorded);
+            EXPECT_EQ(log.count, 0);
+            continue;
+        }
+        ASSERT_TRUE(recorded);
+        for (int slice = 0; slice < TERRAIN_SLICES; ++slice) {
+            const SliceConstants constants = slice_constants(DEPTH_STEP * (slice + 1));
+            EXPECT_EQ(log.map_rows[slice], constants.map_row) << "slice " << slice;
+            EXPECT_EQ(log.steps[slice], static_cast<std::uint32_t>(constants.position_step))
+                << "slice " << slice;
+        }
+        ASSERT_GE(log.count, FRAME_WIDTH / GROUP_COLUMNS);
+        int nearest_per_group[FRAME_WIDTH / GROUP_COLUMNS] = {};
+        for (int at = 0; at < log.count; ++at) {
+            const GroupSample& sample = log.samples[at];
+            ASSERT_GE(sample.slice, 0);
+            ASSERT_LT(sample.slice, TERRAIN_SLICES);
+            const SliceConstants constants = slice_constants(DEPTH_STEP * (sample.slice + 1));
+            // Column 0 samples start_position + step; each group GROUP_COLUMNS steps on.
+            const std::uint32_t step = static_cast<std::uint32_t>(constants.position_step);
+            const std::uint32_t from_first =
+                sample.position - (static_cast<std::uint32_t>(constants.start_position) + step);
+            const std::uint32_t group = from_first / (step * GROUP_COLUMNS);
+            ASSERT_EQ(from_first % (step * GROUP_COLUMNS), 0u) << "sample " << at;
+            ASSERT_LT(group, static_cast<std::uint32_t>(FRAME_WIDTH / GROUP_COLUMNS));
+            nearest_per_group[group] += sample.slice == 0 ? 1 : 0;
+        }
+        for (const int nearest : nearest_per_group) {
+            EXPECT_EQ(nearest, 1);
+        }
+    }
+}
 
 TEST(EdgeCameras, ClampWorldReallyClamps) {
     reset_world_state();

@@ -134,3 +134,16 @@ std::vector<std::string> compare_edge_cameras(std::uint32_t tick) {
     }
     return problems;
 }
+
+std::vector<std::string> compare_costliest_views() {
+    std::vector<std::string> problems;
+    for (const WorldCamera& view : COSTLIEST_VIEWS) {
+        reset_world_state();
+        build_world(view.tick);
+        std::string problem = compare_frames(tick_name(view.tick), view.camera);
+        if (!problem.empty()) {
+            problems.push_back(problem);
+        }
+    }
+    return problems;
+}

@@ -57,6 +57,21 @@ std::vector<Camera> edge_cameras();
 inline constexpr std::uint32_t EDGE_CAMERA_TICKS[] = {0x0000u, 0x5555u, 0xFFFFu,
                                                       0x1234u, 0xBEEFu, 0x2A17u};
 
+// The views that cost the shipped renderer most: where its culling leaves it the most samples to
+// take (from about 1,700 for a typical view to 4,400 and more here): the one the measurements
+// named, and the costliest of 10,000 random (world, camera) pairs.
+struct WorldCamera {
+    std::uint32_t tick;
+    Camera camera;
+};
+inline constexpr WorldCamera COSTLIEST_VIEWS[] = {{47563, {43626, 7358}},
+                                                  {19669, {13203, 15314}},
+                                                  {8165, {35421, 54440}},
+                                                  {39059, {20988, 19611}}};
+
+// Compares every view of COSTLIEST_VIEWS; returns every difference.
+std::vector<std::string> compare_costliest_views();
+
 // Random (world, camera) pairs, reproducible: shard s builds WORLDS_PER_SHARD worlds from its own
 // fixed seed and looks at each from CAMERAS_PER_WORLD cameras. Any shard number is a new set.
 inline constexpr int RANDOM_SHARDS = 10; // what the native suite runs

@@ -54,7 +54,12 @@ TEST(GifAnimation, StoresWhatChangedAndDecodesToEveryFrameExactly) {
     const Indices first = busy_frame(1);
     Indices one_pixel = first;
     one_pixel[7 * WIDTH + 5] ^= 0x55;
-    Indices corners = one_pixel;
+    // Changes in three rows, each further out than the one before on one side or the other.
+    Indices widening = one_pixel;
+    widening[12 * WIDTH + 20] ^= 0x33;
+    widening[30 * WIDTH + 2] ^= 0x33;
+    widening[34 * WIDTH + 9] ^= 0x33;
+    Indices corners = widening;
     corners[0] ^= 0x0F;
     corners[WIDTH * HEIGHT - 1] ^= 0xF0;
     Indices every_pixel(WIDTH * HEIGHT);
@@ -70,6 +75,7 @@ TEST(GifAnimation, StoresWhatChangedAndDecodesToEveryFrameExactly) {
         {"first, whole", first, {0, 0, WIDTH, HEIGHT, false}},
         {"one pixel changed", one_pixel, {5, 7, 1, 1, false}},
         {"nothing changed", one_pixel, {0, 0, 1, 1, true}},
+        {"three rows changed", widening, {2, 12, 19, 23, true}},
         {"two corners changed", corners, {0, 0, WIDTH, HEIGHT, true}},
         {"every pixel changed", every_pixel, {0, 0, WIDTH, HEIGHT, false}},
     };
@@ -101,6 +107,49 @@ TEST(GifAnimation, StoresWhatChangedAndDecodesToEveryFrameExactly) {
         EXPECT_EQ(stored.Width, expected.stored.width) << expected.name;
         EXPECT_EQ(stored.Height, expected.stored.height) << expected.name;
         EXPECT_EQ(gif.transparent[f] >= 0, expected.stored.transparent) << expected.name;
+    }
+}
+
+// The transparent entry of a frame is the lowest one that no changed pixel of its rectangle uses:
+// pixels that did not change may hold any entry, the transparent one included.
+TEST(GifAnimation, TransparentEntryIsTheLowestNoChangedPixelUses) {
+    const struct {
+        const char* name;
+        std::uint8_t first_corner; // the values the two changed corners get
+        std::uint8_t last_corner;
+        int transparent;
+    } cases[] = {
+        {"neither uses entry 0", 1, 2, 0},
+        {"entries 0 and 1 used", 0, 1, 2},
+        {"entries 0 and 2 used", 2, 0, 1},
+    };
+    for (const auto& c : cases) {
+        Indices first = busy_frame(7);
+        first[0] = 200; // neither corner holds a value it gets
+        first[WIDTH * HEIGHT - 1] = 201;
+        first[WIDTH + 1] = 0; // unchanged pixels inside the rectangle use entries 0..2
+        first[WIDTH + 2] = 1;
+        first[WIDTH + 3] = 2;
+        Indices second = first;
+        second[0] = c.first_corner;
+        second[WIDTH * HEIGHT - 1] = c.last_corner;
+        ScratchFolder folder;
+        std::uint32_t colours[GIF_COLOURS];
+        grey_table(colours);
+        GifAnimation animation;
+        std::string error;
+        ASSERT_TRUE(
+            begin_gif_animation(folder / "out.gif", WIDTH, HEIGHT, colours, &animation, &error))
+            << error;
+        ASSERT_TRUE(add_gif_frame(&animation, first.data(), 1, &error)) << error;
+        ASSERT_TRUE(add_gif_frame(&animation, second.data(), 1, &error)) << error;
+        ASSERT_TRUE(finish_gif_animation(&animation, &error)) << error;
+        GifFrames gif;
+        ASSERT_TRUE(read_gif_frames(folder / "out.gif", &gif, &error)) << error;
+        ASSERT_EQ(gif.rgb.size(), 2u) << c.name;
+        EXPECT_EQ(gif.transparent[1], c.transparent) << c.name;
+        EXPECT_TRUE(gif.rgb[1] == as_rgb(second))
+            << c.name << ": the second frame decodes otherwise";
     }
 }
 

@@ -1,10 +1,13 @@
 // The image-file writer: the extension picks the format, the bytes are exactly the image given,
 // and a refused or failed write leaves the folder as it was (no new file, no stray temporary, an
 // existing target untouched).
+#include "common/pixel_enlarge.h"
 #include "tests/tools/snapshot_support.h"
 #include "tools/image_file.h"
+#include "tools/snapshot_capture.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 
 #include <sys/stat.h>
 
@@ -82,6 +85,69 @@ TEST(WriteImageFile, PngRoundTripKeepsFormatAndEveryByte) {
         EXPECT_EQ(decoded.height, 2);
         EXPECT_EQ(decoded.channels, channels);
         EXPECT_EQ(decoded.pixels, pixels);
+    }
+}
+
+// The PNG that libpng's whole-image writer makes of the pixels: the bytes our PNG files must be.
+std::string whole_image_png(int width, int height, PixelFormat format,
+                            const std::vector<std::uint8_t>& pixels) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    image.width = static_cast<png_uint_32>(width);
+    image.height = static_cast<png_uint_32>(height);
+    image.format = format == PixelFormat::grey8 ? PNG_FORMAT_GRAY : PNG_FORMAT_RGB;
+    const int row_bytes = width * (format == PixelFormat::grey8 ? 1 : 3);
+    png_alloc_size_t size = 0;
+    EXPECT_TRUE(
+        png_image_write_to_memory(&image, nullptr, &size, 0, pixels.data(), row_bytes, nullptr));
+    std::string bytes(size, '\0');
+    EXPECT_TRUE(png_image_write_to_memory(&image, bytes.data(), &size, 0, pixels.data(), row_bytes,
+                                          nullptr));
+    png_image_free(&image);
+    bytes.resize(size);
+    return bytes;
+}
+
+// Written row by row, whole or enlarged as it goes, a PNG is byte for byte what libpng's own
+// whole-image writer makes of the same pixels: the files are the ones the tools always wrote.
+TEST(WriteImageFile, PngIsWhatTheWholeImageWriterMakes) {
+    const struct {
+        const char* name;
+        int width;
+        int height;
+        PixelFormat format;
+        int scale;
+    } cases[] = {
+        {"rgb_small", 3, 2, PixelFormat::rgb24, 1},
+        {"grey_small", 3, 2, PixelFormat::grey8, 1},
+        {"rgb_view", 256, 200, PixelFormat::rgb24, 1},
+        {"grey_wide", 777, 33, PixelFormat::grey8, 1},
+        {"rgb_enlarged", 40, 30, PixelFormat::rgb24, 3},
+        {"grey_enlarged", 17, 5, PixelFormat::grey8, 16},
+    };
+    for (const auto& c : cases) {
+        SnapshotImage image;
+        image.width = c.width;
+        image.height = c.height;
+        image.format = c.format;
+        const int channels = c.format == PixelFormat::grey8 ? 1 : 3;
+        image.pixels.resize(static_cast<std::size_t>(c.width * c.height * channels));
+        std::uint32_t noise = 12345;
+        for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+            noise = noise * 1103515245u + 12345u;
+            // Runs of a colour, steps and noise, so every filter has rows to choose for.
+            image.pixels[i] = static_cast<std::uint8_t>(i % 97 < 40 ? i / 5 : noise >> 24);
+        }
+        ScratchFolder folder;
+        std::string error;
+        ASSERT_TRUE(write_enlarged_image(folder / "a.png", image, c.scale, &error)) << error;
+        std::vector<std::uint8_t> enlarged(image.pixels.size() *
+                                           static_cast<std::size_t>(c.scale * c.scale));
+        enlarge_pixels(image.pixels.data(), c.width * channels, c.width, c.height, channels,
+                       c.scale, enlarged.data());
+        EXPECT_TRUE(read_file(folder / "a.png") ==
+                    whole_image_png(c.width * c.scale, c.height * c.scale, c.format, enlarged))
+            << c.name;
     }
 }
 

@@ -1,7 +1,8 @@
 // render_equality: the shipped renderer against the reference one in the web build, run under
 // node (GoogleTest is not built for WebAssembly): the random (world, camera) shards of the native
-// suite and more, and every edge camera of its edge worlds, byte for byte. Prints every
-// difference with its camera and world, then one summary line; exit code 1 on any difference.
+// suite and more, every edge camera of its edge worlds and the costliest views, byte for byte.
+// Prints every difference with its camera and world, then one summary line; exit code 1 on any
+// difference.
 #include "render/render.h"
 #include "tests/render/render_compare.h"
 
@@ -34,11 +35,14 @@ int main() {
         const std::vector<std::string> problems = compare_edge_cameras(tick);
         record(name.c_str(), problems.empty() ? std::string() : problems.front());
     }
-    std::printf("shipped renderer: %s; %d random cameras over %d worlds and the edge cameras of %d "
-                "worlds\n",
+    const std::vector<std::string> costliest = compare_costliest_views();
+    record("the costliest views", costliest.empty() ? std::string() : costliest.front());
+    std::printf("shipped renderer: %s; %d random cameras over %d worlds, the edge cameras of %d "
+                "worlds and the %d costliest views\n",
                 shipped_renderer_name(), WEB_RANDOM_SHARDS * WORLDS_PER_SHARD * CAMERAS_PER_WORLD,
                 WEB_RANDOM_SHARDS * WORLDS_PER_SHARD,
-                static_cast<int>(std::size(EDGE_CAMERA_TICKS)));
+                static_cast<int>(std::size(EDGE_CAMERA_TICKS)),
+                static_cast<int>(std::size(COSTLIEST_VIEWS)));
     std::printf("%d passed, %d failed\n", passed, failed);
     return failed == 0 ? 0 : 1;
 }

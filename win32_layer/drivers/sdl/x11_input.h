@@ -35,3 +35,8 @@ bool x11_input_movement(const SDL_Event& event, int* dx, int* dy);
 // Blocks until the X connection has something to read; false, with the reason in error (size
 // bytes), when the connection is broken.
 bool x11_input_wait(char* error, std::size_t size);
+
+// True once the X connection has broken (the server ended or went away). Xlib's handlers are set
+// so that the break ends nothing: every later call on the connection does nothing and returns,
+// and the driver reports the end of input, so the program ends as the layer has it end.
+bool x11_input_connection_lost();

@@ -528,6 +528,10 @@ def main():
     parser.add_argument("scenario", nargs="?", default="steering", choices=sorted(SCENARIOS))
     options = parser.parse_args()
     os.makedirs(options.out, exist_ok=True)
+    # The logs are appended to within a run (several programs share one); an earlier run's go.
+    for log in ("sway.log", "pointer.log", "program.log", "xlogo.log"):
+        if os.path.exists(os.path.join(options.out, log)):
+            os.remove(os.path.join(options.out, log))
     try:
         SCENARIOS[options.scenario](options)
     except (Failure, subprocess.TimeoutExpired, subprocess.CalledProcessError) as failure:

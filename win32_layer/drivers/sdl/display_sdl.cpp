@@ -1,10 +1,24 @@
-// The display driver over SDL2: the desktop as the display, one borderless window covering it.
+// The display driver over SDL2: one window that asks the desktop for full screen, the window as
+// the display. Its size is the desktop's at first; every change of it (an output's scale or
+// resolution, another monitor, full screen left or entered) is reported as a resize, and every
+// fill and copy is cut to the surface (or the X window) as it is at that moment (surface_clip.h),
+// so nothing is ever read or written outside it, even before the layer has heard of a change.
 // Every fill and copy is shown on the display at once, so a frame is visible as soon as BitBlt
 // returns. On X11 the window is drawn through Xlib (x11_view.h: shared-memory images of the view's
 // size, nothing awaited); elsewhere, or where x11_view refuses, through SDL's window surface, the
 // view's pixels converted by the layer's own conversion for the formats of sdl_surface_layout.h,
 // by SDL's for any other. This file, x11_input.cpp and sdl_surface_layout.h are the only ones
 // that include SDL.
+//
+// Only the focused window's own moves steer: nothing counts while the window has lost the
+// keyboard focus, on X11 only motion while the window has the pointer (x11_pointer_tracking.h),
+// and in SDL's relative mode only the pointer device's own steps, never the steps SDL makes of
+// the positions a window gets when it moves under the locked pointer (sdl_relative_motion.h).
+//
+// When the connection to the display breaks, the input ends (display_wait fails) and nothing is
+// drawn any more, so the layer ends the program as it does when input ends: on X11 Xlib's
+// handlers return instead of ending the process (x11_input.h); SDL's Wayland driver says so by
+// its quit event, which nothing else sends here (its quit on the last window's close is off).
 //
 // The pointer: the driver reports the real pointer's movement, and the layer moves the program's
 // pointer by it (the layer's screen_scale.cpp keeps it); a warp only puts the real pointer home
@@ -312,8 +326,9 @@ bool display_create_window() {
     const bool on_wayland = driver != nullptr && std::strcmp(driver, "wayland") == 0;
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, on_wayland ? "1" : "0");
     // Full screen as the desktop has it (the window manager's full-screen hint on X11, the
-    // toplevel's full-screen state on Wayland), so no bar, title or border is left; borderless too,
-    // should the desktop take the full screen away.
+    // toplevel's full-screen state on Wayland), so no bar, title or border is left. Should the
+    // desktop take the full screen away, the window is borderless still, and resizable, so that a
+    // tiling desktop tiles it rather than floating a window of a fixed size.
     window = SDL_CreateWindow(window_title, 0, 0, display_w, display_h,
                               SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS |
                                   SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);

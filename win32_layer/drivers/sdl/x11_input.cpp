@@ -8,7 +8,6 @@
 #include <X11/extensions/XInput2.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>

@@ -5,9 +5,10 @@
 //     once the server is let go, every block shows what was copied into it;
 //   - a block larger than the system lets shared memory be goes whole in the request itself, and
 //     shared memory still serves the blocks that fit, before and after it.
-// The run has an IPC namespace of its own (root, CAP_SYS_ADMIN, needed), its server in it, with
-// shared memory segments limited to SHARED_LIMIT bytes: more than the small blocks need, less
-// than the view's 256 x 200 block.
+// The run has an IPC namespace of its own (directly as root, else inside a user namespace of its
+// own), its server in it, with shared memory segments limited to SHARED_LIMIT bytes: more than the
+// small blocks need, less than the view's 256 x 200 block.
+// The server's messages go to x11_view_test-xvfb.log in the working folder.
 // GoogleTest before Xlib, whose macros (None, Bool) would break its names.
 #include <gtest/gtest.h>
 
@@ -104,17 +105,35 @@ bool asleep_in_poll(long thread) {
     return number == SYS_poll;
 }
 
+// Moves this process into an IPC namespace of its own: as root directly, otherwise inside a user
+// namespace of its own, where it is root of that namespace alone.
+bool own_ipc_namespace() {
+    if (unshare(CLONE_NEWIPC) == 0) {
+        return true;
+    }
+    const uid_t uid = getuid();
+    const gid_t gid = getgid();
+    if (unshare(CLONE_NEWUSER | CLONE_NEWIPC) != 0) {
+        return false;
+    }
+    std::ofstream("/proc/self/setgroups") << "deny\n";
+    std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1\n";
+    std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1\n";
+    return true;
+}
+
 class X11Server : public testing::Environment {
   public:
     void SetUp() override {
-        if (unshare(CLONE_NEWIPC) != 0) {
-            FAIL() << "an IPC namespace of its own needs root (CAP_SYS_ADMIN): "
-                   << std::strerror(errno);
-        }
-        std::ofstream("/proc/sys/kernel/shmmax") << SHARED_LIMIT << "\n";
+        ASSERT_TRUE(own_ipc_namespace())
+            << "no IPC namespace of its own, neither as root nor in a user namespace: "
+            << std::strerror(errno);
+        std::ofstream limit("/proc/sys/kernel/shmmax");
+        limit << SHARED_LIMIT << "\n";
+        limit.close();
+        ASSERT_TRUE(limit.good()) << "cannot limit shared memory in the test's IPC namespace";
         std::string error;
-        ASSERT_TRUE(start_xvfb(testing::TempDir() + "x11_view_test-xvfb.log",
-                               Clock::now() + DEADLINE, &server, &error))
+        ASSERT_TRUE(start_xvfb("x11_view_test-xvfb.log", Clock::now() + DEADLINE, &server, &error))
             << error;
         view_connection = XOpenDisplay(server.display.c_str());
         other_connection = XOpenDisplay(server.display.c_str());

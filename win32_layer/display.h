@@ -82,7 +82,8 @@ bool display_open(int* width, int* height);
 // Closes the window and the display; the driver is as before display_open.
 void display_close();
 
-// Shows the borderless window covering the whole display; false (reason in display_error).
+// Shows the window covering the whole display (full screen as the desktop has it); false (reason
+// in display_error).
 bool display_create_window();
 
 // Removes the window from the screen.

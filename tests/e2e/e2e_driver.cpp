@@ -13,8 +13,9 @@
 // Throughout, the pointer must be hidden: the server's current cursor image has no visible pixel.
 // The same scenario serves the Linux program and the Windows program under Wine (--windows-exe).
 // --scenario picks others, for the Linux program's options (flight_scenarios.cpp): flight (a
-// recorded flight against the animated picture made of it), scale (an enlarged screen) and
-// quit-race (q right after moves, many times, on one busy processor).
+// recorded flight against the animated picture made of it), scale (an enlarged screen),
+// quit-race (q right after moves, many times, on one busy processor) and display-changes (the
+// window's size changing under a recording, then the X server killed).
 // On failure it prints one line naming what differed and keeps the screenshots as PNG files in
 // the output folder, where it replaces only files of its own; every child process is ended on
 // every path.
@@ -44,8 +45,8 @@ constexpr auto TOOL_RUN = std::chrono::seconds(20); // one xwd or xdotool run
 constexpr auto STOP_GRACE = std::chrono::milliseconds(3000);
 
 // The files a run writes into its output folder; nothing else there is touched.
-const char* const LOG_FILES[] = {"xvfb.log", "program.log", "wine.log", "refused.log",
-                                 "interrupted.log"};
+const char* const LOG_FILES[] = {"xvfb.log",    "program.log",     "wine.log",
+                                 "refused.log", "interrupted.log", "changes.log"};
 
 std::vector<std::string> wine_environment() {
     return {"WINEPREFIX=" + run.wine_prefix_dir, "WINEDEBUG=-all",
@@ -247,15 +248,15 @@ void prepare_wine_prefix() {
 }
 
 [[noreturn]] void usage(const std::string& problem) {
-    std::fprintf(
-        stderr,
-        "mirn-e2e: %s\n"
-        "usage: mirn-e2e [--out DIR] [--start-timeout S] [--step-timeout S]\n"
-        "                [--workers N] [--env NAME=VALUE]...\n"
-        "                [--scenario steering|flight|scale|quit-race] [--screen WxH] [--scale N]\n"
-        "                [--snapshot MIRN-SNAPSHOT]\n"
-        "                {--windows-exe EXE | [--wine-prefix] -- PROGRAM [ARGS...]}\n",
-        problem.c_str());
+    std::fprintf(stderr,
+                 "mirn-e2e: %s\n"
+                 "usage: mirn-e2e [--out DIR] [--start-timeout S] [--step-timeout S]\n"
+                 "                [--workers N] [--env NAME=VALUE]...\n"
+                 "                [--scenario steering|flight|scale|quit-race|display-changes] "
+                 "[--screen WxH] [--scale N]\n"
+                 "                [--snapshot MIRN-SNAPSHOT]\n"
+                 "                {--windows-exe EXE | [--wine-prefix] -- PROGRAM [ARGS...]}\n",
+                 problem.c_str());
     std::exit(2);
 }
 
@@ -390,7 +391,8 @@ const struct Scenario {
 } SCENARIOS[] = {{"steering", check_steering},
                  {"flight", check_flight_round_trip},
                  {"scale", check_scaled_screen},
-                 {"quit-race", check_quit_race}};
+                 {"quit-race", check_quit_race},
+                 {"display-changes", check_display_changes}};
 
 } // namespace
 

@@ -120,3 +120,4 @@ int wait_for_exit(const std::string& what);
 void check_flight_round_trip(); // --tick, --record, mirn-snapshot --flight, and interrupts
 void check_scaled_screen();     // --scale, and a scale too large for the screen
 void check_quit_race();         // q after moves on one busy processor, many times
+void check_display_changes();   // the window's size changes, then the X server goes

@@ -11,11 +11,19 @@
 //   quit-race: moves then the key q, 20 times, with the server, the program and a busy loop on
 //     one processor: every run ends with exit code 0 (the window's end never overtakes a message
 //     still in flight to it).
+//   display-changes: while mirn --record F runs, its window is made larger than the screen and
+//     back (a bare X server has no window manager, and Xvfb's RandR offers only the mode it started
+//     with, so the window's size is what changes here): each time the view is shown whole where a
+//     fresh start on a display of the window's size would draw it, black around it, and the next
+//     move is exact. Then the X server is killed: the program ends with exit code 3 and one line
+//     saying the display went away, the flight is in place with exactly the moves made and no
+//     temporary file is left.
 //   scale: on a screen of --screen WxH, mirn --scale N shows exactly the unscaled view enlarged N
 //     times, black elsewhere (the display pixels the division leaves over too), puts the pointer
 //     home at N times (200, 200), steers in the smaller screen's pixels and repaints exactly; N + 1
 //     is refused with exit code 2 and one line naming N as the largest scale there, before
 //     anything is shown (the screen is chosen so that N is the largest that fits).
+#include "common/exit_codes.h"
 #include "flight/flight_file.h"
 #include "harness/world_search.h"
 #include "tests/e2e/e2e_run.h"
@@ -303,7 +311,116 @@ int busy_loop(void*) {
 
 constexpr int QUIT_RACE_RUNS = 20;
 
+// Resizes the program's window, found by its title, to width x height.
+void resize_window(const std::string& title, int width, int height) {
+    run_xdotool({"search", "--name", "^" + title + "$", "windowsize", "%@", std::to_string(width),
+                 std::to_string(height)});
+}
+
+// The layout on the screen when the program's window is window_width x window_height at (0, 0):
+// its screen stays the screen's size, placed so that the view is where a fresh start on a display
+// of the window's size would draw it.
+ScreenLayout layout_in_window(int window_width, int window_height) {
+    const ScreenLayout fresh = screen_layout(window_width, window_height, 1);
+    const ScreenLayout made = screen_layout(run.server.width, run.server.height, 1);
+    ScreenLayout layout = made;
+    layout.view_left = fresh.view_left;
+    layout.view_top = fresh.view_top;
+    layout.home_x = made.home_x + fresh.view_left - made.view_left;
+    layout.home_y = made.home_y + fresh.view_top - made.view_top;
+    return layout;
+}
+
+// A move of the real pointer by (dx, dy) from where it is (a change of the window's size leaves
+// it where it was); the frame must follow, and the pointer go home as the layout has it.
+void move_by_and_check(int dx, int dy, const std::string& label) {
+    PointerState pointer{};
+    std::string error;
+    if (!query_pointer(run.server, Clock::now() + run.options.step_timeout, &pointer, &error)) {
+        fail(error);
+    }
+    run_xdotool({"mousemove", std::to_string(pointer.x + dx), std::to_string(pointer.y + dy)});
+    run.camera_x = (run.camera_x + static_cast<std::uint32_t>(dx)) & CAMERA_MASK;
+    run.camera_y = (run.camera_y - static_cast<std::uint32_t>(dy)) & CAMERA_MASK;
+    static Frame frame;
+    render_view(run.seed, static_cast<std::int32_t>(run.camera_x),
+                static_cast<std::int32_t>(run.camera_y), &frame);
+    wait_for_screen(label, expected_screen(frame));
+    wait_for_pointer_home("after " + label);
+}
+
 } // namespace
+
+void check_display_changes() {
+    start_screen();
+    const std::string name = "changes.txt";
+    remove_own(name);
+    const std::string path = in_out_dir(name);
+    start_program({"--tick", std::to_string(FLIGHT_TICK), "--record", path}, "changes.log");
+    check_first_view(FLIGHT_TICK);
+    const std::string title = "mirn - world of tick " + std::to_string(FLIGHT_TICK);
+    struct Step {
+        int window_width;
+        int window_height;
+        int dx;
+        int dy;
+    };
+    // Larger than the screen (the view lower and further right), then the screen's size again.
+    const Step steps[] = {{800, 600, 15, -9}, {run.server.width, run.server.height, -6, 4}};
+    std::vector<std::pair<int, int>> made = {};
+    move_by_and_check(11, 7, "a move before the window changes");
+    made.push_back({11, 7});
+    for (const Step& step : steps) {
+        resize_window(title, step.window_width, step.window_height);
+        run.layout = layout_in_window(step.window_width, step.window_height);
+        const std::string size =
+            std::to_string(step.window_width) + " x " + std::to_string(step.window_height);
+        static Frame frame;
+        render_view(run.seed, static_cast<std::int32_t>(run.camera_x),
+                    static_cast<std::int32_t>(run.camera_y), &frame);
+        wait_for_screen("the view in a " + size + " window", expected_screen(frame));
+        move_by_and_check(step.dx, step.dy, "the move in a " + size + " window");
+        made.push_back({step.dx, step.dy});
+        say("a " + size + " window: the view whole at " +
+            position(run.layout.view_left, run.layout.view_top) + ", the next move exact");
+    }
+
+    // The X server goes: the program ends as the input ended, its flight kept.
+    kill(run.server.pid, SIGKILL);
+    int server_status = 0;
+    wait_child(run.server.pid, Clock::now() + run.options.step_timeout, &server_status);
+    run.server.pid = -1;
+    const int status = wait_for_exit("after the X server was killed");
+    const std::string log = read_file(in_out_dir("changes.log"));
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != QUIT_INPUT_ENDED ||
+        log.find('\n') != log.size() - 1 ||
+        log.find("the display went away") == std::string::npos) {
+        fail("after the X server was killed the program ended with " + describe_status(status) +
+             " and said \"" + log +
+             "\"; expected exit code 3 and one line saying the display went "
+             "away");
+    }
+    expect_no_temporary(name, "after the X server was killed");
+    Flight flight;
+    std::string error;
+    if (!read_flight_file(path, &flight, &error)) {
+        fail("after the X server was killed, the flight: " + error);
+    }
+    if (flight.header.tick != FLIGHT_TICK || flight.moves.size() != made.size()) {
+        fail("the flight kept names tick " + std::to_string(flight.header.tick) + " and holds " +
+             std::to_string(flight.moves.size()) + " moves; " + std::to_string(made.size()) +
+             " were made in the world of tick " + std::to_string(FLIGHT_TICK));
+    }
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        if (flight.moves[i].dx != made[i].first || flight.moves[i].dy != made[i].second) {
+            fail("kept move " + std::to_string(i + 1) + " is " +
+                 position(flight.moves[i].dx, flight.moves[i].dy) + ", the pointer moved by " +
+                 position(made[i].first, made[i].second));
+        }
+    }
+    say("the X server killed: exit code 3, one line (" + log.substr(0, log.size() - 1) +
+        "), the flight of " + std::to_string(made.size()) + " moves kept, no temporary file");
+}
 
 void check_quit_race() {
     // Over SDL's own wait, a quitting key leaves SDL's wake-up message to its window in flight

@@ -1,10 +1,24 @@
-// The display driver over SDL2: the desktop as the display, one borderless window covering it.
+// The display driver over SDL2: one window that asks the desktop for full screen, the window as
+// the display. Its size is the desktop's at first; every change of it (an output's scale or
+// resolution, another monitor, full screen left or entered) is reported as a resize, and every
+// fill and copy is cut to the surface (or the X window) as it is at that moment (surface_clip.h),
+// so nothing is ever read or written outside it, even before the layer has heard of a change.
 // Every fill and copy is shown on the display at once, so a frame is visible as soon as BitBlt
 // returns. On X11 the window is drawn through Xlib (x11_view.h: shared-memory images of the view's
 // size, nothing awaited); elsewhere, or where x11_view refuses, through SDL's window surface, the
 // view's pixels converted by the layer's own conversion for the formats of sdl_surface_layout.h,
 // by SDL's for any other. This file, x11_input.cpp and sdl_surface_layout.h are the only ones
 // that include SDL.
+//
+// Only the focused window's own moves steer: nothing counts while the window has lost the
+// keyboard focus, on X11 only motion while the window has the pointer (x11_pointer_tracking.h),
+// and in SDL's relative mode only the pointer device's own steps, never the steps SDL makes of
+// the positions a window gets when it moves under the locked pointer (sdl_relative_motion.h).
+//
+// When the connection to the display breaks, the input ends (display_wait fails) and nothing is
+// drawn any more, so the layer ends the program as it does when input ends: on X11 Xlib's
+// handlers return instead of ending the process (x11_input.h); SDL's Wayland driver says so by
+// its quit event, which nothing else sends here (its quit on the last window's close is off).
 //
 // The pointer: the driver reports the real pointer's movement, and the layer moves the program's
 // pointer by it (the layer's screen_scale.cpp keeps it); a warp only puts the real pointer home
@@ -31,7 +45,9 @@
 // process with exit code 1 ("BadWindow ... X_SendEvent"). Here the driver takes what SDL has
 // already read and otherwise blocks on the X connection itself, so SDL never sends anything.
 #include "win32_layer/display.h"
+#include "win32_layer/drivers/sdl/sdl_relative_motion.h"
 #include "win32_layer/drivers/sdl/sdl_surface_layout.h"
+#include "win32_layer/drivers/sdl/surface_clip.h"
 #include "win32_layer/drivers/sdl/x11_input.h"
 #include "win32_layer/drivers/sdl/x11_view.h"
 
@@ -58,6 +74,8 @@ namespace {
 
 bool video_started = false;
 SDL_Window* window = nullptr;
+// The display's size as the layer last heard of it: the desktop's at first, then the window's at
+// each change of it.
 int display_w = 0;
 int display_h = 0;
 // Set by a window-enter event. SDL follows that event at once with a motion to the position of
@@ -68,9 +86,14 @@ bool after_enter = false;
 Display* window_connection = nullptr;
 Window x_window = 0;
 bool drawn_by_x11_view = false; // else through SDL's window surface
+// The connection to the display broke (SDL's video ended): nothing is drawn, no input will come.
+bool display_lost = false;
 char error_text[256] = "";
 char window_title[256] = "";
 
+// Set when the window loses the keyboard focus, cleared when it gets it back: meanwhile nothing
+// steers (a seat without a keyboard never gives the focus, nor takes it).
+bool focus_lost = false;
 // Where the pointer's movement comes from (the file's opening says why).
 enum class PointerSource : std::uint8_t { x11_motion, sdl_relative, sdl_absolute };
 PointerSource pointer_source = PointerSource::sdl_absolute;
@@ -110,7 +133,9 @@ bool translate(const SDL_Event& sdl, DisplayEvent* event) {
     switch (sdl.type) {
     case SDL_MOUSEMOTION:
         if (pointer_source == PointerSource::sdl_relative) {
-            return movement(sdl.motion.xrel, sdl.motion.yrel, event);
+            // Only the device's own steps (sdl_relative_motion.h), and only the focused window's.
+            return sdl_device_motion(sdl.motion.xrel, sdl.motion.yrel, &dx, &dy) && !focus_lost &&
+                   movement(dx, dy, event);
         }
         if (crossing_motion || pointer_source != PointerSource::sdl_absolute) {
             return false;
@@ -131,8 +156,25 @@ bool translate(const SDL_Event& sdl, DisplayEvent* event) {
         case SDL_WINDOWEVENT_ENTER:
             after_enter = true;
             return false;
-        case SDL_WINDOWEVENT_EXPOSED:
+        case SDL_WINDOWEVENT_FOCUS_GAINED:
+        case SDL_WINDOWEVENT_FOCUS_LOST:
+            focus_lost = sdl.window.event == SDL_WINDOWEVENT_FOCUS_LOST;
+            return false;
         case SDL_WINDOWEVENT_SIZE_CHANGED:
+            // Whatever changed it (an output's scale or resolution, another monitor, full screen
+            // left or entered), the window is the display now.
+            if (sdl.window.data1 > 0 && sdl.window.data2 > 0 &&
+                (sdl.window.data1 != display_w || sdl.window.data2 != display_h)) {
+                display_w = sdl.window.data1;
+                display_h = sdl.window.data2;
+                event->kind = DisplayEventKind::resize;
+                event->x = display_w;
+                event->y = display_h;
+                return true;
+            }
+            event->kind = DisplayEventKind::expose;
+            return true;
+        case SDL_WINDOWEVENT_EXPOSED:
         case SDL_WINDOWEVENT_RESTORED:
             event->kind = DisplayEventKind::expose;
             return true;
@@ -143,8 +185,15 @@ bool translate(const SDL_Event& sdl, DisplayEvent* event) {
             return false;
         }
     case SDL_QUIT:
-        event->kind = DisplayEventKind::close;
-        return true;
+        // A closed window comes as its own close event (SDL's quit on the last window's close is
+        // off), and no signal handler of SDL's sends this: it is SDL's video ending, which its
+        // Wayland driver does when the connection to the compositor broke.
+        std::snprintf(error_text, sizeof error_text,
+                      "the display went away: SDL's %s connection "
+                      "ended",
+                      SDL_GetCurrentVideoDriver());
+        display_lost = true;
+        return false;
     default:
         return false;
     }
@@ -228,6 +277,10 @@ bool display_open(int* width, int* height) {
         // the window stays up when another one takes the focus.
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         SDL_SetHint(SDL_HINT_VIDEO_MINIMIZE_ON_FOCUS_LOSS, "0");
+        SDL_SetHint(SDL_HINT_QUIT_ON_LAST_WINDOW_CLOSE, "0");
+        char tag[16];
+        std::snprintf(tag, sizeof tag, "%d", SDL_RELATIVE_MOTION_TAG);
+        SDL_SetHint(SDL_HINT_MOUSE_RELATIVE_SPEED_SCALE, tag);
         if (!start_video()) {
             return false;
         }
@@ -238,6 +291,7 @@ bool display_open(int* width, int* height) {
             return false;
         }
         video_started = true;
+        display_lost = false;
         display_w = mode.w;
         display_h = mode.h;
     }
@@ -247,8 +301,12 @@ bool display_open(int* width, int* height) {
 }
 
 void display_close() {
+    // After the X connection broke, SDL's teardown would wait forever for the server to report
+    // the window unmapped: SDL is left as it is, the window having gone with the server, and the
+    // process ends soon after.
+    const bool x_connection_broke = window_connection != nullptr && x11_input_connection_lost();
     display_destroy_window();
-    if (video_started) {
+    if (video_started && !x_connection_broke) {
         SDL_Quit();
     }
     video_started = false;
@@ -267,8 +325,13 @@ bool display_create_window() {
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool on_wayland = driver != nullptr && std::strcmp(driver, "wayland") == 0;
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, on_wayland ? "1" : "0");
+    // Full screen as the desktop has it (the window manager's full-screen hint on X11, the
+    // toplevel's full-screen state on Wayland), so no bar, title or border is left. Should the
+    // desktop take the full screen away, the window is borderless still, and resizable, so that a
+    // tiling desktop tiles it rather than floating a window of a fixed size.
     window = SDL_CreateWindow(window_title, 0, 0, display_w, display_h,
-                              SDL_WINDOW_BORDERLESS | SDL_WINDOW_SHOWN);
+                              SDL_WINDOW_FULLSCREEN_DESKTOP | SDL_WINDOW_BORDERLESS |
+                                  SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
     if (window == nullptr) {
         keep_error("");
         return false;
@@ -295,6 +358,7 @@ bool display_create_window() {
     // between the keyboard and the window.
     SDL_StopTextInput();
     after_enter = false;
+    focus_lost = false;
     if (on_x11) {
         x11_input_start(window_connection, x_window, drawn_by_x11_view);
         pointer_source = PointerSource::x11_motion;
@@ -322,7 +386,8 @@ void display_destroy_window() {
         x11_view_stop();
     }
     drawn_by_x11_view = false;
-    if (window != nullptr) {
+    // After the X connection broke, the window went with the server (display_close says why).
+    if (window != nullptr && !(window_connection != nullptr && x11_input_connection_lost())) {
         SDL_DestroyWindow(window);
     }
     window = nullptr;
@@ -354,15 +419,20 @@ void display_warp_pointer(int x, int y) {
 }
 
 void display_fill(int x, int y, int width, int height, std::uint32_t rgb) {
+    if (display_lost) {
+        return;
+    }
     if (drawn_by_x11_view) {
         x11_view_fill(x, y, width, height, rgb);
         return;
     }
     SDL_Surface* surface = window_surface();
-    if (surface == nullptr) {
+    SurfaceClip clip;
+    if (surface == nullptr ||
+        !clip_to_surface(x, y, width, height, surface->w, surface->h, &clip)) {
         return;
     }
-    const SDL_Rect rect = {x, y, width, height};
+    const SDL_Rect rect = {clip.x, clip.y, clip.width, clip.height};
     SDL_FillRect(surface, &rect,
                  SDL_MapRGB(surface->format, rgb >> 16 & 0xFF, rgb >> 8 & 0xFF, rgb & 0xFF));
     show(rect);
@@ -370,26 +440,35 @@ void display_fill(int x, int y, int width, int height, std::uint32_t rgb) {
 
 void display_copy(int x, int y, int width, int height, const std::uint8_t* pixels,
                   std::intptr_t stride) {
+    if (display_lost) {
+        return;
+    }
     if (drawn_by_x11_view) {
         x11_view_copy(x, y, width, height, pixels, stride);
         return;
     }
+    // The surface as it is now, which may have changed size before the layer has heard of it.
     SDL_Surface* surface = window_surface();
-    if (surface == nullptr || SDL_LockSurface(surface) != 0) {
+    SurfaceClip clip;
+    if (surface == nullptr ||
+        !clip_to_surface(x, y, width, height, surface->w, surface->h, &clip) ||
+        SDL_LockSurface(surface) != 0) {
         return;
     }
+    const std::uint8_t* first =
+        pixels + clip.skip_y * stride + static_cast<std::intptr_t>(clip.skip_x) * 3;
     auto* target = static_cast<std::uint8_t*>(surface->pixels) +
-                   static_cast<std::intptr_t>(y) * surface->pitch +
-                   static_cast<std::intptr_t>(x) * surface->format->BytesPerPixel;
+                   static_cast<std::intptr_t>(clip.y) * surface->pitch +
+                   static_cast<std::intptr_t>(clip.x) * surface->format->BytesPerPixel;
     PixelLayout layout;
     if (sdl_surface_layout(surface->format->format, &layout)) {
-        convert_bgr24(pixels, stride, target, surface->pitch, width, height, layout);
+        convert_bgr24(first, stride, target, surface->pitch, clip.width, clip.height, layout);
     } else {
-        copy_through_sdl(pixels, stride, surface->format->format, target, surface->pitch, width,
-                         height);
+        copy_through_sdl(first, stride, surface->format->format, target, surface->pitch, clip.width,
+                         clip.height);
     }
     SDL_UnlockSurface(surface);
-    show({x, y, width, height});
+    show({clip.x, clip.y, clip.width, clip.height});
 }
 
 bool display_poll(DisplayEvent* event) {
@@ -411,16 +490,20 @@ bool display_wait(DisplayEvent* event) {
         return false;
     }
     SDL_Event sdl;
+    if (display_lost) {
+        return false; // error_text says why
+    }
     if (window_connection == nullptr) {
-        for (;;) {
+        while (!display_lost) {
             if (SDL_WaitEvent(&sdl) == 0) {
-                keep_error("lost the display: ");
+                keep_error("the display went away: ");
                 return false;
             }
             if (translate(sdl, event)) {
                 return true;
             }
         }
+        return false; // error_text says why
     }
     for (;;) {
         // Everything the connection holds becomes SDL events, without SDL's own waiting.
@@ -430,7 +513,7 @@ bool display_wait(DisplayEvent* event) {
                 return true;
             }
         }
-        if (!x11_input_wait(error_text, sizeof error_text)) {
+        if (display_lost || !x11_input_wait(error_text, sizeof error_text)) {
             return false;
         }
     }

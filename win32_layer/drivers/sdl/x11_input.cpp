@@ -8,7 +8,6 @@
 #include <X11/extensions/XInput2.h>
 
 #include <cerrno>
-#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -24,8 +23,8 @@ int x_input_opcode = -1; // the X Input extension's major opcode, -1 without one
 // On Xwayland, the device that carries the Wayland pointer's relative motion, whose raw motion
 // (XI_RawMotion, which SDL asks for) is the movement; -1 elsewhere.
 int relative_device = -1;
-double raw_left_x = 0; // the fractions of a pixel of raw motion not yet taken
-double raw_left_y = 0;
+// Set by Xlib's I/O error handlers when the connection broke.
+bool connection_lost = false;
 // SDL event type that carries one movement read from X11: code holds dx in its low 16 bits and dy
 // in its high 16 bits, as two's complement.
 Uint32 x11_movement_event = 0;
@@ -43,8 +42,8 @@ int movement_or_nothing(SDL_Event* sdl, bool moved, int dx, int dy) {
     return 1;
 }
 
-// The whole pixels of raw relative motion, the fractions kept for the next; false when none.
-bool raw_movement(const XIRawEvent& raw, int* dx, int* dy) {
+// The raw relative motion's two axes, in pixels, fractions included.
+void raw_motion(const XIRawEvent& raw, double* by_x, double* by_y) {
     double values[2] = {0, 0};
     int next = 0;
     for (int axis = 0; axis < 2 && axis < raw.valuators.mask_len * 8; ++axis) {
@@ -52,13 +51,8 @@ bool raw_movement(const XIRawEvent& raw, int* dx, int* dy) {
             values[axis] = raw.raw_values[next++];
         }
     }
-    raw_left_x += values[0];
-    raw_left_y += values[1];
-    *dx = static_cast<int>(std::floor(raw_left_x));
-    *dy = static_cast<int>(std::floor(raw_left_y));
-    raw_left_x -= *dx;
-    raw_left_y -= *dy;
-    return *dx != 0 || *dy != 0;
+    *by_x = values[0];
+    *by_y = values[1];
 }
 
 // The X11 events the driver reads itself, taken as SDL reads them, while their data is still
@@ -88,6 +82,19 @@ int take_x11_event(void*, SDL_Event* sdl) {
                                 x_event.xcrossing.y);
         }
         return 0;
+    case LeaveNotify:
+        if (x_event.xcrossing.window == x_window) {
+            x11_pointer_left(&x11_pointer);
+        }
+        return 0;
+    case FocusIn:
+    case FocusOut:
+        // A grab's focus change (a window manager's key binding held) is no change of focus.
+        if (x_event.xfocus.window == x_window && x_event.xfocus.mode != NotifyGrab &&
+            x_event.xfocus.mode != NotifyUngrab) {
+            x11_pointer_focus(&x11_pointer, x_event.type == FocusIn);
+        }
+        return 0;
     case MotionNotify: {
         const XMotionEvent& motion = x_event.xmotion;
         const bool moved =
@@ -112,9 +119,21 @@ int take_x11_event(void*, SDL_Event* sdl) {
         }
         return 0;
     }
+    if (cookie.evtype == XI_Leave) {
+        if (static_cast<const XILeaveEvent*>(cookie.data)->event == x_window) {
+            x11_pointer_left(&x11_pointer);
+        }
+        return 0;
+    }
     if (cookie.evtype == XI_RawMotion) {
+        // Raw motion reaches the client whatever window has the pointer: only the window's own
+        // counts.
         const auto* raw = static_cast<const XIRawEvent*>(cookie.data);
-        const bool moved = raw->sourceid == relative_device && raw_movement(*raw, &dx, &dy);
+        double by_x = 0;
+        double by_y = 0;
+        raw_motion(*raw, &by_x, &by_y);
+        const bool moved = raw->sourceid == relative_device &&
+                           x11_pointer_moved_by(&x11_pointer, by_x, by_y, &dx, &dy);
         return movement_or_nothing(sdl, moved, dx, dy);
     }
     if (cookie.evtype == XI_Motion && relative_device < 0) {
@@ -154,6 +173,20 @@ int xwayland_relative_device() {
     return found;
 }
 
+// Xlib's handlers for a broken connection. The first may not return, by Xlib's own rule (it then
+// ends the process with exit code 1, as its default handler does after printing a line); the
+// second is the one libX11 1.8 calls in its place, and returning from it leaves the connection
+// marked dead, every later call on it doing nothing. So the program goes on, learns from the
+// driver that no input will come and ends as usual, its flight kept.
+int note_broken_connection(Display*) {
+    connection_lost = true;
+    return 0;
+}
+
+void carry_on_after_broken_connection(Display*, void*) {
+    connection_lost = true;
+}
+
 } // namespace
 
 void x11_input_start(Display* connection, Window window, bool drawn_by_view) {
@@ -170,8 +203,11 @@ void x11_input_start(Display* connection, Window window, bool drawn_by_view) {
         x_input_opcode = -1;
     }
     x11_pointer_reset(&x11_pointer);
-    raw_left_x = 0;
-    raw_left_y = 0;
+    connection_lost = false;
+    // Kept for the rest of the process: after a break, SDL still calls Xlib on the connection as
+    // it closes the window and the display.
+    XSetIOErrorHandler(note_broken_connection);
+    XSetIOErrorExitHandler(window_connection, carry_on_after_broken_connection, nullptr);
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
     SDL_SetEventFilter(take_x11_event, nullptr);
     relative_device = xwayland_relative_device();
@@ -205,24 +241,37 @@ bool x11_input_movement(const SDL_Event& event, int* dx, int* dy) {
     return true;
 }
 
+bool x11_input_connection_lost() {
+    return connection_lost;
+}
+
 bool x11_input_wait(char* error, std::size_t size) {
     // Nothing is read or queued by Xlib between this check and the poll, so no event can sit
     // unseen in Xlib's queue while the poll waits for the socket.
-    if (XEventsQueued(window_connection, QueuedAfterFlush) > 0) {
+    const bool queued = !connection_lost && XEventsQueued(window_connection, QueuedAfterFlush) > 0;
+    if (connection_lost) {
+        std::snprintf(error, size, "the display went away: the X connection to %s broke",
+                      DisplayString(window_connection));
+        return false;
+    }
+    if (queued) {
         return true;
     }
     pollfd watch{ConnectionNumber(window_connection), POLLIN, 0};
     for (;;) {
         const int ready = poll(&watch, 1, -1);
         if (ready > 0) {
-            if ((watch.revents & (POLLERR | POLLHUP | POLLNVAL)) != 0) {
-                std::snprintf(error, size, "lost the display: the X connection was closed");
+            if ((watch.revents & POLLNVAL) != 0) {
+                std::snprintf(error, size, "the display went away: the X connection was closed");
                 return false;
             }
+            // A connection the server closed is read once more: Xlib sees its end and says so.
             return true;
         }
         if (ready < 0 && errno != EINTR) {
-            std::snprintf(error, size, "lost the display: poll failed");
+            std::snprintf(error, size,
+                          "the display went away: waiting on the X connection failed: %s",
+                          std::strerror(errno));
             return false;
         }
     }

@@ -1,9 +1,11 @@
 // The SDL driver's input on X11, read from the X connection itself rather than through SDL: the
 // real pointer's crossings and motion (core events, the X Input extension's device and raw
-// motion), Xwayland's relative-pointer device, the view's completed shared-memory copies, and the
-// wait for the connection. SDL still reads the connection; an event filter takes each X event as
-// SDL reads it, while its data is still there, and leaves one movement in SDL's queue in its
-// place, so movements keep their order among keys and window events.
+// motion), the window's focus, Xwayland's relative-pointer device, the view's completed
+// shared-memory copies, the wait for the connection and its break. Only motion while the window
+// has the pointer and has not lost the focus steers (x11_pointer_tracking.h). SDL still reads the
+// connection; an event filter takes each X event as SDL reads it, while its data is still there,
+// and leaves one movement in SDL's queue in its place, so movements keep their order among keys and
+// window events.
 //
 // Where the movement comes from (display_sdl.cpp's opening says why):
 //   - on X11, from the absolute motion the server reports, against the real pointer's place
@@ -35,3 +37,8 @@ bool x11_input_movement(const SDL_Event& event, int* dx, int* dy);
 // Blocks until the X connection has something to read; false, with the reason in error (size
 // bytes), when the connection is broken.
 bool x11_input_wait(char* error, std::size_t size);
+
+// True once the X connection has broken (the server ended or went away). Xlib's handlers are set
+// so that the break ends nothing: every later call on the connection does nothing and returns,
+// and the driver reports the end of input, so the program ends as the layer has it end.
+bool x11_input_connection_lost();

@@ -1,6 +1,7 @@
 #include "win32_layer/drivers/sdl/x11_pointer_tracking.h"
 
 #include <climits>
+#include <cmath>
 
 namespace {
 
@@ -47,6 +48,15 @@ void x11_pointer_entered(X11PointerTracking* tracking, unsigned long serial, int
     tracking->real_known = true;
     tracking->real_x = x;
     tracking->real_y = y;
+    tracking->inside = true;
+}
+
+void x11_pointer_left(X11PointerTracking* tracking) {
+    tracking->inside = false;
+}
+
+void x11_pointer_focus(X11PointerTracking* tracking, bool focused) {
+    tracking->focus_lost = !focused;
 }
 
 bool x11_pointer_moved(X11PointerTracking* tracking, unsigned long serial, int x, int y, int* dx,
@@ -58,5 +68,23 @@ bool x11_pointer_moved(X11PointerTracking* tracking, unsigned long serial, int x
     tracking->real_known = true;
     tracking->real_x = x;
     tracking->real_y = y;
+    // Motion over the window: the pointer is there, whatever crossing was missed.
+    tracking->inside = true;
+    return (*dx != 0 || *dy != 0) && !tracking->focus_lost;
+}
+
+bool x11_pointer_moved_by(X11PointerTracking* tracking, double by_x, double by_y, int* dx,
+                          int* dy) {
+    *dx = 0;
+    *dy = 0;
+    if (!tracking->inside || tracking->focus_lost) {
+        return false;
+    }
+    const double sum_x = tracking->relative_left_x + by_x;
+    const double sum_y = tracking->relative_left_y + by_y;
+    *dx = static_cast<int>(std::floor(sum_x));
+    *dy = static_cast<int>(std::floor(sum_y));
+    tracking->relative_left_x = sum_x - *dx;
+    tracking->relative_left_y = sum_y - *dy;
     return *dx != 0 || *dy != 0;
 }

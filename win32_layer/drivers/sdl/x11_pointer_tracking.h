@@ -7,6 +7,12 @@
 // pointer's place without a move, so a warp the server did not carry out (the window did not have
 // the pointer yet) never turns into a jump.
 //
+// Only the window's own moves steer: motion counts only while the window has the pointer (a
+// crossing in, and none out since) and has not lost the keyboard focus (a focus out, and no focus
+// in since). Relative motion (Xwayland's raw motion, which reaches a client whatever window has
+// the pointer) counts in whole pixels, its fractions carried on to the next; motion that does not
+// count carries nothing.
+//
 // Positions are window pixels; serials are Xlib's request numbers, compared with wrap-around.
 // Pure bookkeeping: no X call, so it is tested on its own.
 #pragma once
@@ -28,6 +34,10 @@ struct X11PointerTracking {
     int real_y = 0;
     X11PendingWarp pending[X11_PENDING_WARPS] = {}; // oldest first
     int pending_count = 0;
+    bool inside = false;        // the real pointer is over the window
+    bool focus_lost = false;    // the window lost the keyboard focus and has not had it back
+    double relative_left_x = 0; // fractions of a pixel of relative motion not yet taken, 0..1
+    double relative_left_y = 0;
 };
 
 // Forgets everything: as before the window appeared.
@@ -39,8 +49,19 @@ void x11_pointer_warped(X11PointerTracking* tracking, unsigned long serial, int 
 // Takes a crossing of the real pointer into the window at (x, y), stamped serial: no move.
 void x11_pointer_entered(X11PointerTracking* tracking, unsigned long serial, int x, int y);
 
-// Takes motion of the real pointer to (x, y), stamped serial; gives the movement since the last
-// event in *dx, *dy and returns whether it is one (the first motion ever and a warp's own echo
-// are not).
+// Takes a crossing of the real pointer out of the window: nothing counts until it is back.
+void x11_pointer_left(X11PointerTracking* tracking);
+
+// The window got the keyboard focus (true) or lost it (false).
+void x11_pointer_focus(X11PointerTracking* tracking, bool focused);
+
+// Takes motion of the real pointer to (x, y) over the window, stamped serial; gives the movement
+// since the last event in *dx, *dy and returns whether it is one (the first motion ever, a warp's
+// own echo and any motion while the window has lost the focus are not).
 bool x11_pointer_moved(X11PointerTracking* tracking, unsigned long serial, int x, int y, int* dx,
                        int* dy);
+
+// Takes relative motion by (by_x, by_y) pixels, fractions included: the whole pixels it makes
+// with the fractions carried, into *dx, *dy; false when that is none, or when the window has not
+// the pointer or has lost the focus (then nothing is carried either).
+bool x11_pointer_moved_by(X11PointerTracking* tracking, double by_x, double by_y, int* dx, int* dy);

@@ -1,8 +1,11 @@
 #include "win32_layer/drivers/sdl/x11_view.h"
 #include "win32_layer/drivers/sdl/pixel_conversion.h"
+#include "win32_layer/drivers/sdl/surface_clip.h"
+#include "win32_layer/drivers/sdl/x11_input.h"
 
 #include <X11/Xutil.h>
 #include <X11/extensions/XShm.h>
+#include <poll.h>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -21,6 +24,10 @@ struct SharedImage {
 
 Display* connection = nullptr;
 Window target = 0;
+// The window's size as the server last reported it (its ConfigureNotify events): every fill and
+// copy is cut to it, whatever size the layer still thinks the display is.
+int window_width = 0;
+int window_height = 0;
 Visual* visual = nullptr;
 int depth = 0;
 GC context = nullptr;
@@ -102,13 +109,21 @@ Bool completion_wanted(Display*, XEvent* event, XPointer wanted) {
 }
 
 // Waits until the server has read image shared. Only its completion is taken from the
-// connection; every other event stays queued, in order, for SDL.
+// connection; every other event stays queued, in order, for SDL. A broken connection ends the
+// wait: no completion will come, and nothing is drawn any more.
 void wait_until_read(SharedImage* shared) {
-    if (!shared->in_use) {
-        return;
-    }
     XEvent done;
-    XIfEvent(connection, &done, completion_wanted, reinterpret_cast<XPointer>(shared));
+    while (shared->in_use && !x11_input_connection_lost()) {
+        if (XCheckIfEvent(connection, &done, completion_wanted,
+                          reinterpret_cast<XPointer>(shared)) == True) {
+            shared->in_use = false;
+            return;
+        }
+        pollfd watch{ConnectionNumber(connection), POLLIN, 0};
+        if (poll(&watch, 1, -1) > 0) {
+            XEventsQueued(connection, QueuedAfterReading);
+        }
+    }
     shared->in_use = false;
 }
 
@@ -190,6 +205,26 @@ void copy_without_sharing(int x, int y, int width, int height, const std::uint8_
     XFlush(connection);
 }
 
+// Copies a block that lies inside the window: through the next shared image once the server has
+// read it, or in the request itself when no shared image can be had.
+void copy_block(int x, int y, int width, int height, const std::uint8_t* pixels,
+                std::intptr_t stride) {
+    if (!ensure_images(width, height)) {
+        copy_without_sharing(x, y, width, height, pixels, stride);
+        return;
+    }
+    SharedImage* shared = &images[next_image];
+    next_image = (next_image + 1) % IMAGE_COUNT;
+    wait_until_read(shared);
+    XImage* image = shared->image;
+    convert_bgr24(pixels, stride, reinterpret_cast<std::uint8_t*>(image->data),
+                  image->bytes_per_line, width, height, layout);
+    XShmPutImage(connection, target, context, image, 0, 0, x, y, static_cast<unsigned>(width),
+                 static_cast<unsigned>(height), True);
+    shared->in_use = true;
+    XFlush(connection);
+}
+
 } // namespace
 
 bool x11_view_start(Display* display, Window window) {
@@ -216,6 +251,8 @@ bool x11_view_start(Display* display, Window window) {
         return false;
     }
     layout = found;
+    window_width = attributes.width;
+    window_height = attributes.height;
     completion_type = XShmGetEventBase(display) + ShmCompletion;
     context = XCreateGC(display, window, 0, nullptr);
     XSetWindowBackground(display, window, 0); // black in every visual taken
@@ -236,6 +273,8 @@ void x11_view_stop() {
     context = nullptr;
     connection = nullptr;
     target = 0;
+    window_width = 0;
+    window_height = 0;
     image_width = 0;
     image_height = 0;
     next_image = 0;
@@ -244,31 +283,32 @@ void x11_view_stop() {
 }
 
 void x11_view_fill(int x, int y, int width, int height, std::uint32_t rgb) {
+    SurfaceClip clip;
+    if (!clip_to_surface(x, y, width, height, window_width, window_height, &clip)) {
+        return;
+    }
     XSetForeground(connection, context, rgb);
-    XFillRectangle(connection, target, context, x, y, static_cast<unsigned>(width),
-                   static_cast<unsigned>(height));
+    XFillRectangle(connection, target, context, clip.x, clip.y, static_cast<unsigned>(clip.width),
+                   static_cast<unsigned>(clip.height));
     XFlush(connection);
 }
 
 void x11_view_copy(int x, int y, int width, int height, const std::uint8_t* pixels,
                    std::intptr_t stride) {
-    if (!ensure_images(width, height)) {
-        copy_without_sharing(x, y, width, height, pixels, stride);
-        return;
+    SurfaceClip clip;
+    if (clip_to_surface(x, y, width, height, window_width, window_height, &clip)) {
+        copy_block(clip.x, clip.y, clip.width, clip.height,
+                   pixels + clip.skip_y * stride + static_cast<std::intptr_t>(clip.skip_x) * 3,
+                   stride);
     }
-    SharedImage* shared = &images[next_image];
-    next_image = (next_image + 1) % IMAGE_COUNT;
-    wait_until_read(shared);
-    XImage* image = shared->image;
-    convert_bgr24(pixels, stride, reinterpret_cast<std::uint8_t*>(image->data),
-                  image->bytes_per_line, width, height, layout);
-    XShmPutImage(connection, target, context, image, 0, 0, x, y, static_cast<unsigned>(width),
-                 static_cast<unsigned>(height), True);
-    shared->in_use = true;
-    XFlush(connection);
 }
 
 bool x11_view_take(const XEvent& event) {
+    if (event.type == ConfigureNotify && event.xconfigure.window == target) {
+        window_width = event.xconfigure.width;
+        window_height = event.xconfigure.height;
+        return false; // SDL's too
+    }
     for (SharedImage& shared : images) {
         if (shared.in_use && is_completion_of(event, shared)) {
             shared.in_use = false;

@@ -1,6 +1,7 @@
 // The real X11 pointer's bookkeeping: each case is a run of events as the server stamps them
-// (crossings, motion, the program's warps between them) and the movements the kept pointer must
-// take from them, in order. The serials are the request numbers Xlib gives.
+// (crossings, motion, the program's warps between them, the focus, Xwayland's relative motion)
+// and the movements the kept pointer must take from them, in order. The serials are the request
+// numbers Xlib gives.
 #include "win32_layer/drivers/sdl/x11_pointer_tracking.h"
 
 #include <gtest/gtest.h>
@@ -12,13 +13,15 @@
 
 namespace {
 
-enum class Step { warp, enter, motion };
+enum class Step { warp, enter, motion, leave, focus_in, focus_out, relative };
 
 struct Event {
     Step step;
     unsigned long serial;
     int x;
     int y;
+    double by_x = 0; // relative: the motion, in pixels
+    double by_y = 0;
 };
 
 struct Movement {
@@ -57,6 +60,21 @@ std::vector<Movement> movements_of(const std::vector<Event>& events) {
             }
             break;
         }
+        case Step::leave:
+            x11_pointer_left(&tracking);
+            break;
+        case Step::focus_in:
+        case Step::focus_out:
+            x11_pointer_focus(&tracking, event.step == Step::focus_in);
+            break;
+        case Step::relative: {
+            int dx = 0;
+            int dy = 0;
+            if (x11_pointer_moved_by(&tracking, event.by_x, event.by_y, &dx, &dy)) {
+                seen.push_back({dx, dy});
+            }
+            break;
+        }
         }
     }
     return seen;
@@ -73,8 +91,56 @@ std::vector<Event> many_warps_then_echo(int count) {
     return events;
 }
 
+// Relative motion by (x, y) pixels, fractions included.
+Event relative(double x, double y) {
+    return {Step::relative, 0, 0, 0, x, y};
+}
+
 const Case CASES[] = {
     {"first_motion_only_places_the_real_pointer", {{Step::motion, 5, 320, 240}}, {}},
+    {"the_first_motion_makes_the_real_pointer_known",
+     {{Step::motion, 5, 320, 240}, {Step::motion, 6, 330, 235}},
+     {{10, -5}}},
+    {"motion_while_the_focus_is_lost_steers_nothing_and_no_jump_after",
+     {{Step::enter, 5, 320, 240},
+      {Step::focus_out, 6, 0, 0},
+      {Step::motion, 7, 400, 300},
+      {Step::motion, 8, 410, 300},
+      {Step::focus_in, 9, 0, 0},
+      {Step::motion, 10, 412, 301}},
+     {{2, 1}}},
+    {"relative_motion_counts_only_while_the_window_has_the_pointer",
+     {relative(5, 5),
+      {Step::enter, 5, 320, 240},
+      relative(3, -2),
+      {Step::leave, 6, 0, 0},
+      relative(7, 7),
+      {Step::enter, 7, 10, 10},
+      relative(-1, 4)},
+     {{3, -2}, {-1, 4}}},
+    {"relative_motion_counts_only_while_the_window_has_the_focus",
+     {{Step::enter, 5, 320, 240},
+      {Step::focus_out, 6, 0, 0},
+      relative(6, 1),
+      {Step::focus_in, 7, 0, 0},
+      relative(1, 6)},
+     {{1, 6}}},
+    {"fractions_of_relative_motion_are_carried",
+     {{Step::enter, 5, 320, 240},
+      relative(0.5, 0.25),
+      relative(0.5, 0.25),
+      relative(0.75, 0.5),
+      relative(0.25, 0)},
+     {{1, 0}, {0, 1}, {1, 0}}},
+    {"fractions_are_carried_backwards_too",
+     {{Step::enter, 5, 320, 240}, relative(-0.5, -1.5), relative(-0.5, 0.5), relative(0.25, 0)},
+     {{-1, -2}, {0, 1}}},
+    {"a_motion_over_the_window_after_a_missed_crossing_brings_the_pointer_back",
+     {{Step::enter, 5, 320, 240},
+      {Step::leave, 6, 0, 0},
+      {Step::motion, 7, 321, 240},
+      relative(2, 0)},
+     {{1, 0}, {2, 0}}},
     {"motion_after_a_crossing_moves_by_the_difference",
      {{Step::enter, 5, 320, 240}, {Step::motion, 6, 330, 235}, {Step::motion, 7, 331, 235}},
      {{10, -5}, {1, 0}}},

@@ -149,6 +149,7 @@ const BadFlight bad_flights[] = {
     {"MoveTrailingSpace", HEADER + "move 1 2 3 \n", "line 5: " + STEP_FORM + "'move 1 2 3 '"},
     {"MoveOffsetPastRange", HEADER + "move 65536 0 3\n",
      "line 5: " + STEP_FORM + "'move 65536 0 3'"},
+    {"MoveMinusZero", HEADER + "move -0 1 3\n", "line 5: " + STEP_FORM + "'move -0 1 3'"},
     {"MoveTimeNegative", HEADER + "move 1 1 -3\n", "line 5: " + STEP_FORM + "'move 1 1 -3'"},
     {"UnknownWord", HEADER + "move 1 1 3\njump 1 1 4\n", "line 6: " + STEP_FORM + "'jump 1 1 4'"},
     {"EmptyLine", HEADER + "\nend 5\n", "line 5: " + STEP_FORM + "''"},

@@ -2,6 +2,7 @@
 // allowed form, so a mistyped command line never silently captures a different world.
 #include "tools/snapshot_options.h"
 
+#include "common/command_options.h"
 #include "render/render.h"
 #include "tools/snapshot_sheet.h"
 
@@ -244,7 +245,7 @@ bool check_output(bool output_given, SnapshotOptions* options, std::string* erro
         if (options->output != "-" && lower_extension(options->output) != ".gif") {
             *error = "-o FILE for --flight or --glide must end in .gif (or be - for GIF on "
                      "standard output), got '" +
-                     options->output + "'";
+                     echoed(options->output) + "'";
             return false;
         }
         return true;
@@ -252,7 +253,7 @@ bool check_output(bool output_given, SnapshotOptions* options, std::string* erro
     if (lower_extension(options->output) == ".gif") {
         *error = "-o FILE ending in .gif is an animation: give --flight FILE or --glide DX,DY "
                  "--frames N, got '" +
-                 options->output + "'";
+                 echoed(options->output) + "'";
         return false;
     }
     bool map = false;
@@ -267,7 +268,7 @@ bool check_output(bool output_given, SnapshotOptions* options, std::string* erro
                 ? "-o FILE for the view must end in .png or .ppm"
                 : "-o FILE for a pass, the palette or a sheet must end in .png or .ppm";
         *error = std::string(what) + " (or be - for PNG on standard output), got '" +
-                 options->output + "'";
+                 echoed(options->output) + "'";
         return false;
     }
     return true;

@@ -89,6 +89,11 @@ const BadStart bad_starts[] = {
     {"ScaleFraction", {"--scale", "1.5"}, "--scale must be 1..16, got '1.5'" + USAGE},
     {"RecordWithoutValue", {"--record"}, "--record needs a file name" + USAGE},
     {"RecordEmpty", {"--record", ""}, "--record needs a file name, got ''" + USAGE},
+    // An echoed value is one short line, whatever it holds.
+    {"ValueWithANewline", {"--tick", "1\n2"}, "--tick must be 0..4294967295, got '1\\n2'" + USAGE},
+    {"ValueOfAHundredThousandDigits",
+     {"--scale", std::string(100000, '9')},
+     "--scale must be 1..16, got '" + std::string(39, '9') + "\u2026'" + USAGE},
     {"ErrorBeforeHelpWins", {"--scale", "0", "--help"}, "--scale must be 1..16, got '0'" + USAGE},
 };
 
@@ -164,6 +169,7 @@ const ProgramRun program_runs[] = {
     {"BadTick", {"--tick", "1e3"}, 2, "", "mirn: --tick must be 0..4294967295, got '1e3'", true},
     {"BadScale", {"--scale", "17"}, 2, "", "mirn: --scale must be 1..16, got '17'", true},
     {"GivenTwice", {"--tick", "31337", "--tick", "5"}, 2, "", "mirn: --tick is given twice", true},
+    {"ValueWithANewline", {"--record", "@/", "--tick", "\n"}, 2, "", "got '\\n'; usage", true},
     {"RecordIntoAMissingFolder", {"--record", "@/missing/f.txt"}, 2, "", "/missing/f.txt: No such"},
     {"RecordOntoAFolder", {"--record", "@/"}, 2, "", ": Is a directory"},
     // Sound options reach the display, which is not there: a failed start-up, nothing left.

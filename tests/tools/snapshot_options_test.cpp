@@ -340,6 +340,14 @@ const BadCaseText bad_cases[] = {
     {"ScalePastMax", {"--scale", "17", "-o", "a.png"}, cat(SCALE, "17")},
     {"ScaleHexPastMax", {"--scale", "0x11", "-o", "a.png"}, cat(SCALE, "0x11")},
     {"ScaleFraction", {"--scale", "2.5", "-o", "a.png"}, cat(SCALE, "'2.5'")},
+    // An echoed value is one short line, whatever it holds.
+    {"TickOfAHundredThousandDigits",
+     {"--tick", std::string(100000, '9'), "-o", "a.png"},
+     cat(TICK, (std::string(39, '9') + "\u2026").c_str())},
+    {"OutputWithAControlCharacter",
+     {"-o", "a\x1b[2Jb.jpg"},
+     "-o FILE for the view must end in .png or .ppm (or be - for PNG on standard output), got "
+     "'a\\x1b[2Jb.jpg'"},
     {"MapUnknown",
      {"--map", "view", "-o", "a.png"},
      "--map must be one of height, smooth, shade, cloud, got 'view'"},

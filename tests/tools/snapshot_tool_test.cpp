@@ -348,6 +348,7 @@ const BadRun bad_runs[] = {
     {"MissingValue", {"-o", "@/out.png", "--scale"}, "out.png", "--scale needs a value"},
     {"NonNumeric", {"--tick", "ten", "-o", "@/out.png"}, "out.png", "got 'ten'"},
     {"TrailingJunk", {"--scale", "2x", "-o", "@/out.png"}, "out.png", "got '2x'"},
+    {"ValueWithANewline", {"--scale", "2\n3", "-o", "@/out.png"}, "out.png", "got '2\\n3'"},
     {"ScaleOutOfRange",
      {"--scale", "17", "-o", "@/out.png"},
      "out.png",

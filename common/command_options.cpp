@@ -121,6 +121,10 @@ std::string given_twice(const std::string& option) {
     return option + " is given twice";
 }
 
+std::string not_alone(const std::string& option) {
+    return option + " goes alone, without other arguments";
+}
+
 std::string wrong_value(const std::string& form, const std::string& text) {
     return form + ", got '" + echoed(text) + "'";
 }

@@ -28,6 +28,9 @@ std::string missing_value(const std::string& option, const std::string& form);
 // "OPTION is given twice": one value each, so that a later one never quietly replaces another.
 std::string given_twice(const std::string& option);
 
+// "OPTION goes alone": an action (--help) was given with other arguments, which it would ignore.
+std::string not_alone(const std::string& option);
+
 // Each text below shows the argument or value echoed (echoed()).
 
 // "FORM, got 'TEXT'": the value given does not have the option's form.

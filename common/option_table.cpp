@@ -232,6 +232,7 @@ OptionsRead read_options(const OptionTable& table, const std::vector<std::string
     OptionsRead read;
     read.table = &table;
     read.values.resize(table.options.size());
+    const TableOption* action = nullptr; // the first action given
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         const int index = option_index(table, argument);
@@ -239,16 +240,14 @@ OptionsRead read_options(const OptionTable& table, const std::vector<std::string
             return refused(std::move(read), unknown_argument(argument), true);
         }
         const TableOption& option = table.options[static_cast<std::size_t>(index)];
-        if (option.value == ValueForm::action) {
-            read.outcome = OptionsOutcome::action;
-            read.action = option.names[0];
-            return read;
-        }
         OptionValue& value = read.values[static_cast<std::size_t>(index)];
         if (value.given) {
             return refused(std::move(read), given_twice(argument), false);
         }
         value.given = true;
+        if (option.value == ValueForm::action && action == nullptr) {
+            action = &option;
+        }
         if (!takes_value(option.value)) {
             continue;
         }
@@ -260,6 +259,15 @@ OptionsRead read_options(const OptionTable& table, const std::vector<std::string
         if (!problem.empty()) {
             return refused(std::move(read), problem, false);
         }
+    }
+    if (action != nullptr) {
+        // Answering alone, it would drop the rest unread: a mistyped command would seem to work.
+        if (arguments.size() > 1) {
+            return refused(std::move(read), not_alone(action->names[0]), false);
+        }
+        read.outcome = OptionsOutcome::action;
+        read.action = action->names[0];
+        return read;
     }
     for (const OptionRule& rule : table.rules) {
         if (rule_broken(read, rule)) {

@@ -8,7 +8,8 @@
 //
 // Numbers are strict decimal (common/strict_decimal.h), or also 0x-prefixed hexadecimal where an
 // option allows it; no sign unless the limits go below zero. Every refusal text comes from
-// common/command_options.h, from the option's form or from the rule's own words.
+// common/command_options.h, from the option's form or from the rule's own words. An action
+// (--help, --version) goes alone: given with any other argument it is refused like any conflict.
 #pragma once
 
 #include <cstdint>
@@ -19,7 +20,7 @@
 // What follows an option on the command line.
 enum class ValueForm {
     flag,   // nothing: the option is given or not
-    action, // nothing, and the reading stops where it stands (--help, --version)
+    action, // nothing, and nothing else may be given: the program only answers (--help)
     text,   // the next argument, any text ("" refused when empty_refused)
     number, // the next argument, a whole number within limits[0]
     pair,   // the next argument "A,B": A within limits[0], B within limits[1]
@@ -107,7 +108,7 @@ struct OptionValue {
 
 enum class OptionsOutcome {
     values,  // every argument was taken: the values are complete
-    action,  // an action option was met: `action` names it, the values are partial
+    action,  // an action option was the one argument: `action` names it
     refused, // `refusal` holds the one line
 };
 
@@ -124,8 +125,8 @@ struct OptionsRead {
     const OptionValue& operator[](std::string_view name) const;
 };
 
-// Reads the arguments after the program's name against table. An action option takes effect
-// where it appears; an error before it wins.
+// Reads the arguments after the program's name against table: each argument in turn, the first
+// fault said; then an action given with anything else; then the rules, in order.
 OptionsRead read_options(const OptionTable& table, const std::vector<std::string>& arguments);
 
 // "usage: PROGRAM ...": the usage line, without a newline.

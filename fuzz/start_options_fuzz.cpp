@@ -1,5 +1,6 @@
 // The Linux program's command line on any arguments: every request it accepts is within the
-// options' limits, and every refusal is a line that names something.
+// options' limits, every refusal is one line that names something, and --help and --version
+// are answered only alone.
 #include "fuzz/fuzz_input.h"
 #include "linux_program/start_options.h"
 #include "win32_layer/layer_control.h"
@@ -16,9 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     case StartRequest::error:
         fuzz_check(!error.empty(), "a refusal says something");
+        fuzz_check(error.find('\n') == std::string::npos, "a refusal is one line");
         break;
     case StartRequest::help:
     case StartRequest::version:
+        fuzz_check(arguments.size() == 1, "--help and --version go alone");
         break;
     }
     return 0;

@@ -254,6 +254,19 @@ const BadCase bad_cases[] = {
     // A value refused before the end wins over a rule.
     {"ValueBeforeRule", {"--loud", "--quiet", "--count", "0"}, COUNT + "0"},
     {"ErrorBeforeActionWins", {"--count", "0", "--help"}, COUNT + "0"},
+    // An action goes alone: with anything else it is refused like any conflict, wherever it is.
+    {"ErrorAfterActionWins", {"--help", "--bogus"}, "unknown option '--bogus'", true},
+    {"ActionGivenTwice", {"--help", "--help"}, "--help is given twice"},
+    {"ActionAfterAnOption",
+     {"--count", "2", "--help"},
+     "--help goes alone, without other arguments"},
+    {"ActionBeforeAnOption",
+     {"--version", "--loud"},
+     "--version goes alone, without other arguments"},
+    {"TwoActions", {"--version", "--help"}, "--version goes alone, without other arguments"},
+    {"ActionBeforeABrokenRule",
+     {"--loud", "--quiet", "--version"},
+     "--version goes alone, without other arguments"},
 };
 
 class OptionTableBad : public testing::TestWithParam<BadCase> {};
@@ -320,17 +333,13 @@ TEST(OptionTable, HexNumbersNearSixtyFourBits) {
     }
 }
 
-TEST(OptionTable, ActionsTakeEffectWhereTheyAppear) {
+TEST(OptionTable, AnActionAloneIsAnswered) {
     const struct {
         Arguments arguments;
         const char* action;
     } cases[] = {
         {{"--help"}, "--help"},
         {{"--version"}, "--version"},
-        {{"--count", "2", "--help", "--bogus"}, "--help"},
-        {{"--version", "--help"}, "--version"},
-        // Before the end, a broken rule is not yet known.
-        {{"--loud", "--quiet", "--version"}, "--version"},
     };
     for (const auto& c : cases) {
         const OptionsRead read = read_options(fixture(), c.arguments);

@@ -95,6 +95,15 @@ const BadStart bad_starts[] = {
      {"--scale", std::string(100000, '9')},
      "--scale must be 1..16, got '" + std::string(39, '9') + "\u2026'" + USAGE},
     {"ErrorBeforeHelpWins", {"--scale", "0", "--help"}, "--scale must be 1..16, got '0'" + USAGE},
+    // --help and --version go alone, like any options that do not go together.
+    {"HelpWithAnOption",
+     {"--tick", "5", "--help"},
+     "--help goes alone, without other arguments" + USAGE},
+    {"HelpThenAnUnknownOption", {"--help", "--foo"}, "unknown option '--foo'" + USAGE},
+    {"HelpTwice", {"--help", "--help"}, "--help is given twice" + USAGE},
+    {"VersionAndHelp",
+     {"--version", "--help"},
+     "--version goes alone, without other arguments" + USAGE},
 };
 
 class StartOptionsBad : public testing::TestWithParam<BadStart> {};
@@ -126,14 +135,11 @@ TEST(StartOptions, HelpListsEveryOptionOfItsTable) {
     EXPECT_EQ(option_missing_from_help(start_option_table(), start_usage()), "") << start_usage();
 }
 
-TEST(StartOptions, HelpAndVersionTakeEffectWhereTheyAppear) {
+TEST(StartOptions, HelpAndVersionAloneAreAnswered) {
     const struct {
         Arguments arguments;
         StartRequest request;
-    } cases[] = {{{"--help"}, StartRequest::help},
-                 {{"--version"}, StartRequest::version},
-                 {{"--tick", "5", "--help", "--bogus"}, StartRequest::help},
-                 {{"--version", "--help"}, StartRequest::version}};
+    } cases[] = {{{"--help"}, StartRequest::help}, {{"--version"}, StartRequest::version}};
     for (const auto& c : cases) {
         StartOptions options;
         std::string error;
@@ -160,6 +166,7 @@ void PrintTo(const ProgramRun& c, std::ostream* os) {
 const ProgramRun program_runs[] = {
     {"Help", {"--help"}, 0, "usage: mirn [--tick N] [--record FILE] [--scale N]", ""},
     {"Version", {"--version"}, 0, "mirn " MIRN_VERSION "\n", ""},
+    {"HelpWithAnOption", {"--help", "--tick", "1"}, 2, "", "mirn: --help goes alone", true},
     {"UnknownOption",
      {"--fast"},
      2,

@@ -379,6 +379,13 @@ const BadCaseText bad_cases[] = {
      "-o FILE for a map must end in .png or .pgm (or be - for PNG on standard output), got "
      "'a.ppm'"},
     {"ErrorBeforeHelpWins", {"--scale", "0", "--help"}, cat(SCALE, "0")},
+    // --help and --version go alone, like any options that do not go together.
+    {"HelpWithOptions", {"--help", "-o", "a.png"}, "--help goes alone, without other arguments"},
+    {"HelpThenAnUnknownOption", {"--help", "--foo"}, cat("unknown option '--foo'", USAGE)},
+    {"HelpTwice", {"--help", "--help"}, "--help is given twice"},
+    {"VersionAfterAnOption",
+     {"--tick", "5", "--version"},
+     "--version goes alone, without other arguments"},
     {"IconZero", {"--icon", "0", "-o", "a.png"}, cat(ICON, "0")},
     {"IconPastMax", {"--icon", "1025", "-o", "a.png"}, cat(ICON, "1025")},
     {"IconNotANumber", {"--icon", "48px", "-o", "a.png"}, cat(ICON, "'48px'")},
@@ -472,15 +479,13 @@ TEST(SnapshotOptions, HelpListsEveryOptionOfItsTable) {
         << snapshot_usage();
 }
 
-TEST(SnapshotOptions, HelpAndVersionTakeEffectWhereTheyAppear) {
+TEST(SnapshotOptions, HelpAndVersionAloneAreAnswered) {
     const struct {
         Arguments arguments;
         SnapshotRequest request;
     } cases[] = {
         {{"--help"}, SnapshotRequest::help},
         {{"--version"}, SnapshotRequest::version},
-        {{"--tick", "5", "--help", "--bogus"}, SnapshotRequest::help},
-        {{"--version", "--help"}, SnapshotRequest::version},
     };
     for (const auto& c : cases) {
         SnapshotOptions options;

@@ -346,6 +346,7 @@ void PrintTo(const BadRun& c, std::ostream* os) {
 const BadRun bad_runs[] = {
     {"UnknownOption", {"--bogus", "-o", "@/out.png"}, "out.png", "unknown option '--bogus'"},
     {"MissingValue", {"-o", "@/out.png", "--scale"}, "out.png", "--scale needs a value"},
+    {"HelpWithOptions", {"--help", "-o", "@/out.png"}, "out.png", "--help goes alone"},
     {"NonNumeric", {"--tick", "ten", "-o", "@/out.png"}, "out.png", "got 'ten'"},
     {"TrailingJunk", {"--scale", "2x", "-o", "@/out.png"}, "out.png", "got '2x'"},
     {"ValueWithANewline", {"--scale", "2\n3", "-o", "@/out.png"}, "out.png", "got '2\\n3'"},

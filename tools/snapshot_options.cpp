@@ -208,8 +208,9 @@ OptionTable make_table() {
                  "--icon"),
         excludes({"--sheet"}, {"--tick", "--camera"},
                  "--sheet shows first views from its own ticks: not with --tick or --camera"),
-        excludes({"--palette"}, {"--camera"},
-                 "--camera does not go with --palette: the palette is the same everywhere"),
+        excludes({"--palette"}, {"--tick", "--camera"},
+                 "--tick and --camera do not go with --palette: the palette is the same in every "
+                 "world and everywhere"),
         needs({"--columns"}, {"--sheet"}, "--columns goes with --sheet only"),
         needs({"--stretch"}, {"--map"}, "--stretch goes with --map only"),
         excludes({"--flight"}, {"--glide"}, "--flight and --glide do not go together"),
@@ -274,7 +275,64 @@ bool check_output(bool output_given, SnapshotOptions* options, std::string* erro
     return true;
 }
 
-// A sheet must fit an image file (at most IMAGE_MAX_SIDE pixels a side), enlarged as asked.
+// What is too large about a sheet of count views in columns at scale, or "" when it fits: an
+// image file holds at most IMAGE_MAX_SIDE pixels a side, and the whole sheet is held in memory
+// (three bytes a pixel) before it is written.
+std::string sheet_excess(int count, int columns, int scale) {
+    const SheetLayout layout = sheet_layout(count, columns);
+    const std::int64_t width = static_cast<std::int64_t>(layout.width) * scale;
+    const std::int64_t height = static_cast<std::int64_t>(layout.height) * scale;
+    if (width > IMAGE_MAX_SIDE || height > IMAGE_MAX_SIDE) {
+        return "more than " + number(IMAGE_MAX_SIDE) + " a side";
+    }
+    if (width * height > SHEET_MAX_PIXELS) {
+        return "more than " + number(SHEET_MAX_PIXELS) + " in all";
+    }
+    return "";
+}
+
+// The most views a sheet in columns at scale can hold: a sheet grows with its count, so the
+// counts that fit run from 1 up to this one; 0 when not even one fits.
+int largest_sheet_count(int columns, int scale) {
+    int fits = 0; // the largest count known to fit
+    int too_many = SHEET_MAX_COUNT + 1;
+    while (too_many - fits > 1) {
+        const int middle = fits + (too_many - fits) / 2;
+        (sheet_excess(middle, columns, scale).empty() ? fits : too_many) = middle;
+    }
+    return fits;
+}
+
+// What a refused sheet could be instead: the most worlds that fit as asked, then the number of
+// columns nearest to the one asked that takes them all, or else the one that takes the most.
+std::string sheet_advice(int count, int columns, int scale) {
+    std::string advice = "; at most " + number(largest_sheet_count(columns, scale)) + " fit in " +
+                         number(columns) + " columns at scale " + number(scale);
+    int best_columns = 0;
+    int best_count = 0;
+    for (int distance = 1; distance < SHEET_MAX_COLUMNS; ++distance) {
+        for (const int other : {columns - distance, columns + distance}) {
+            if (other < 1 || other > SHEET_MAX_COLUMNS) {
+                continue;
+            }
+            if (sheet_excess(count, other, scale).empty()) {
+                return advice + "; --columns " + number(other) + " takes all " + number(count);
+            }
+            const int fits = largest_sheet_count(other, scale);
+            if (fits > best_count) {
+                best_count = fits;
+                best_columns = other;
+            }
+        }
+    }
+    if (best_count > largest_sheet_count(columns, scale)) {
+        advice += ", and at most " + number(best_count) + " in any number of columns (--columns " +
+                  number(best_columns) + ")";
+    }
+    return advice;
+}
+
+// A sheet must fit an image file, enlarged as asked, and the memory it is held in.
 bool check_sheet_size(SnapshotOptions* options, std::string* error) {
     if (options->subject != SnapshotSubject::sheet) {
         return true;
@@ -282,25 +340,19 @@ bool check_sheet_size(SnapshotOptions* options, std::string* error) {
     if (options->sheet_columns == 0) {
         options->sheet_columns = SHEET_DEFAULT_COLUMNS;
     }
-    const SheetLayout layout = sheet_layout(options->sheet_count, options->sheet_columns);
-    const std::int64_t width = static_cast<std::int64_t>(layout.width) * options->scale;
-    const std::int64_t height = static_cast<std::int64_t>(layout.height) * options->scale;
-    const std::string size = "--sheet " + std::to_string(options->sheet_count) + " worlds in " +
-                             std::to_string(layout.columns) + " columns at scale " +
-                             std::to_string(options->scale) + " is " + std::to_string(width) +
-                             " x " + std::to_string(height) + " pixels, ";
-    if (width > IMAGE_MAX_SIDE || height > IMAGE_MAX_SIDE) {
-        *error = size + "more than " + std::to_string(IMAGE_MAX_SIDE) +
-                 " a side: give more --columns, fewer worlds or a smaller --scale";
-        return false;
+    const int count = options->sheet_count;
+    const int scale = options->scale;
+    const std::string excess = sheet_excess(count, options->sheet_columns, scale);
+    if (excess.empty()) {
+        return true;
     }
-    // The whole sheet is held in memory (three bytes a pixel) before it is written.
-    if (width * height > SHEET_MAX_PIXELS) {
-        *error = size + "more than " + std::to_string(SHEET_MAX_PIXELS) +
-                 " in all: give fewer worlds or a smaller --scale";
-        return false;
-    }
-    return true;
+    const SheetLayout layout = sheet_layout(count, options->sheet_columns);
+    *error = "--sheet " + number(count) + " worlds in " + number(layout.columns) +
+             " columns at scale " + number(scale) + " is " +
+             number(static_cast<std::int64_t>(layout.width) * scale) + " x " +
+             number(static_cast<std::int64_t>(layout.height) * scale) + " pixels, " + excess +
+             sheet_advice(count, layout.columns, scale);
+    return false;
 }
 
 } // namespace

@@ -45,7 +45,8 @@ inline constexpr int FLIGHT_MAX_FPS = 100;      // the most frames a second a fl
 inline constexpr int FLIGHT_DEFAULT_FPS = 25;   // what a flight is sampled at unless told
 inline constexpr int PALETTE_STRIP_HEIGHT = 16; // rows of the palette strip, one column an entry
 inline constexpr int SHEET_MAX_COUNT = 32768;   // every world once
-inline constexpr int SHEET_MAX_COLUMNS = 255;   // the widest sheet that stays within 65535 pixels
+inline constexpr int SHEET_MAX_COLUMNS = 255;   // the most --columns takes; past 252 a row is
+                                                // wider than an image (IMAGE_MAX_SIDE)
 inline constexpr int SHEET_DEFAULT_COLUMNS = 8;
 inline constexpr long long SHEET_MAX_PIXELS = 1LL << 28; // 768 MiB of pixels, held whole
 

@@ -76,13 +76,14 @@ bool header_ready() {
 
 } // namespace
 
-bool start_flight_recording(const std::string& path, std::uint32_t tick, std::string* error) {
+bool start_flight_recording(const std::string& path, const FlightHeader& start,
+                            std::string* error) {
     end_without_writing();
     if (!open_replacement(path, &recording.file, error)) {
         return false;
     }
     win32_set_message_hooks({note_pointer_request, note_dispatch, end_without_writing});
-    recording.header.tick = tick;
+    recording.header = start;
     recording.start_ms = win32_steady_ms();
     return true;
 }

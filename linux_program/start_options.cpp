@@ -2,6 +2,7 @@
 // run.
 #include "linux_program/start_options.h"
 
+#include "common/camera_option.h"
 #include "common/option_table.h"
 #include "linux_program/flight_recorder.h"
 #include "shell/shell.h"
@@ -30,6 +31,9 @@ const OptionTable& start_option_table() {
                  .help = "grow the world from tick N, " + limits_text(TICK_LIMITS) +
                          " (default: the clock's\n"
                          "count, a new world each run)"},
+                camera_option("start with the eye at X,Y, in 1/16 map cell, each " +
+                              limits_text(CAMERA_LIMITS) + " (default " + camera_start_text() +
+                              ");\nmirn-snapshot --camera X,Y draws the view from there"),
                 {.names = {"--record"},
                  .value = ValueForm::text,
                  .value_name = "FILE",
@@ -80,6 +84,11 @@ StartRequest parse_start_options(const std::vector<std::string>& arguments, Star
         options->tick_given = true;
         options->tick = static_cast<std::uint32_t>(tick.numbers[0]);
     }
+    if (const OptionValue& camera = read["--camera"]; camera.given) {
+        options->camera_given = true;
+        options->camera_x = static_cast<std::int32_t>(camera.numbers[0]);
+        options->camera_y = static_cast<std::int32_t>(camera.numbers[1]);
+    }
     if (const OptionValue& scale = read["--scale"]; scale.given) {
         options->scale = static_cast<int>(scale.numbers[0]);
     }
@@ -102,12 +111,22 @@ bool apply_start_options(const StartOptions& options, std::string* error) {
     const std::uint32_t tick = options.tick_given ? options.tick : GetTickCount();
     win32_fix_tick_count(tick);
     win32_set_window_title(world_title(tick).c_str());
+    // WinMain starts the eye wherever the world record has it, the designed start unless told.
+    if (options.camera_given) {
+        world_state.camera_x = options.camera_x;
+        world_state.camera_y = options.camera_y;
+    }
     if (options.record_path.empty()) {
         return true;
     }
+    FlightHeader start;
+    start.tick = tick;
+    start.camera_named = options.camera_given;
+    start.camera_x = options.camera_x;
+    start.camera_y = options.camera_y;
     // The recording's temporary file is removed should a signal stop the program
     // (common/replacement_file.h).
-    return start_flight_recording(options.record_path, tick, error);
+    return start_flight_recording(options.record_path, start, error);
 }
 
 std::string world_title(std::uint32_t tick) {
@@ -117,6 +136,13 @@ std::string world_title(std::uint32_t tick) {
 std::string world_line(std::uint32_t tick) {
     const std::string number = std::to_string(tick);
     return "world of tick " + number + " - mirn --tick " + number + " returns to it";
+}
+
+std::string place_line(std::uint32_t tick, std::int32_t camera_x, std::int32_t camera_y) {
+    const std::string world = std::to_string(tick);
+    const std::string camera = std::to_string(camera_x) + "," + std::to_string(camera_y);
+    return "left world of tick " + world + " at camera " + camera + " - mirn --tick " + world +
+           " --camera " + camera + " returns there";
 }
 
 int finish_start_options(const StartOptions& options, int result, std::string* line) {

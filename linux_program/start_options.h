@@ -10,6 +10,7 @@
 
 #include "common/exit_codes.h"
 #include "common/option_table.h"
+#include "world/world_state.h"
 
 #include <cstdint>
 #include <string>
@@ -18,7 +19,10 @@
 // What the command line asks for.
 struct StartOptions {
     bool tick_given = false;
-    std::uint32_t tick = 0;  // the world, when tick_given
+    std::uint32_t tick = 0; // the world, when tick_given
+    bool camera_given = false;
+    std::int32_t camera_x = CAMERA_START; // where the eye starts, 1/16 map cell, 0..CAMERA_MASK
+    std::int32_t camera_y = CAMERA_START;
     std::string record_path; // where the flight goes; empty: no recording
     int scale = 1;           // display pixels per screen pixel, each way, 1..WIN32_MAX_SCREEN_SCALE
 };
@@ -55,6 +59,11 @@ std::string world_title(std::uint32_t tick);
 
 // The line said on a terminal at start: "world of tick N - mirn --tick N returns to it".
 std::string world_line(std::uint32_t tick);
+
+// The line said on a terminal at a normal end, naming where the eye was left: "left world of tick
+// N at camera X,Y - mirn --tick N --camera X,Y returns there" (mirn-snapshot --tick N --camera
+// X,Y draws that view).
+std::string place_line(std::uint32_t tick, std::int32_t camera_x, std::int32_t camera_y);
 
 // After WinMain returned `result`: ends the recording (kept unless the start-up failed,
 // STARTUP_FAILED) and says what went wrong, as the process's exit code and one line for standard

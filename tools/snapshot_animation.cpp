@@ -217,6 +217,8 @@ bool flight(Animation* animation) {
     };
     FlightVisitor visitor;
     visitor.on_header = [&](const FlightHeader& read) {
+        x = read.camera_x; // where the eye started: named in the file, or the designed start
+        y = read.camera_y;
         return begin(animation, read.tick) && (fps != 0 || show(animation, x, y, 0));
     };
     visitor.on_move = [&](const FlightMove& move) {

@@ -2,6 +2,7 @@
 // allowed form, so a mistyped command line never silently captures a different world.
 #include "tools/snapshot_options.h"
 
+#include "common/camera_option.h"
 #include "common/command_options.h"
 #include "render/render.h"
 #include "tools/snapshot_sheet.h"
@@ -13,7 +14,6 @@
 namespace {
 
 constexpr NumberLimits TICK_LIMITS = {0, UINT32_MAX};
-constexpr NumberLimits CAMERA_LIMITS = {0, CAMERA_MASK};
 constexpr NumberLimits GLIDE_LIMITS = {-GLIDE_MAX_STEP, GLIDE_MAX_STEP};
 constexpr NumberLimits SHEET_COUNT_LIMITS = {1, SHEET_MAX_COUNT};
 constexpr NumberLimits SCALE_LIMITS = {1, SNAPSHOT_MAX_SCALE};
@@ -60,7 +60,7 @@ std::string number(std::int64_t value) {
 
 OptionTable make_table() {
     const SnapshotOptions defaults;
-    const std::string camera_start = number(CAMERA_START) + "," + number(CAMERA_START);
+    const std::string camera_start = camera_start_text();
     const TableOption frames = {.names = {"--frames"},
                                 .value = ValueForm::number,
                                 .value_name = "N",
@@ -80,14 +80,8 @@ OptionTable make_table() {
                  .form = "--tick must be " + limits_text(TICK_LIMITS) + " (decimal or 0x hex)",
                  .help = "tick the world is grown from, " + limits_text(TICK_LIMITS) +
                          ", decimal or 0x hex (default " + number(defaults.tick) + ")"},
-                {.names = {"--camera"},
-                 .value = ValueForm::pair,
-                 .value_name = "X,Y",
-                 .limits = {CAMERA_LIMITS, CAMERA_LIMITS},
-                 .base = NumberBase::decimal_or_hex,
-                 .form = "--camera must be X,Y with each " + limits_text(CAMERA_LIMITS),
-                 .help = "eye position in 1/16 map cell, each " + limits_text(CAMERA_LIMITS) +
-                         " (default " + camera_start + ")"},
+                camera_option("eye position in 1/16 map cell, each " + limits_text(CAMERA_LIMITS) +
+                              " (default " + camera_start + ")"),
                 {.names = {"--scale"},
                  .value = ValueForm::number,
                  .value_name = "K",
@@ -152,9 +146,9 @@ OptionTable make_table() {
                  .empty_refused = true,
                  .form = "--flight needs the name of a flight file",
                  .help = "a flight recorded by mirn --record FILE, as an animated GIF that\n"
-                         "plays as long as the flight did; the file names the world, and the\n"
-                         "flight starts at " +
-                         camera_start},
+                         "plays as long as the flight did; the file names the world and the\n"
+                         "camera it starts at (" +
+                         camera_start + " unless it says)"},
                 {.names = {"--fps"},
                  .value = ValueForm::number,
                  .value_name = "F",
@@ -217,7 +211,7 @@ OptionTable make_table() {
         excludes({"--flight"}, {"--tick"},
                  "--tick does not go with --flight: the flight file names its world"),
         excludes({"--flight"}, {"--camera"},
-                 "--camera does not go with --flight: a flight starts where the viewer starts"),
+                 "--camera does not go with --flight: the flight file names where it starts"),
         excludes({"--flight", "--glide"}, {"--map"},
                  "--map does not go with --flight or --glide: animations show the view"),
         excludes({"--icon"}, {"--scale"},

@@ -228,6 +228,52 @@ TEST(ShellFlight, TheFileAppearsWholeOnlyWhenTheProgramEnds) {
                                "move 10 -5 10\nend 30\n");
 }
 
+// --camera X,Y starts the eye there, and a flight recorded from there names it, so that replayed
+// it starts where it was flown; the file of a flight from the designed start has no such line.
+TEST(ShellFlight, ACameraGivenIsWhereTheViewAndTheFlightStart) {
+    const struct {
+        bool camera_given;
+        std::int32_t x, y;
+        const char* camera_line;
+    } cases[] = {
+        {true, 2000, 3000, "camera 2000 3000\n"},
+        {true, 0, 65535, "camera 0 65535\n"},
+        {true, CAMERA_START, CAMERA_START, "camera 1000 1000\n"},
+        {false, CAMERA_START, CAMERA_START, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.camera_line);
+        // The first view alone, then a flight of one move.
+        StartOptions options;
+        options.tick_given = true;
+        options.tick = TEST_TICK;
+        options.camera_given = c.camera_given;
+        options.camera_x = c.x;
+        options.camera_y = c.y;
+        TimedScript first = timed({{20, Q}});
+        reset_shell_run(640, 480);
+        std::string error;
+        ASSERT_TRUE(apply_start_options(options, &error)) << error;
+        headless_set_source(timed_source, &first);
+        EXPECT_EQ(run_winmain(), 0);
+        EXPECT_EQ(compare_screen(reference_view(c.x, c.y), 192, 140).x, -1);
+
+        ScratchFolder folder;
+        options.record_path = folder / "flight.txt";
+        TimedScript script = timed({{10, {motion_event(210, 195)}}, {20, Q}});
+        const RecordedRun run = record_run(options, 640, 480, &script, 30);
+        EXPECT_EQ(run.exit_code, 0) << run.line;
+        const std::int32_t end_x = (c.x + 10) & CAMERA_MASK;
+        const std::int32_t end_y = (c.y + 5) & CAMERA_MASK;
+        EXPECT_EQ(world_state.camera_x, end_x);
+        EXPECT_EQ(world_state.camera_y, end_y);
+        EXPECT_EQ(compare_screen(reference_view(end_x, end_y), 192, 140).x, -1);
+        EXPECT_EQ(read_file(folder / "flight.txt"),
+                  std::string("mirn-flight 1\ntick 9320\nscreen 640 480\nscale 1\n") +
+                      c.camera_line + "move 10 -5 10\nend 30\n");
+    }
+}
+
 TEST(ShellFlight, AFailedStartUpLeavesNothing) {
     ScratchFolder folder;
     TimedScript script = timed({{10, {motion_event(210, 195)}}});

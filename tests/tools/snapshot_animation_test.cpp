@@ -148,6 +148,20 @@ const AnimationCase animation_cases[] = {
      1,
      {{9, 1000, 1000}, {9, 1002, 1000}},
      {100, 150}},
+    // A flight from a camera of its own (mirn --camera X,Y --record): its views start there.
+    {"FlightFromTheCameraItNames",
+     {"--flight", "@/flight.txt", "--fps", "0", "-o", "@/out.gif"},
+     "mirn-flight 1\ntick 4660\nscreen 640 480\nscale 1\ncamera 2000 3000\nmove 10 -5 1004\n"
+     "end 2000\n",
+     1,
+     {{4660, 2000, 3000}, {4660, 2010, 3005}},
+     {100, 100}},
+    {"FlightFromTheCameraItNamesSampled",
+     {"--flight", "@/flight.txt", "-o", "@/out.gif"},
+     "mirn-flight 1\ntick 4660\nscreen 640 480\nscale 1\ncamera 65535 0\nmove 1 -1 40\nend 80\n",
+     1,
+     {{4660, 65535, 0}, {4660, 0, 1}},
+     {4, 4}},
     // A flight that ends as it starts still has its one view, after the moves made at 0 ms.
     {"FlightOfNoLength",
      {"--flight", "@/flight.txt", "-o", "@/out.gif"},

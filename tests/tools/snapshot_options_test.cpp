@@ -433,7 +433,7 @@ const BadCaseText bad_cases[] = {
      "--tick does not go with --flight: the flight file names its world"},
     {"FlightWithCamera",
      {"--flight", "f.txt", "--camera", "1,2", "-o", "a.gif"},
-     "--camera does not go with --flight: a flight starts where the viewer starts"},
+     "--camera does not go with --flight: the flight file names where it starts"},
     {"GlideOfAMap",
      {"--map", "height", "--glide", "1,1", "--frames", "5", "-o", "a.gif"},
      "--map does not go with --flight or --glide: animations show the view"},

@@ -20,7 +20,8 @@ constexpr NumberLimits SCALE_LIMITS = {1, SNAPSHOT_MAX_SCALE};
 constexpr NumberLimits ICON_LIMITS = {1, ICON_MAX_SIZE};
 constexpr NumberLimits COLUMNS_LIMITS = {1, SHEET_MAX_COLUMNS};
 constexpr NumberLimits FRAMES_LIMITS = {1, GLIDE_MAX_FRAMES};
-constexpr NumberLimits FPS_LIMITS = {0, FLIGHT_MAX_FPS}; // 0: a frame for every move
+constexpr NumberLimits FPS_LIMITS = {0, FLIGHT_MAX_FPS};  // 0: a frame for every move
+constexpr NumberLimits AT_LIMITS = {0, FLIGHT_MAX_AT_MS}; // then within the flight's length
 
 const char* const OUTPUT_FORM =
     "-o FILE must be .png or .ppm for the view, .png or .pgm for a map, .gif for --flight or "
@@ -161,6 +162,14 @@ OptionTable make_table() {
                          "): each frame is the\n"
                          "view at its instant; 0 gives a frame for every recorded move, shown\n"
                          "for the recorded time instead"},
+                {.names = {"--at"},
+                 .value = ValueForm::number,
+                 .value_name = "MS",
+                 .limits = {AT_LIMITS},
+                 .base = NumberBase::decimal_or_hex,
+                 .help = "with --flight: instead of the animation, the one view shown MS\n"
+                         "milliseconds into the flight, as a still (.png or .ppm): from the\n"
+                         "camera after the last move at or before MS; 0..the flight's end"},
                 {.names = {"--glide"},
                  .value = ValueForm::pair,
                  .value_name = "DX,DY",
@@ -184,7 +193,7 @@ OptionTable make_table() {
             },
         .usage = "[--tick] [--camera] [--scale | --icon] "
                  "[--map [--stretch] | --pass | --palette | --sheet [--columns]] "
-                 "[--flight [--fps] | --glide --frames] -o",
+                 "[--flight [--fps | --at] | --glide --frames] -o",
         .about = "Writes the view of the world grown from tick N, or one of its maps, as an "
                  "image; or\n"
                  "an animated GIF of a flight.\n",
@@ -223,6 +232,9 @@ OptionTable make_table() {
                  "--fps goes with --flight only: a glide has " + number(1000 / GLIDE_FRAME_MS) +
                      " frames a second"),
         needs({"--fps"}, {"--flight"}, "--fps goes with --flight only"),
+        needs({"--at"}, {"--flight"}, "--at goes with --flight only"),
+        excludes({"--at"}, {"--fps"},
+                 "--at and --fps do not go together: --at makes one still of the flight"),
         needs({"--frames"}, {"--glide"}, "--frames goes with --glide only"),
         needs({"--glide"}, {"--frames"}, "--glide needs --frames N; " + option_form(frames)),
     };
@@ -236,7 +248,9 @@ bool check_output(bool output_given, SnapshotOptions* options, std::string* erro
         *error = std::string("missing -o FILE; ") + OUTPUT_FORM;
         return false;
     }
-    if (options->motion != SnapshotMotion::still) {
+    const bool animation =
+        options->motion == SnapshotMotion::flight || options->motion == SnapshotMotion::glide;
+    if (animation) {
         if (options->output != "-" && lower_extension(options->output) != ".gif") {
             *error = "-o FILE for --flight or --glide must end in .gif (or be - for GIF on "
                      "standard output), got '" +
@@ -246,9 +260,13 @@ bool check_output(bool output_given, SnapshotOptions* options, std::string* erro
         return true;
     }
     if (lower_extension(options->output) == ".gif") {
-        *error = "-o FILE ending in .gif is an animation: give --flight FILE or --glide DX,DY "
-                 "--frames N, got '" +
-                 echoed(options->output) + "'";
+        *error = options->motion == SnapshotMotion::flight_still
+                     ? "-o FILE for --flight with --at must end in .png or .ppm: --at makes one "
+                       "still, got '" +
+                           echoed(options->output) + "'"
+                     : "-o FILE ending in .gif is an animation: give --flight FILE or --glide "
+                       "DX,DY --frames N, got '" +
+                           echoed(options->output) + "'";
         return false;
     }
     bool map = false;
@@ -410,6 +428,10 @@ SnapshotRequest parse_snapshot_options(const std::vector<std::string>& arguments
     }
     if (const OptionValue& fps = read["--fps"]; fps.given) {
         options->fps = static_cast<int>(fps.numbers[0]);
+    }
+    if (const OptionValue& at = read["--at"]; at.given) {
+        options->motion = SnapshotMotion::flight_still;
+        options->at_ms = static_cast<std::uint32_t>(at.numbers[0]);
     }
     if (const OptionValue& glide = read["--glide"]; glide.given) {
         options->motion = SnapshotMotion::glide;

@@ -274,12 +274,13 @@ TEST(SnapshotTool, HelpAndVersionSucceedOnStandardOutput) {
     ScratchFolder folder;
     const ToolRun help = run_snapshot({"--help"}, folder);
     EXPECT_EQ(help.exit_code, 0);
-    EXPECT_EQ(help.out.rfind("usage: mirn-snapshot [--tick N] [--camera X,Y] [--scale K | --icon "
-                             "SIZE] [--map NAME [--stretch] | --pass NAME | --palette | --sheet "
-                             "FIRST,COUNT [--columns C]] [--flight FILE [--fps F] | --glide DX,DY "
-                             "--frames N] -o FILE\n",
-                             0),
-              0u)
+    EXPECT_EQ(
+        help.out.rfind("usage: mirn-snapshot [--tick N] [--camera X,Y] [--scale K | --icon "
+                       "SIZE] [--map NAME [--stretch] | --pass NAME | --palette | --sheet "
+                       "FIRST,COUNT [--columns C]] [--flight FILE [--fps F | --at MS] | --glide "
+                       "DX,DY --frames N] -o FILE\n",
+                       0),
+        0u)
         << help.out;
     EXPECT_EQ(help.err, "");
     const ToolRun version = run_snapshot({"--version"}, folder);
@@ -463,7 +464,8 @@ TEST(SnapshotTool, FlightFromAPipeIsRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_EQ(run.err, "mirn-snapshot: cannot read " + pipe +
                            ": it can be read only once, as from a pipe; a flight is read twice "
-                           "(checked whole, then drawn), so it must be a file\n");
+                           "(checked whole, then drawn), so it must be a file, or - to take it "
+                           "from standard input\n");
     EXPECT_EQ(folder.entries(), std::set<std::string>{"flight.fifo"});
 }
 

@@ -85,6 +85,12 @@ std::string read_value(const OptionTable& table, const TableOption& option, Opti
     case ValueForm::text:
         return option.empty_refused && text.empty() ? wrong_value(form, text) : "";
     case ValueForm::number:
+        for (std::size_t i = 0; i < option.choices.size(); ++i) {
+            if (text == option.choices[i]) {
+                value->word = static_cast<int>(i);
+                return "";
+            }
+        }
         switch (read_number(text, option.limits[0], option.base, &value->numbers[0])) {
         case DecimalResult::ok:
             return "";
@@ -210,7 +216,11 @@ std::string option_form(const TableOption& option) {
         return option.form;
     }
     if (option.value == ValueForm::number) {
-        return option.names[0] + " must be " + limits_text(option.limits[0]);
+        std::string words;
+        for (const std::string& choice : option.choices) {
+            words += " or " + choice;
+        }
+        return option.names[0] + " must be " + limits_text(option.limits[0]) + words;
     }
     if (option.value == ValueForm::choice) {
         return option.names[0] + " must be " + choices_text(option.choices);
@@ -358,6 +368,10 @@ std::string option_table_fault(const OptionTable& table) {
         }
         if (option.value == ValueForm::choice && option.choices.size() < 2) {
             return name + " offers fewer than two choices";
+        }
+        if (!option.choices.empty() && option.value != ValueForm::choice &&
+            option.value != ValueForm::number) {
+            return name + " offers words but takes no number or choice";
         }
     }
     for (const OptionRule& rule : table.rules) {

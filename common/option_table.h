@@ -22,7 +22,7 @@ enum class ValueForm {
     flag,   // nothing: the option is given or not
     action, // nothing, and nothing else may be given: the program only answers (--help)
     text,   // the next argument, any text ("" refused when empty_refused)
-    number, // the next argument, a whole number within limits[0]
+    number, // the next argument, a whole number within limits[0], or one of choices when it has any
     pair,   // the next argument "A,B": A within limits[0], B within limits[1]
     choice, // the next argument, one of choices exactly as spelled
 };
@@ -45,10 +45,12 @@ struct TableOption {
     std::string value_name = {}; // how the usage names its value ("N", "X,Y"); "" for none
     NumberLimits limits[2] = {}; // number: [0]; pair: one for each half
     NumberBase base = NumberBase::decimal;
-    std::vector<std::string> choices = {}; // choice: the words taken, in order
+    std::vector<std::string> choices = {}; // choice: the words taken, in order; number: words
+                                           // taken instead of a number ("auto")
     bool empty_refused = false;            // text: an empty value is refused with the form
     // The form its value must have, which every refusal of the value starts with ("--scale must
-    // be 1..16"); "" for a number or a choice is "NAME must be " and the limits or the choices.
+    // be 1..16"); "" for a number or a choice is "NAME must be " and the limits or the choices
+    // ("--scale must be 1..16 or auto" for a number with a word).
     std::string form = {};
     std::string help = {}; // its --help lines after its spellings, '\n' between lines
 };
@@ -104,6 +106,7 @@ struct OptionValue {
     bool given = false;
     std::string text = {};        // the value as given; "" for a flag
     std::int64_t numbers[2] = {}; // number: [0]; pair: both; choice: [0] is the word's index
+    int word = -1;                // number: the index of the word given instead of a number, or -1
 };
 
 enum class OptionsOutcome {
@@ -139,6 +142,6 @@ std::string help_text(const OptionTable& table);
 
 // What is wrong with a table, or "" when nothing is: each spelling starts with '-' and belongs
 // to one option; a value has a name, a form and limits in order (hexadecimal ones from zero); a
-// flag or an action has none; every option has help; rules and the usage name options the table
-// has.
+// flag or an action has none; only a number or a choice offers words; every option has help; rules
+// and the usage name options the table has.
 std::string option_table_fault(const OptionTable& table);

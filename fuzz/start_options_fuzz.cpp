@@ -11,8 +11,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string error;
     switch (parse_start_options(arguments, &options, &error)) {
     case StartRequest::run:
-        fuzz_check(options.scale >= 1 && options.scale <= WIN32_MAX_SCREEN_SCALE,
-                   "scale within 1..WIN32_MAX_SCREEN_SCALE");
+        fuzz_check((options.scale >= 1 && options.scale <= WIN32_MAX_SCREEN_SCALE) ||
+                       options.scale == WIN32_AUTOMATIC_SCALE,
+                   "scale within 1..WIN32_MAX_SCREEN_SCALE, or automatic");
+        fuzz_check(options.camera_x >= 0 && options.camera_x <= CAMERA_MASK &&
+                       options.camera_y >= 0 && options.camera_y <= CAMERA_MASK,
+                   "camera within 0..CAMERA_MASK");
         fuzz_check(error.empty(), "no refusal text for a request taken");
         break;
     case StartRequest::error:

@@ -66,7 +66,8 @@ bool header_ready() {
     if (!recording.header_written && screen_width > 0) {
         recording.header.screen_width = screen_width;
         recording.header.screen_height = screen_height;
-        recording.header.scale = win32_screen_scale();
+        // The scale the flight started at, though an automatic one may have changed since.
+        recording.header.scale = win32_screen_made_scale();
         errno = 0;
         note_write(write_flight_header(recording.file.stream, recording.header));
         recording.header_written = true;

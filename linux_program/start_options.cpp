@@ -16,6 +16,7 @@ namespace {
 
 constexpr NumberLimits TICK_LIMITS = {0, UINT32_MAX};
 constexpr NumberLimits SCALE_LIMITS = {1, WIN32_MAX_SCREEN_SCALE};
+constexpr const char* AUTOMATIC_SCALE = "auto"; // --scale's word for the layer's own choice
 
 } // namespace
 
@@ -32,8 +33,8 @@ const OptionTable& start_option_table() {
                          " (default: the clock's\n"
                          "count, a new world each run)"},
                 camera_option("start with the eye at X,Y, in 1/16 map cell, each " +
-                              limits_text(CAMERA_LIMITS) + " (default " + camera_start_text() +
-                              ");\nmirn-snapshot --camera X,Y draws the view from there"),
+                              limits_text(CAMERA_LIMITS) + "\n(default " + camera_start_text() +
+                              "); mirn-snapshot --camera X,Y draws the view\nfrom there"),
                 {.names = {"--record"},
                  .value = ValueForm::text,
                  .value_name = "FILE",
@@ -46,6 +47,7 @@ const OptionTable& start_option_table() {
                  .value = ValueForm::number,
                  .value_name = "N",
                  .limits = {SCALE_LIMITS},
+                 .choices = {AUTOMATIC_SCALE},
                  .help = "show every screen pixel as N x N display pixels, " +
                          limits_text(SCALE_LIMITS) + " (default " +
                          std::to_string(StartOptions{}.scale) +
@@ -55,7 +57,9 @@ const OptionTable& start_option_table() {
                          std::to_string(LEAST_SCREEN_HEIGHT) +
                          " (the\n"
                          "view, and the row of the pointer's home, " +
-                         std::to_string(CURSOR_HOME.y) + ")"},
+                         std::to_string(CURSOR_HOME.y) + "); " + AUTOMATIC_SCALE +
+                         ": the largest\n"
+                         "that fits, chosen again when the display changes size"},
                 {.names = {"--help"}, .value = ValueForm::action, .help = "show this text"},
                 {.names = {"--version"}, .value = ValueForm::action, .help = "show the version"},
             },
@@ -90,7 +94,8 @@ StartRequest parse_start_options(const std::vector<std::string>& arguments, Star
         options->camera_y = static_cast<std::int32_t>(camera.numbers[1]);
     }
     if (const OptionValue& scale = read["--scale"]; scale.given) {
-        options->scale = static_cast<int>(scale.numbers[0]);
+        options->scale =
+            scale.word >= 0 ? WIN32_AUTOMATIC_SCALE : static_cast<int>(scale.numbers[0]);
     }
     if (const OptionValue& record = read["--record"]; record.given) {
         options->record_path = record.text;

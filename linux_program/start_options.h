@@ -24,7 +24,9 @@ struct StartOptions {
     std::int32_t camera_x = CAMERA_START; // where the eye starts, 1/16 map cell, 0..CAMERA_MASK
     std::int32_t camera_y = CAMERA_START;
     std::string record_path; // where the flight goes; empty: no recording
-    int scale = 1;           // display pixels per screen pixel, each way, 1..WIN32_MAX_SCREEN_SCALE
+    // Display pixels per screen pixel, each way, 1..WIN32_MAX_SCREEN_SCALE, or
+    // WIN32_AUTOMATIC_SCALE: the largest whose screen holds the least screen, chosen by the layer.
+    int scale = 1;
 };
 
 enum class StartRequest {

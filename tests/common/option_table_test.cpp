@@ -333,6 +333,50 @@ TEST(OptionTable, HexNumbersNearSixtyFourBits) {
     }
 }
 
+// A number may also take a word instead ("--scale auto"): the word exactly as spelled, or a number
+// within the limits, each refused past them with the form naming both.
+TEST(OptionTable, ANumberWithAWordTakesEither) {
+    const OptionTable table = {
+        .program = "zoom",
+        .options = {{.names = {"--zoom"},
+                     .value = ValueForm::number,
+                     .value_name = "N",
+                     .limits = {{1, 16}},
+                     .choices = {"auto"},
+                     .help = "how far"}},
+    };
+    EXPECT_EQ(option_table_fault(table), "");
+    const struct {
+        const char* text;
+        int word;            // -1: a number
+        std::int64_t number; // when a number
+        const char* refusal; // "" when taken
+    } cases[] = {
+        {"auto", 0, 0, ""},
+        {"1", -1, 1, ""},
+        {"16", -1, 16, ""},
+        {"0", -1, 0, "--zoom must be 1..16 or auto, got '0'"},
+        {"17", -1, 0, "--zoom must be 1..16 or auto, got '17'"},
+        {"Auto", -1, 0, "--zoom must be 1..16 or auto, got 'Auto'"},
+        {"auto ", -1, 0, "--zoom must be 1..16 or auto, got 'auto '"},
+        {"", -1, 0, "--zoom must be 1..16 or auto, got ''"},
+    };
+    for (const auto& c : cases) {
+        const OptionsRead read = read_options(table, {"--zoom", c.text});
+        if (c.refusal[0] != '\0') {
+            EXPECT_EQ(read.outcome, OptionsOutcome::refused) << c.text;
+            EXPECT_EQ(read.refusal, c.refusal);
+            continue;
+        }
+        ASSERT_EQ(read.outcome, OptionsOutcome::values) << read.refusal;
+        EXPECT_EQ(read["--zoom"].word, c.word) << c.text;
+        if (c.word < 0) {
+            EXPECT_EQ(read["--zoom"].numbers[0], c.number) << c.text;
+        }
+    }
+    EXPECT_EQ(read_options(table, {"--zoom"}).refusal, "--zoom needs a value: 1..16 or auto");
+}
+
 TEST(OptionTable, AnActionAloneIsAnswered) {
     const struct {
         Arguments arguments;
@@ -428,6 +472,8 @@ TEST(OptionTable, FaultsOfATableAreNamed) {
          "--hex's limits -1..255 cannot be read"},
         {"OneChoice", [](OptionTable* t) { t->options[5].choices = {"left"}; },
          "--side offers fewer than two choices"},
+        {"WordsOnAFlag", [](OptionTable* t) { t->options[8].choices = {"very"}; },
+         "--loud offers words but takes no number or choice"},
         {"RuleNamesAStranger", [](OptionTable* t) { t->rules[0].those = {"--silent"}; },
          "the rule '--loud and --quiet do not go together' names --silent, not an option"},
         {"RuleNamesNothing", [](OptionTable* t) { t->rules[2].those = {}; },

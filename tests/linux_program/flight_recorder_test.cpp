@@ -274,6 +274,32 @@ TEST(ShellFlight, ACameraGivenIsWhereTheViewAndTheFlightStart) {
     }
 }
 
+// At --scale auto the flight records the scale its screen was made at, the one the layer chose
+// for the display at start-up, also when a change of the display's size made it choose another.
+TEST(ShellFlight, AnAutomaticScaleRecordsTheScaleItStartedWith) {
+    const struct {
+        int width, height;
+        std::vector<TimedBatch> batches;
+        const char* header;
+    } cases[] = {
+        {640, 480, {{20, Q}}, "screen 320 240\nscale 2\n"},
+        {1920, 1080, {{20, Q}}, "screen 384 216\nscale 5\n"},
+        {3840, 2160, {{20, Q}}, "screen 384 216\nscale 10\n"},
+        {1920, 1080, {{10, {resize_event(640, 480)}}, {20, Q}}, "screen 384 216\nscale 5\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        ScratchFolder folder;
+        TimedScript script = timed(c.batches);
+        const RecordedRun run =
+            record_run(recording_options(folder / "flight.txt", WIN32_AUTOMATIC_SCALE), c.width,
+                       c.height, &script, 30);
+        EXPECT_EQ(run.exit_code, 0) << run.line;
+        EXPECT_EQ(read_file(folder / "flight.txt"),
+                  std::string("mirn-flight 1\ntick 9320\n") + c.header + "end 30\n");
+    }
+}
+
 TEST(ShellFlight, AFailedStartUpLeavesNothing) {
     ScratchFolder folder;
     TimedScript script = timed({{10, {motion_event(210, 195)}}});

@@ -4,6 +4,7 @@
 #include "linux_program/start_options.h"
 #include "tests/common/help_lists_table.h"
 #include "tests/support/test_files.h"
+#include "win32_layer/layer_control.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,7 @@ const GoodStart good_starts[] = {
     {"Record", {"--record", "f.txt"}, false, 0, "f.txt", 1},
     {"ScaleLowest", {"--scale", "1"}, false, 0, "", 1},
     {"ScaleHighest", {"--scale", "16"}, false, 0, "", 16},
+    {"ScaleAutomatic", {"--scale", "auto"}, false, 0, "", WIN32_AUTOMATIC_SCALE},
     // --camera in the form mirn-snapshot --camera takes, its limits at both ends.
     {"CameraCorners", {"--camera", "0,65535"}, false, 0, "", 1, true, 0, 65535},
     {"CameraOtherCorners", {"--camera", "65535,0"}, false, 0, "", 1, true, 65535, 0},
@@ -92,7 +94,7 @@ const BadStart bad_starts[] = {
     {"EqualsForm", {"--tick=5"}, "unknown option '--tick=5'" + USAGE},
     {"StrayArgument", {"world"}, "unexpected argument 'world'" + USAGE},
     {"TickWithoutValue", {"--tick"}, "--tick needs a value: 0..4294967295" + USAGE},
-    {"ScaleWithoutValue", {"--scale"}, "--scale needs a value: 1..16" + USAGE},
+    {"ScaleWithoutValue", {"--scale"}, "--scale needs a value: 1..16 or auto" + USAGE},
     // One value per option: a second never quietly replaces the first.
     {"TickTwice", {"--tick", "31337", "--tick", "5"}, "--tick is given twice" + USAGE},
     {"ScaleTwiceSameValue", {"--scale", "2", "--scale", "2"}, "--scale is given twice" + USAGE},
@@ -104,9 +106,12 @@ const BadStart bad_starts[] = {
     {"TickPast32Bits",
      {"--tick", "4294967296"},
      "--tick must be 0..4294967295, got '4294967296'" + USAGE},
-    {"ScaleZero", {"--scale", "0"}, "--scale must be 1..16, got '0'" + USAGE},
-    {"ScaleSeventeen", {"--scale", "17"}, "--scale must be 1..16, got '17'" + USAGE},
-    {"ScaleFraction", {"--scale", "1.5"}, "--scale must be 1..16, got '1.5'" + USAGE},
+    {"ScaleZero", {"--scale", "0"}, "--scale must be 1..16 or auto, got '0'" + USAGE},
+    {"ScaleSeventeen", {"--scale", "17"}, "--scale must be 1..16 or auto, got '17'" + USAGE},
+    {"ScaleAutomaticMisspelt",
+     {"--scale", "Auto"},
+     "--scale must be 1..16 or auto, got 'Auto'" + USAGE},
+    {"ScaleFraction", {"--scale", "1.5"}, "--scale must be 1..16 or auto, got '1.5'" + USAGE},
     {"RecordWithoutValue", {"--record"}, "--record needs a file name" + USAGE},
     {"CameraXPastTheRange",
      {"--camera", "65536,0"},
@@ -127,8 +132,10 @@ const BadStart bad_starts[] = {
     {"ValueWithANewline", {"--tick", "1\n2"}, "--tick must be 0..4294967295, got '1\\n2'" + USAGE},
     {"ValueOfAHundredThousandDigits",
      {"--scale", std::string(100000, '9')},
-     "--scale must be 1..16, got '" + std::string(39, '9') + "\u2026'" + USAGE},
-    {"ErrorBeforeHelpWins", {"--scale", "0", "--help"}, "--scale must be 1..16, got '0'" + USAGE},
+     "--scale must be 1..16 or auto, got '" + std::string(39, '9') + "\u2026'" + USAGE},
+    {"ErrorBeforeHelpWins",
+     {"--scale", "0", "--help"},
+     "--scale must be 1..16 or auto, got '0'" + USAGE},
     // --help and --version go alone, like any options that do not go together.
     {"HelpWithAnOption",
      {"--tick", "5", "--help"},
@@ -236,7 +243,7 @@ const ProgramRun program_runs[] = {
      "mirn: unknown option '--fast'; usage: mirn [--tick N]",
      true},
     {"BadTick", {"--tick", "1e3"}, 2, "", "mirn: --tick must be 0..4294967295, got '1e3'", true},
-    {"BadScale", {"--scale", "17"}, 2, "", "mirn: --scale must be 1..16, got '17'", true},
+    {"BadScale", {"--scale", "17"}, 2, "", "mirn: --scale must be 1..16 or auto, got '17'", true},
     {"GivenTwice", {"--tick", "31337", "--tick", "5"}, 2, "", "mirn: --tick is given twice", true},
     {"ValueWithANewline", {"--record", "@/", "--tick", "\n"}, 2, "", "got '\\n'; usage", true},
     {"RecordIntoAMissingFolder", {"--record", "@/missing/f.txt"}, 2, "", "/missing/f.txt: No such"},

@@ -247,15 +247,15 @@ void prepare_wine_prefix() {
 }
 
 [[noreturn]] void usage(const std::string& problem) {
-    std::fprintf(
-        stderr,
-        "mirn-e2e: %s\n"
-        "usage: mirn-e2e [--out DIR] [--start-timeout S] [--step-timeout S]\n"
-        "                [--workers N] [--env NAME=VALUE]...\n"
-        "                [--scenario steering|flight|scale|quit-race] [--screen WxH] [--scale N]\n"
-        "                [--snapshot MIRN-SNAPSHOT]\n"
-        "                {--windows-exe EXE | [--wine-prefix] -- PROGRAM [ARGS...]}\n",
-        problem.c_str());
+    std::fprintf(stderr,
+                 "mirn-e2e: %s\n"
+                 "usage: mirn-e2e [--out DIR] [--start-timeout S] [--step-timeout S]\n"
+                 "                [--workers N] [--env NAME=VALUE]...\n"
+                 "                [--scenario steering|flight|scale|quit-race] [--screen WxH]\n"
+                 "                [--scale N | --auto-scale N]\n"
+                 "                [--snapshot MIRN-SNAPSHOT]\n"
+                 "                {--windows-exe EXE | [--wine-prefix] -- PROGRAM [ARGS...]}\n",
+                 problem.c_str());
     std::exit(2);
 }
 
@@ -310,6 +310,9 @@ Options parse_options(int argc, char** argv) {
             options.screen_height = static_cast<int>(height);
         } else if (arg == "--scale") {
             options.scale = number_argument(arg, argv[++i]);
+        } else if (arg == "--auto-scale") {
+            options.scale = number_argument(arg, argv[++i]);
+            options.automatic_scale = true;
         } else if (arg == "--snapshot") {
             options.snapshot_tool = argv[++i];
         } else {

@@ -28,8 +28,9 @@ struct Options {
     std::string scenario = "steering";       // which checks to run (SCENARIOS in e2e_driver.cpp)
     int screen_width = SCREEN_WIDTH;         // the virtual screen
     int screen_height = SCREEN_HEIGHT;
-    int scale = 1;             // the scale scenario's --scale
-    std::string snapshot_tool; // the flight scenario's mirn-snapshot
+    int scale = 1; // the scale scenario's --scale, or the scale --scale auto must pick
+    bool automatic_scale = false; // the scale scenario runs mirn --scale auto
+    std::string snapshot_tool;    // the flight scenario's mirn-snapshot
     std::vector<std::string> program_environment;
     std::vector<std::string> program;
 };

@@ -15,7 +15,8 @@
 //     times, black elsewhere (the display pixels the division leaves over too), puts the pointer
 //     home at N times (200, 200), steers in the smaller screen's pixels and repaints exactly; N + 1
 //     is refused with exit code 2 and one line naming N as the largest scale there, before
-//     anything is shown (the screen is chosen so that N is the largest that fits).
+//     anything is shown (the screen is chosen so that N is the largest that fits). With
+//     --auto-scale N the program runs with --scale auto instead, and must choose N by itself.
 #include "flight/flight_file.h"
 #include "harness/world_search.h"
 #include "tests/e2e/e2e_run.h"
@@ -381,12 +382,16 @@ void check_flight_round_trip() {
 void check_scaled_screen() {
     const int n = run.options.scale;
     start_screen();
-    check_refused_scale();
+    if (!run.options.automatic_scale) {
+        check_refused_scale();
+    }
     run.layout = screen_layout(run.server.width, run.server.height, n);
-    start_program({"--tick", std::to_string(FLIGHT_TICK), "--scale", std::to_string(n)});
+    start_program({"--tick", std::to_string(FLIGHT_TICK), "--scale",
+                   run.options.automatic_scale ? "auto" : std::to_string(n)});
     check_first_view(FLIGHT_TICK);
-    say("first screen: the view enlarged " + std::to_string(n) + " times at " +
-        position(run.layout.view_left, run.layout.view_top) +
+    say(std::string(run.options.automatic_scale ? "--scale auto chose scale " : "--scale ") +
+        std::to_string(n) + "; first screen: the view enlarged " + std::to_string(n) +
+        " times at " + position(run.layout.view_left, run.layout.view_top) +
         ", black elsewhere, pointer home at " + position(run.layout.home_x, run.layout.home_y));
 
     // A move within the home pixel's block is no move at all: nothing changes, the pointer stays.

@@ -176,6 +176,29 @@ const AnimationCase animation_cases[] = {
      1,
      {{9, 1000, 1000}, {9, 1002, 1000}},
      {20, 10}},
+    // Different cameras can draw the same view: in the flat world of tick 65535 the cameras 1000,
+    // 1001 and 1016 do. The same picture is still one frame, shown for longer, though the camera
+    // moved (no shortcut for a camera that stands still can stand in for the comparison).
+    {"FlightMoveByMoveMergesTheSameViewFromOtherCameras",
+     {"--flight", "@/flight.txt", "--fps", "0", "-o", "@/out.gif"},
+     "mirn-flight 1\ntick 65535\nscreen 640 480\nscale 1\nmove 1 0 100\nmove 15 0 200\n"
+     "end 300\n",
+     1,
+     {{65535, 1016, 1000}},
+     {30}},
+    {"FlightSampledMergesTheSameViewFromOtherCameras",
+     {"--flight", "@/flight.txt", "-o", "@/out.gif"},
+     "mirn-flight 1\ntick 65535\nscreen 640 480\nscale 1\nmove 0 -1 40\nmove 0 -15 80\n"
+     "end 120\n",
+     1,
+     {{65535, 1000, 1016}},
+     {12}},
+    {"GlideMergesTheSameViewFromOtherCameras",
+     {"--tick", "65535", "--glide", "1,0", "--frames", "3", "-o", "@/out.gif"},
+     nullptr,
+     1,
+     {{65535, 1002, 1000}},
+     {12}},
     // Longer than one GIF frame can be shown (655.35 s): the view goes on in a repeat.
     {"FlightStillForLongerThanAFrameHolds",
      {"--flight", "@/flight.txt", "-o", "@/out.gif"},

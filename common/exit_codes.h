@@ -7,10 +7,11 @@
 inline constexpr int EXIT_NORMAL = 0;
 
 // The viewer (WinMain's result, and the Linux program's process exit code).
-inline constexpr int STARTUP_FAILED = 1;   // a start-up call failed, or the flight was not kept
+inline constexpr int STARTUP_FAILED = 1;   // a start-up call failed
 inline constexpr int EXIT_BAD_OPTIONS = 2; // a bad option or value, a FILE that cannot be
-                                           // written, a scale too large for the display, or a
-                                           // standard output that cannot take --help's text
+                                           // written (at start-up, or the flight at the end), a
+                                           // scale too large for the display, or a standard
+                                           // output that cannot take --help's text
 inline constexpr int QUIT_INPUT_ENDED = 3; // our layer's display said no more input will come
 
 // mirn-snapshot: a bad option or value, a flight file that cannot be read, or an output (a file,

@@ -158,8 +158,9 @@ int finish_start_options(const StartOptions& options, int result, std::string* l
             "--scale " + std::to_string(options.scale) + " is too large: " + win32_scale_refusal();
         return EXIT_BAD_OPTIONS;
     }
+    // A FILE that cannot be written is one whenever that is found: at start-up or at the end.
     if (!finish_flight_recording(result != STARTUP_FAILED, line)) {
-        return result != EXIT_NORMAL ? result : STARTUP_FAILED;
+        return result != EXIT_NORMAL ? result : EXIT_BAD_OPTIONS;
     }
     return result;
 }

@@ -69,5 +69,7 @@ std::string place_line(std::uint32_t tick, std::int32_t camera_x, std::int32_t c
 
 // After WinMain returned `result`: ends the recording (kept unless the start-up failed,
 // STARTUP_FAILED) and says what went wrong, as the process's exit code and one line for standard
-// error ("" when there is nothing to say beyond the layer's own failure line).
+// error ("" when there is nothing to say beyond the layer's own failure line). A flight that
+// cannot be written after a normal end (a full disk or device, a reader gone) is EXIT_BAD_OPTIONS,
+// as the same FILE refused at start-up is.
 int finish_start_options(const StartOptions& options, int result, std::string* line);

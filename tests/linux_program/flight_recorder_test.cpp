@@ -322,9 +322,31 @@ TEST(ShellFlight, AFlightThatCannotBePutInPlaceIsReported) {
     // A folder takes the file's name while the program runs.
     script.while_running = [&] { std::filesystem::create_directory(path); };
     const RecordedRun run = record_run(recording_options(path), 640, 480, &script, 30);
-    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.exit_code, 2);
     EXPECT_EQ(run.line, "cannot write " + path + ": Is a directory");
     EXPECT_EQ(folder.entries(), std::set<std::string>{"flight.txt"}); // the folder, no temporary
+}
+
+// A named pipe whose reader goes away while the program runs: the flight cannot be written at the
+// end, which is said in one line with exit code 2, as for a FILE refused at start-up.
+TEST(ShellFlight, APipeWhoseReaderWentAwayIsAFailedWrite) {
+    ScratchFolder folder;
+    const std::string path = folder / "flight.fifo";
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << std::strerror(errno);
+    int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0) << std::strerror(errno);
+    TimedScript script = timed({{10, {motion_event(210, 195)}}, {20, Q}});
+    script.while_running = [&] {
+        close(reader);
+        reader = -1;
+    };
+    const RecordedRun run = record_run(recording_options(path), 640, 480, &script, 30);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.line, "cannot write " + path + ": Broken pipe");
+    EXPECT_EQ(folder.entries(), std::set<std::string>{"flight.fifo"});
+    if (reader >= 0) {
+        close(reader);
+    }
 }
 
 TEST(ShellFlight, APathThatCannotBeWrittenIsRefusedAtStartUp) {
@@ -373,7 +395,7 @@ TEST(ShellFlight, WithoutATickTheClocksWorldIsKeptAndRecorded) {
 // --record over whatever the name leads to (each kind of tests/support/write_targets.h): the
 // flight written through, or refused in one line, at start-up when the target says so at once
 // (exit code 2 from the program) or at the end when the bytes cannot be written (a flight not
-// kept: exit code 1).
+// kept: exit code 2 as well, the same FILE that cannot be written).
 class ShellFlightTarget : public testing::TestWithParam<WriteTarget> {};
 
 TEST_P(ShellFlightTarget, IsWrittenThroughOrRefusedInOneLine) {
@@ -395,7 +417,7 @@ TEST_P(ShellFlightTarget, IsWrittenThroughOrRefusedInOneLine) {
         const int result = run_winmain();
         win32_fix_clock(30);
         std::string line;
-        EXPECT_EQ(finish_start_options(options, result, &line), refusal.empty() ? 0 : 1);
+        EXPECT_EQ(finish_start_options(options, result, &line), refusal.empty() ? 0 : 2);
         EXPECT_EQ(line, refusal);
     } else {
         EXPECT_EQ(error, refusal);

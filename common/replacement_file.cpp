@@ -172,6 +172,12 @@ std::string replacement_error(const std::string& target, int code, const char* f
     return "cannot write " + target + ": " + (code != 0 ? std::strerror(code) : fallback);
 }
 
+bool written_directly(const std::string& target) {
+    struct stat status {};
+    return stat(target.c_str(), &status) == 0 && !S_ISREG(status.st_mode) &&
+           !S_ISDIR(status.st_mode);
+}
+
 bool open_replacement(const std::string& target, ReplacementFile* file, std::string* error) {
     *file = ReplacementFile{};
     file->target = target;

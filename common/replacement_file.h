@@ -49,6 +49,11 @@ struct ReplacementFile {
     gid_t group = 0;
 };
 
+// Whether target leads (through any links) to something that exists and is neither a regular file
+// nor a folder: a device, a named pipe or a socket, which open_replacement writes directly or
+// refuses, and never replaces.
+bool written_directly(const std::string& target);
+
 // Opens target for writing as its kind says (above); false with *error set when it cannot be
 // written, or is a folder, a socket, a pipe nobody reads or a file with other hard links.
 bool open_replacement(const std::string& target, ReplacementFile* file, std::string* error);

@@ -97,6 +97,8 @@ bool image_kind_for_path(const std::string& path, ImageKind* kind) {
         *kind = ImageKind::ppm;
     } else if (extension == ".pgm") {
         *kind = ImageKind::pgm;
+    } else if (written_directly(path)) {
+        *kind = ImageKind::png;
     } else {
         return false;
     }

@@ -4,6 +4,7 @@
 
 #include "common/camera_option.h"
 #include "common/command_options.h"
+#include "common/replacement_file.h"
 #include "render/render.h"
 #include "tools/snapshot_sheet.h"
 
@@ -251,7 +252,9 @@ bool check_output(bool output_given, SnapshotOptions* options, std::string* erro
     const bool animation =
         options->motion == SnapshotMotion::flight || options->motion == SnapshotMotion::glide;
     if (animation) {
-        if (options->output != "-" && lower_extension(options->output) != ".gif") {
+        // A device or pipe needs no extension: the animation is a GIF, as on standard output.
+        if (options->output != "-" && lower_extension(options->output) != ".gif" &&
+            !written_directly(options->output)) {
             *error = "-o FILE for --flight or --glide must end in .gif (or be - for GIF on "
                      "standard output), got '" +
                      echoed(options->output) + "'";

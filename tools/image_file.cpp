@@ -5,6 +5,8 @@
 #include "common/replacement_file.h"
 #include "tools/image_encoders.h"
 
+#include <unistd.h>
+
 #include <cctype>
 #include <cerrno>
 #include <cstdio>
@@ -43,6 +45,10 @@ std::string failure_reason(int code, const std::string& encoder_reason) {
 
 bool write_to_stdout(int width, int height, PixelFormat format, const std::uint8_t* pixels,
                      std::string* error) {
+    if (const char* refusal = binary_output_refusal(stdout); refusal != nullptr) {
+        *error = std::string("cannot write PNG to standard output: ") + refusal;
+        return false;
+    }
     watch_stop_signals(); // a reader gone is a failed write, reported, not a silent end
     std::string reason;
     errno = 0;
@@ -60,6 +66,11 @@ bool write_through_temporary(const std::string& path, ImageKind kind, int width,
     if (!open_replacement(path, &file, error)) {
         return false;
     }
+    if (const char* refusal = binary_output_refusal(file.stream); refusal != nullptr) {
+        *error = replacement_error(path, 0, refusal);
+        abandon_replacement(&file);
+        return false;
+    }
     std::string reason;
     errno = 0;
     if (!encode(file.stream, kind, width, height, format, pixels, &reason)) {
@@ -71,6 +82,12 @@ bool write_through_temporary(const std::string& path, ImageKind kind, int width,
 }
 
 } // namespace
+
+const char* binary_output_refusal(std::FILE* stream) {
+    return isatty(fileno(stream)) == 1
+               ? "it is a terminal, which shows no picture: send it to a file or a pipe"
+               : nullptr;
+}
 
 std::string lower_extension(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');

@@ -1,13 +1,15 @@
 // mirn-snapshot -o over whatever the name leads to (each kind of tests/support/write_targets.h):
 // the picture written through, or exit code 2 and one line naming the file and why; /dev/null and
-// /dev/full, as an ordinary user, through links named .png; and a standard output whose reader
-// goes away (`| head -c 100`) or has gone before anything is written: exit code 2 and one line
-// naming what could not be written, never an end by SIGPIPE without a word.
+// /dev/full, as an ordinary user, named so or through links named .png; a device or pipe named
+// without an extension; a terminal, refused; and a standard output whose reader goes away
+// (`| head -c 100`) or has gone before anything is written: exit code 2 and one line naming what
+// could not be written, never an end by SIGPIPE without a word.
 #include "tests/support/write_targets.h"
 #include "tests/tools/snapshot_support.h"
 
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <pty.h>
 
 #include <csignal>
 
@@ -168,6 +170,41 @@ TEST(SnapshotOutputWithoutAnExtension, ADeviceOrAPipeTakesWhatStandardOutputTake
             EXPECT_EQ(device_problem(folder, "out", c.kind == 0 ? 3 : 7), "");
         }
     }
+}
+
+// A terminal shows no picture: image bytes meant for one (standard output, or a name that leads to
+// one) are refused in one line before anything reaches it, still and animation alike.
+TEST(SnapshotOntoATerminal, IsRefusedAndTheTerminalGetsNothing) {
+    int terminal = -1;
+    int program_side = -1;
+    ASSERT_EQ(openpty(&terminal, &program_side, nullptr, nullptr, nullptr), 0)
+        << std::strerror(errno);
+    const std::string program_side_name = ttyname(program_side);
+    const struct {
+        Arguments arguments;
+        std::string refusal;
+    } cases[] = {
+        {{"-o", "-"}, "cannot write PNG to standard output: it is a terminal"},
+        {{"--glide", "1,1", "--frames", "2", "-o", "-"},
+         "cannot write GIF to standard output: it is a terminal"},
+        {{"-o", program_side_name}, "cannot write " + program_side_name + ": it is a terminal"},
+        {{"--glide", "1,1", "--frames", "2", "-o", program_side_name},
+         "cannot write " + program_side_name + ": it is a terminal"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments));
+        ScratchFolder capture;
+        const ToolRun run =
+            run_program(MIRN_SNAPSHOT_PROGRAM, c.arguments, capture.path, program_side_name);
+        EXPECT_EQ(run.exit_code, 2);
+        EXPECT_EQ(run.err, "mirn-snapshot: " + c.refusal +
+                               ", which shows no picture: send it to a file or a pipe\n");
+    }
+    close(program_side);
+    ASSERT_EQ(fcntl(terminal, F_SETFL, O_NONBLOCK), 0);
+    char byte = 0;
+    EXPECT_LE(read(terminal, &byte, 1), 0) << "the terminal got bytes";
+    close(terminal);
 }
 
 // ---- A standard output whose reader goes away --------------------------------------------------

@@ -18,7 +18,3 @@ inline constexpr int QUIT_INPUT_ENDED = 3; // our layer's display said no more i
 // or standard output, --help's text included) that cannot be written; one line says which, and
 // no file is written.
 inline constexpr int SNAPSHOT_REFUSED = 2;
-
-// mirn-xwd2png.
-inline constexpr int XWD2PNG_FAILED = 1;    // the dump could not be read or the image written
-inline constexpr int XWD2PNG_BAD_USAGE = 2; // not two arguments, or an output of another kind

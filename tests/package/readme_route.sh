@@ -5,8 +5,8 @@
 # command of the section's code blocks runs as written, in order. Only what a test cannot do is
 # changed: `sudo` is left out, the install into /usr/local goes under DESTDIR, `~` is a home of
 # the test's own (its path holds a space), the package is looked into rather than installed, and
-# the Windows zip is left to package_windows_zip. A command the test does not know fails it, so the README and the test
-# change together.
+# the Windows zip is left to package_windows_zip. A command the test does not know fails it, so
+# the README and the test change together.
 check_name=readme_route
 source "$(dirname "$0")/package_common.sh"
 

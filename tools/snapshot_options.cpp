@@ -6,6 +6,7 @@
 #include "common/command_options.h"
 #include "common/replacement_file.h"
 #include "render/render.h"
+#include "tools/flight_input.h"
 #include "tools/snapshot_sheet.h"
 
 #include <cstddef>
@@ -121,7 +122,8 @@ OptionTable make_table() {
                 {.names = {"--palette"},
                  .help = "the " + number(PALETTE_SIZE) + " palette entries as a " +
                          number(PALETTE_SIZE) + " x " + number(PALETTE_STRIP_HEIGHT) +
-                         " strip, entry 0 at the left"},
+                         " strip, entry 0 at the left;\nthe same in every world, so not with "
+                         "--tick or --camera"},
                 {.names = {"--sheet"},
                  .value = ValueForm::pair,
                  .value_name = "FIRST,COUNT",
@@ -150,7 +152,8 @@ OptionTable make_table() {
                  .help = "a flight recorded by mirn --record FILE, as an animated GIF that\n"
                          "plays as long as the flight did; the file names the world and the\n"
                          "camera it starts at (" +
-                         camera_start + " unless it says)"},
+                         camera_start + " unless it says); " + FLIGHT_FROM_STANDARD_INPUT +
+                         " reads it from standard\ninput, a pipe too"},
                 {.names = {"--fps"},
                  .value = ValueForm::number,
                  .value_name = "F",

@@ -72,6 +72,16 @@ std::size_t characters(const std::string& shown) {
 
 } // namespace
 
+std::string escaped(const std::string& text) {
+    std::string shown;
+    for (std::size_t at = 0; at < text.size();) {
+        std::size_t bytes = 0;
+        shown += shown_character(text, at, &bytes);
+        at += bytes;
+    }
+    return shown;
+}
+
 std::string echoed(const std::string& text) {
     constexpr auto most = static_cast<std::size_t>(ECHO_MAX_CHARACTERS);
     std::string shown;

@@ -16,6 +16,10 @@ inline constexpr int ECHO_MAX_CHARACTERS = 40;
 // The text as a refusal shows it (above).
 std::string echoed(const std::string& text);
 
+// The text with its control characters and stray bytes escaped as echoed() does, but whole: a
+// file name in a message keeps the message on one line and stays one the user can find.
+std::string escaped(const std::string& text);
+
 // "unknown option 'X'" for an argument that looks like an option (a '-' and more), else
 // "unexpected argument 'X'".
 std::string unknown_argument(const std::string& argument);

@@ -28,7 +28,8 @@
 //
 // Opening creates the temporary file, or opens the target, at once, so a target that cannot be
 // written (a missing folder, a folder in the way, a pipe nobody reads) is known before any work is
-// done. Errors are one line of text, "cannot write TARGET: reason".
+// done. Errors are one line of text, "cannot write TARGET: reason", the target's control
+// characters escaped (common/command_options.h).
 #pragma once
 
 #include <sys/types.h>

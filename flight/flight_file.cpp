@@ -3,6 +3,7 @@
 // editor.
 #include "flight/flight_file.h"
 
+#include "common/command_options.h"
 #include "common/strict_decimal.h"
 #include "world/camera_steering.h"
 #include "world/world_state.h"
@@ -325,14 +326,14 @@ bool read_whole_flight(std::FILE* in, Flight* flight, std::string* error) {
 bool read_flight_file(const std::string& path, Flight* flight, std::string* error) {
     std::FILE* in = std::fopen(path.c_str(), "rb");
     if (in == nullptr) {
-        *error = "cannot read " + path + ": " + std::strerror(errno);
+        *error = "cannot read " + escaped(path) + ": " + std::strerror(errno);
         return false;
     }
     std::string reason;
     const bool read = read_whole_flight(in, flight, &reason);
     std::fclose(in);
     if (!read) {
-        *error = path + ": " + reason;
+        *error = escaped(path) + ": " + reason;
     }
     return read;
 }

@@ -2,6 +2,7 @@
 // otherwise copied into an unnamed temporary file first.
 #include "tools/flight_input.h"
 
+#include "common/command_options.h"   // escaped
 #include "common/interrupt_cleanup.h" // hold_stop_signals
 
 #include <fcntl.h>
@@ -18,6 +19,7 @@ namespace {
 constexpr const char* STANDARD_INPUT = "standard input";
 constexpr std::size_t COPY_BUFFER = 65536;
 
+// name: as messages name it, escaped already.
 std::string cannot_read(const std::string& name, const std::string& reason) {
     return "cannot read " + name + ": " + reason;
 }
@@ -84,8 +86,8 @@ bool open_standard_input(FlightInput* input, std::string* error) {
         return false;
     }
     if (S_ISREG(status.st_mode)) {
-        input->stream = stdin; // a file: read again from its start as it is
-        return true;
+        input->stream = stdin; // a file: read from its start, both times, as it is
+        return rewind_flight_input(input, error);
     }
     const int fd = unnamed_temporary(error);
     if (fd < 0) {
@@ -115,18 +117,19 @@ bool open_flight_input(const std::string& path, FlightInput* input, std::string*
     if (path == FLIGHT_FROM_STANDARD_INPUT) {
         return open_standard_input(input, error);
     }
-    input->name = path;
+    input->name = escaped(path);
     input->stream = std::fopen(path.c_str(), "rb");
     if (input->stream == nullptr) {
-        *error = cannot_read(path, std::strerror(errno));
+        *error = cannot_read(input->name, std::strerror(errno));
         return false;
     }
     input->own = true;
     // The file is read twice, so it must be one that can be read again from its start.
     if (std::fseek(input->stream, 0, SEEK_SET) != 0) {
-        *error = cannot_read(path, "it can be read only once, as from a pipe; a flight is read "
-                                   "twice (checked whole, then drawn), so it must be a file, or "
-                                   "- to take it from standard input");
+        *error =
+            cannot_read(input->name, "it can be read only once, as from a pipe; a flight is read "
+                                     "twice (checked whole, then drawn), so it must be a file, or "
+                                     "- to take it from standard input");
         close_flight_input(input);
         return false;
     }

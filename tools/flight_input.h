@@ -14,7 +14,7 @@ inline constexpr const char* FLIGHT_FROM_STANDARD_INPUT = "-";
 // An open flight; `stream` reads from its start again after a rewind.
 struct FlightInput {
     std::FILE* stream = nullptr;
-    std::string name; // as messages name it: the path, or "standard input"
+    std::string name; // as messages name it: the path (escaped), or "standard input"
     bool own = false; // stream is closed by close_flight_input (not standard input itself)
 };
 

@@ -1,6 +1,7 @@
 // Image files by extension, written through the file writer (common/replacement_file.h), so a
 // reader never sees a half-written image and a failed write leaves nothing behind.
 #include "tools/image_file.h"
+#include "common/command_options.h"
 #include "common/interrupt_cleanup.h"
 #include "common/replacement_file.h"
 #include "tools/image_encoders.h"
@@ -126,22 +127,22 @@ bool write_image_file(const std::string& path, int width, int height, PixelForma
                       const std::uint8_t* pixels, std::string* error) {
     ImageKind kind;
     if (!image_kind_for_path(path, &kind)) {
-        *error = "cannot write " + path + ": the name must end in .png, .ppm or .pgm";
+        *error = "cannot write " + escaped(path) + ": the name must end in .png, .ppm or .pgm";
         return false;
     }
     if (width < 1 || width > IMAGE_MAX_SIDE || height < 1 || height > IMAGE_MAX_SIDE) {
-        *error = "cannot write " + path + ": width and height must be 1.." +
+        *error = "cannot write " + escaped(path) + ": width and height must be 1.." +
                  std::to_string(IMAGE_MAX_SIDE) + ", got " + std::to_string(width) + " x " +
                  std::to_string(height);
         return false;
     }
     if (pixels == nullptr) {
-        *error = "cannot write " + path + ": no pixels given";
+        *error = "cannot write " + escaped(path) + ": no pixels given";
         return false;
     }
     if ((kind == ImageKind::ppm && format != PixelFormat::rgb24) ||
         (kind == ImageKind::pgm && format != PixelFormat::grey8)) {
-        *error = "cannot write " + path + ": " + kind_name(kind) + " holds " +
+        *error = "cannot write " + escaped(path) + ": " + kind_name(kind) + " holds " +
                  (kind == ImageKind::ppm ? "RGB" : "greyscale") + " pixels only";
         return false;
     }

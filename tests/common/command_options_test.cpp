@@ -71,6 +71,15 @@ TEST_P(Echoed, ShowsTheValueOnOneShortLine) {
 INSTANTIATE_TEST_SUITE_P(Table, Echoed, testing::ValuesIn(echo_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A file name in a message is escaped the same way but never cut: the user must be able to find it.
+TEST(Escaped, KeepsTheWholeTextOnOneLine) {
+    const std::string long_name = times(100, "a") + "/b c.png";
+    EXPECT_EQ(escaped(long_name), long_name);
+    EXPECT_EQ(escaped("a\nb/\x01" + E_ACUTE + ".png"), "a\\nb/\\x01" + E_ACUTE + ".png");
+    EXPECT_EQ(escaped("\xff" + times(60, "x")), "\\xff" + times(60, "x"));
+    EXPECT_EQ(escaped(""), "");
+}
+
 TEST(RefusalTexts, EveryEchoIsShownSo) {
     const std::string value = "1\n" + times(60, "2");
     const std::string shown = "1\\n" + times(36, "2") + ELLIPSIS;

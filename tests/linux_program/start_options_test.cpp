@@ -248,6 +248,11 @@ const ProgramRun program_runs[] = {
     {"ValueWithANewline", {"--record", "@/", "--tick", "\n"}, 2, "", "got '\\n'; usage", true},
     {"RecordIntoAMissingFolder", {"--record", "@/missing/f.txt"}, 2, "", "/missing/f.txt: No such"},
     {"RecordOntoAFolder", {"--record", "@/"}, 2, "", ": Is a directory"},
+    {"RecordIntoAFolderWithALineBreak",
+     {"--record", "@/a\nb/f.txt"},
+     2,
+     "",
+     "/a\\nb/f.txt: No such file or directory"},
     // Sound options reach the display, which is not there: a failed start-up, nothing left.
     {"RecordWithoutADisplay",
      {"--tick", "5", "--record", "@/f.txt"},

@@ -76,7 +76,11 @@ TEST(Escaped, KeepsTheWholeTextOnOneLine) {
     const std::string long_name = times(100, "a") + "/b c.png";
     EXPECT_EQ(escaped(long_name), long_name);
     EXPECT_EQ(escaped("a\nb/\x01" + E_ACUTE + ".png"), "a\\nb/\\x01" + E_ACUTE + ".png");
-    EXPECT_EQ(escaped("\xff" + times(60, "x")), "\\xff" + times(60, "x"));
+    std::string stray(1, '\xff');
+    std::string shown = "\\xff";
+    stray.append(times(60, "x"));
+    shown.append(times(60, "x"));
+    EXPECT_EQ(escaped(stray), shown);
     EXPECT_EQ(escaped(""), "");
 }
 

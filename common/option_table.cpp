@@ -85,6 +85,12 @@ std::string read_value(const OptionTable& table, const TableOption& option, Opti
     case ValueForm::text:
         return option.empty_refused && text.empty() ? wrong_value(form, text) : "";
     case ValueForm::number:
+        for (std::size_t i = 0; i < option.choices.size(); ++i) {
+            if (text == option.choices[i]) {
+                value->word = static_cast<int>(i);
+                return "";
+            }
+        }
         switch (read_number(text, option.limits[0], option.base, &value->numbers[0])) {
         case DecimalResult::ok:
             return "";
@@ -210,7 +216,11 @@ std::string option_form(const TableOption& option) {
         return option.form;
     }
     if (option.value == ValueForm::number) {
-        return option.names[0] + " must be " + limits_text(option.limits[0]);
+        std::string words;
+        for (const std::string& choice : option.choices) {
+            words += " or " + choice;
+        }
+        return option.names[0] + " must be " + limits_text(option.limits[0]) + words;
     }
     if (option.value == ValueForm::choice) {
         return option.names[0] + " must be " + choices_text(option.choices);
@@ -232,6 +242,7 @@ OptionsRead read_options(const OptionTable& table, const std::vector<std::string
     OptionsRead read;
     read.table = &table;
     read.values.resize(table.options.size());
+    const TableOption* action = nullptr; // the first action given
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         const int index = option_index(table, argument);
@@ -239,16 +250,14 @@ OptionsRead read_options(const OptionTable& table, const std::vector<std::string
             return refused(std::move(read), unknown_argument(argument), true);
         }
         const TableOption& option = table.options[static_cast<std::size_t>(index)];
-        if (option.value == ValueForm::action) {
-            read.outcome = OptionsOutcome::action;
-            read.action = option.names[0];
-            return read;
-        }
         OptionValue& value = read.values[static_cast<std::size_t>(index)];
         if (value.given) {
             return refused(std::move(read), given_twice(argument), false);
         }
         value.given = true;
+        if (option.value == ValueForm::action && action == nullptr) {
+            action = &option;
+        }
         if (!takes_value(option.value)) {
             continue;
         }
@@ -260,6 +269,15 @@ OptionsRead read_options(const OptionTable& table, const std::vector<std::string
         if (!problem.empty()) {
             return refused(std::move(read), problem, false);
         }
+    }
+    if (action != nullptr) {
+        // Answering alone, it would drop the rest unread: a mistyped command would seem to work.
+        if (arguments.size() > 1) {
+            return refused(std::move(read), not_alone(action->names[0]), false);
+        }
+        read.outcome = OptionsOutcome::action;
+        read.action = action->names[0];
+        return read;
     }
     for (const OptionRule& rule : table.rules) {
         if (rule_broken(read, rule)) {
@@ -350,6 +368,10 @@ std::string option_table_fault(const OptionTable& table) {
         }
         if (option.value == ValueForm::choice && option.choices.size() < 2) {
             return name + " offers fewer than two choices";
+        }
+        if (!option.choices.empty() && option.value != ValueForm::choice &&
+            option.value != ValueForm::number) {
+            return name + " offers words but takes no number or choice";
         }
     }
     for (const OptionRule& rule : table.rules) {

@@ -8,7 +8,8 @@
 //
 // Numbers are strict decimal (common/strict_decimal.h), or also 0x-prefixed hexadecimal where an
 // option allows it; no sign unless the limits go below zero. Every refusal text comes from
-// common/command_options.h, from the option's form or from the rule's own words.
+// common/command_options.h, from the option's form or from the rule's own words. An action
+// (--help, --version) goes alone: given with any other argument it is refused like any conflict.
 #pragma once
 
 #include <cstdint>
@@ -19,9 +20,9 @@
 // What follows an option on the command line.
 enum class ValueForm {
     flag,   // nothing: the option is given or not
-    action, // nothing, and the reading stops where it stands (--help, --version)
+    action, // nothing, and nothing else may be given: the program only answers (--help)
     text,   // the next argument, any text ("" refused when empty_refused)
-    number, // the next argument, a whole number within limits[0]
+    number, // the next argument, a whole number within limits[0], or one of choices when it has any
     pair,   // the next argument "A,B": A within limits[0], B within limits[1]
     choice, // the next argument, one of choices exactly as spelled
 };
@@ -44,10 +45,12 @@ struct TableOption {
     std::string value_name = {}; // how the usage names its value ("N", "X,Y"); "" for none
     NumberLimits limits[2] = {}; // number: [0]; pair: one for each half
     NumberBase base = NumberBase::decimal;
-    std::vector<std::string> choices = {}; // choice: the words taken, in order
+    std::vector<std::string> choices = {}; // choice: the words taken, in order; number: words
+                                           // taken instead of a number ("auto")
     bool empty_refused = false;            // text: an empty value is refused with the form
     // The form its value must have, which every refusal of the value starts with ("--scale must
-    // be 1..16"); "" for a number or a choice is "NAME must be " and the limits or the choices.
+    // be 1..16"); "" for a number or a choice is "NAME must be " and the limits or the choices
+    // ("--scale must be 1..16 or auto" for a number with a word).
     std::string form = {};
     std::string help = {}; // its --help lines after its spellings, '\n' between lines
 };
@@ -103,11 +106,12 @@ struct OptionValue {
     bool given = false;
     std::string text = {};        // the value as given; "" for a flag
     std::int64_t numbers[2] = {}; // number: [0]; pair: both; choice: [0] is the word's index
+    int word = -1;                // number: the index of the word given instead of a number, or -1
 };
 
 enum class OptionsOutcome {
     values,  // every argument was taken: the values are complete
-    action,  // an action option was met: `action` names it, the values are partial
+    action,  // an action option was the one argument: `action` names it
     refused, // `refusal` holds the one line
 };
 
@@ -124,8 +128,8 @@ struct OptionsRead {
     const OptionValue& operator[](std::string_view name) const;
 };
 
-// Reads the arguments after the program's name against table. An action option takes effect
-// where it appears; an error before it wins.
+// Reads the arguments after the program's name against table: each argument in turn, the first
+// fault said; then an action given with anything else; then the rules, in order.
 OptionsRead read_options(const OptionTable& table, const std::vector<std::string>& arguments);
 
 // "usage: PROGRAM ...": the usage line, without a newline.
@@ -138,6 +142,6 @@ std::string help_text(const OptionTable& table);
 
 // What is wrong with a table, or "" when nothing is: each spelling starts with '-' and belongs
 // to one option; a value has a name, a form and limits in order (hexadecimal ones from zero); a
-// flag or an action has none; every option has help; rules and the usage name options the table
-// has.
+// flag or an action has none; only a number or a choice offers words; every option has help; rules
+// and the usage name options the table has.
 std::string option_table_fault(const OptionTable& table);

@@ -3,6 +3,7 @@
 // step's failure is reported with the system's reason, or with one of the reasons below.
 #include "common/replacement_file.h"
 
+#include "common/command_options.h"
 #include "common/interrupt_cleanup.h"
 
 #include <fcntl.h>
@@ -169,7 +170,13 @@ bool open_temporary(ReplacementFile* file, bool target_exists, std::string* erro
 } // namespace
 
 std::string replacement_error(const std::string& target, int code, const char* fallback) {
-    return "cannot write " + target + ": " + (code != 0 ? std::strerror(code) : fallback);
+    return "cannot write " + escaped(target) + ": " + (code != 0 ? std::strerror(code) : fallback);
+}
+
+bool written_directly(const std::string& target) {
+    struct stat status {};
+    return stat(target.c_str(), &status) == 0 && !S_ISREG(status.st_mode) &&
+           !S_ISDIR(status.st_mode);
 }
 
 bool open_replacement(const std::string& target, ReplacementFile* file, std::string* error) {

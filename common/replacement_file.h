@@ -28,7 +28,8 @@
 //
 // Opening creates the temporary file, or opens the target, at once, so a target that cannot be
 // written (a missing folder, a folder in the way, a pipe nobody reads) is known before any work is
-// done. Errors are one line of text, "cannot write TARGET: reason".
+// done. Errors are one line of text, "cannot write TARGET: reason", the target's control
+// characters escaped (common/command_options.h).
 #pragma once
 
 #include <sys/types.h>
@@ -48,6 +49,11 @@ struct ReplacementFile {
     uid_t owner = 0;
     gid_t group = 0;
 };
+
+// Whether target leads (through any links) to something that exists and is neither a regular file
+// nor a folder: a device, a named pipe or a socket, which open_replacement writes directly or
+// refuses, and never replaces.
+bool written_directly(const std::string& target);
 
 // Opens target for writing as its kind says (above); false with *error set when it cannot be
 // written, or is a folder, a socket, a pipe nobody reads or a file with other hard links.

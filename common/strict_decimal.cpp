@@ -31,6 +31,10 @@ DecimalResult parse_decimal(std::string_view text, std::int64_t min, std::int64_
     if (too_large) {
         return DecimalResult::out_of_range;
     }
+    // A sign says the number is below zero; on zero it says nothing true.
+    if (negative && magnitude == 0) {
+        return DecimalResult::not_a_number;
+    }
     const std::int64_t number =
         negative ? static_cast<std::int64_t>(0 - magnitude) : static_cast<std::int64_t>(magnitude);
     if (number < min || number > max) {

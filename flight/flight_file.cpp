@@ -3,6 +3,7 @@
 // editor.
 #include "flight/flight_file.h"
 
+#include "common/command_options.h"
 #include "common/strict_decimal.h"
 #include "world/camera_steering.h"
 #include "world/world_state.h"
@@ -198,6 +199,27 @@ bool time_in_order(Reading* reading, std::int64_t ms) {
     return true;
 }
 
+// The optional line after the header: read when the line there starts with "camera". False on a
+// malformed one.
+bool read_camera(Reading* reading, FlightHeader* header) {
+    static const std::string form = "camera X Y, each 0.." + std::to_string(CAMERA_MASK);
+    std::string_view words[3];
+    std::int64_t x = 0;
+    std::int64_t y = 0;
+    if (!split_words(current(*reading), words, 3) || words[0] != "camera" ||
+        !number(words[1], 0, CAMERA_MASK, &x) || !number(words[2], 0, CAMERA_MASK, &y)) {
+        return expected_form(reading, form.c_str());
+    }
+    header->camera_named = true;
+    header->camera_x = static_cast<std::int32_t>(x);
+    header->camera_y = static_cast<std::int32_t>(y);
+    return true;
+}
+
+bool starts_with_camera(std::string_view line) {
+    return line == "camera" || line.rfind("camera ", 0) == 0;
+}
+
 // What may follow the header, line by line.
 const std::string& step_form() {
     static const std::string form =
@@ -211,7 +233,9 @@ const std::string& step_form() {
 bool write_flight_header(std::FILE* out, const FlightHeader& header) {
     return std::fprintf(out, "%s %d\ntick %" PRIu32 "\nscreen %d %d\nscale %d\n", MAGIC,
                         FLIGHT_VERSION, header.tick, header.screen_width, header.screen_height,
-                        header.scale) > 0;
+                        header.scale) > 0 &&
+           (!header.camera_named || std::fprintf(out, "camera %" PRId32 " %" PRId32 "\n",
+                                                 header.camera_x, header.camera_y) > 0);
 }
 
 bool write_flight_move(std::FILE* out, const FlightMove& move) {
@@ -233,13 +257,19 @@ bool read_flight(std::FILE* in, const FlightVisitor& visitor, std::string* error
     reading.in = in;
     reading.error = error;
     FlightHeader header;
-    if (!read_header(&reading, &header) || !visitor.on_header(header)) {
+    if (!read_header(&reading, &header) || !read_line(&reading, step_form().c_str())) {
         return false;
     }
-    for (;;) {
-        if (!read_line(&reading, step_form().c_str())) {
+    if (starts_with_camera(current(reading))) {
+        if (!read_camera(&reading, &header) || !read_line(&reading, step_form().c_str())) {
             return false;
         }
+    }
+    if (!visitor.on_header(header)) {
+        return false;
+    }
+    // Each turn takes the line read last, then reads the next.
+    for (;;) {
         std::string_view words[4];
         std::int64_t values[3];
         const std::string_view line = current(reading);
@@ -269,7 +299,7 @@ bool read_flight(std::FILE* in, const FlightVisitor& visitor, std::string* error
         move.dx = static_cast<std::int32_t>(values[0]);
         move.dy = static_cast<std::int32_t>(values[1]);
         move.ms = static_cast<std::uint32_t>(values[2]);
-        if (!visitor.on_move(move)) {
+        if (!visitor.on_move(move) || !read_line(&reading, step_form().c_str())) {
             return false;
         }
     }
@@ -296,14 +326,14 @@ bool read_whole_flight(std::FILE* in, Flight* flight, std::string* error) {
 bool read_flight_file(const std::string& path, Flight* flight, std::string* error) {
     std::FILE* in = std::fopen(path.c_str(), "rb");
     if (in == nullptr) {
-        *error = "cannot read " + path + ": " + std::strerror(errno);
+        *error = "cannot read " + escaped(path) + ": " + std::strerror(errno);
         return false;
     }
     std::string reason;
     const bool read = read_whole_flight(in, flight, &reason);
     std::fclose(in);
     if (!read) {
-        *error = path + ": " + reason;
+        *error = escaped(path) + ": " + reason;
     }
     return read;
 }

@@ -6,15 +6,19 @@
 //     tick 9320              the world: the tick build_world was given, 0..4294967295
 //     screen 640 480         the screen the program drew on, in its own pixels, 1..65535 each
 //     scale 1                how many display pixels each screen pixel took, 1..16
+//     camera 2000 3000       optional: where the eye started, 1/16 map cell, 0..65535 each;
+//                              without it (CAMERA_START, CAMERA_START), the designed start
 //     move 10 -5 1532        one steering move: the pointer's offset from CURSOR_HOME (x right,
 //     move -3 2 1601           y down, -65535..65535) and the milliseconds since start-up
 //     end 4021               the milliseconds since start-up when the program ended
 //
 // Every line ends in a newline; fields are separated by one space; numbers are strict decimal.
-// Times never decrease from one line to the next. The start view is the world seen from
-// (CAMERA_START, CAMERA_START); each move then steers the camera as the viewer does
-// (steer_by_move), and shows one frame.
+// Times never decrease from one line to the next. The start view is the world seen from the
+// start camera; each move then steers the camera as the viewer does (steer_by_move), and shows
+// one frame. A file without the camera line is written exactly as before the line existed.
 #pragma once
+
+#include "world/world_state.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -33,6 +37,9 @@ struct FlightHeader {
     int screen_width = 0;
     int screen_height = 0;
     int scale = 1;
+    bool camera_named = false;            // the camera line is there (written only when true)
+    std::int32_t camera_x = CAMERA_START; // the start camera, 1/16 map cell, 0..CAMERA_MASK
+    std::int32_t camera_y = CAMERA_START;
 };
 
 // One steering move.

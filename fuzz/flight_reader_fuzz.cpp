@@ -11,7 +11,9 @@ namespace {
 bool same_flight(const Flight& a, const Flight& b) {
     if (a.header.tick != b.header.tick || a.header.screen_width != b.header.screen_width ||
         a.header.screen_height != b.header.screen_height || a.header.scale != b.header.scale ||
-        a.end_ms != b.end_ms || a.moves.size() != b.moves.size()) {
+        a.header.camera_named != b.header.camera_named || a.header.camera_x != b.header.camera_x ||
+        a.header.camera_y != b.header.camera_y || a.end_ms != b.end_ms ||
+        a.moves.size() != b.moves.size()) {
         return false;
     }
     for (std::size_t at = 0; at < a.moves.size(); ++at) {
@@ -29,6 +31,12 @@ void check_within_limits(const Flight& flight) {
                "screen within 1..65535");
     fuzz_check(flight.header.scale >= 1 && flight.header.scale <= FLIGHT_MAX_SCALE,
                "scale within 1..16");
+    fuzz_check(flight.header.camera_x >= 0 && flight.header.camera_x <= CAMERA_MASK &&
+                   flight.header.camera_y >= 0 && flight.header.camera_y <= CAMERA_MASK,
+               "camera within 0..65535");
+    fuzz_check(flight.header.camera_named || (flight.header.camera_x == CAMERA_START &&
+                                              flight.header.camera_y == CAMERA_START),
+               "a flight that names no camera starts at the designed start");
     std::uint32_t last_ms = 0;
     for (const FlightMove& move : flight.moves) {
         fuzz_check(move.dx >= -FLIGHT_MAX_OFFSET && move.dx <= FLIGHT_MAX_OFFSET &&

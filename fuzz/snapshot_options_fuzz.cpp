@@ -1,5 +1,6 @@
 // mirn-snapshot's command line on any arguments: every request it accepts is within the
-// options' limits and names an output, and every refusal is a line that names something.
+// options' limits and names an output, every refusal is one line that names something, and
+// --help and --version are answered only alone.
 #include "fuzz/fuzz_input.h"
 #include "tools/snapshot_options.h"
 
@@ -27,9 +28,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         break;
     case SnapshotRequest::error:
         fuzz_check(!error.empty(), "a refusal says something");
+        fuzz_check(error.find('\n') == std::string::npos, "a refusal is one line");
         break;
     case SnapshotRequest::help:
     case SnapshotRequest::version:
+        fuzz_check(arguments.size() == 1, "--help and --version go alone");
         break;
     }
     return 0;

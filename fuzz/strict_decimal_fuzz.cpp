@@ -1,5 +1,6 @@
 // The strict decimal reader on any text and range, against the standard library's reading of
-// the same digits: it takes exactly the plain decimal numbers in the range.
+// the same digits: it takes exactly the plain decimal numbers in the range, a sign only before a
+// number below zero.
 #include "common/strict_decimal.h"
 #include "fuzz/fuzz_input.h"
 
@@ -20,6 +21,12 @@ bool plain_decimal(std::string_view text) {
         }
     }
     return true;
+}
+
+// Whether text is '-' and zeros alone: a sign before no number below zero.
+bool minus_zero(std::string_view text) {
+    return text.size() > 1 && text[0] == '-' &&
+           text.find_first_not_of('0', 1) == std::string_view::npos;
 }
 
 } // namespace
@@ -44,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const bool standard_whole = failure == std::errc() && stopped == end && plain_decimal(text);
     const bool too_big = failure == std::errc::result_out_of_range && plain_decimal(text);
     const bool sign_allowed = min < 0;
-    const bool well_formed = (standard_whole || too_big) && (text[0] != '-' || sign_allowed);
+    const bool well_formed =
+        (standard_whole || too_big) && (text[0] != '-' || sign_allowed) && !minus_zero(text);
 
     if (!well_formed) {
         fuzz_check(result == DecimalResult::not_a_number, "malformed text is not a number");

@@ -172,6 +172,9 @@ pid_t start_with_stdout(const ChildCommand& command, int stdout_fd, std::string*
         if (stdout_fd >= 0) {
             dup2(stdout_fd, STDOUT_FILENO);
         }
+        if (command.stderr_fd >= 0) {
+            dup2(command.stderr_fd, STDERR_FILENO);
+        }
         if (command.keep_fd >= 0) {
             fcntl(command.keep_fd, F_SETFD, 0);
         }

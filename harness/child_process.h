@@ -31,7 +31,8 @@ struct ChildCommand {
     std::string log_path;                  // used with ChildOutput::log
     std::string stdout_path; // when set, standard output alone goes to this file, truncated first
     int keep_fd = -1;        // a descriptor the child keeps open, or -1
-    std::string directory;   // the child's working directory; empty: the parent's
+    int stderr_fd = -1;    // when >= 0, standard error alone goes there (a terminal's program side)
+    std::string directory; // the child's working directory; empty: the parent's
     bool core_files =
         true; // false: the child dumps no core (for ending it by SIGQUIT and the like)
 };

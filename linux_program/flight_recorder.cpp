@@ -66,7 +66,8 @@ bool header_ready() {
     if (!recording.header_written && screen_width > 0) {
         recording.header.screen_width = screen_width;
         recording.header.screen_height = screen_height;
-        recording.header.scale = win32_screen_scale();
+        // The scale the flight started at, though an automatic one may have changed since.
+        recording.header.scale = win32_screen_made_scale();
         errno = 0;
         note_write(write_flight_header(recording.file.stream, recording.header));
         recording.header_written = true;
@@ -76,13 +77,14 @@ bool header_ready() {
 
 } // namespace
 
-bool start_flight_recording(const std::string& path, std::uint32_t tick, std::string* error) {
+bool start_flight_recording(const std::string& path, const FlightHeader& start,
+                            std::string* error) {
     end_without_writing();
     if (!open_replacement(path, &recording.file, error)) {
         return false;
     }
     win32_set_message_hooks({note_pointer_request, note_dispatch, end_without_writing});
-    recording.header.tick = tick;
+    recording.header = start;
     recording.start_ms = win32_steady_ms();
     return true;
 }

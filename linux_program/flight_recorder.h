@@ -5,14 +5,18 @@
 // the layer's steady clock since the recording started; positions are screen pixels.
 #pragma once
 
+#include "flight/flight_file.h"
+
 #include <cstdint>
 #include <string>
 
 // Starts recording the flight into `path`: creates the temporary file beside it at once, so a
 // path that cannot be written is known before the program runs; false with *error (one line
-// "cannot write PATH: reason") when it cannot. The flight's clock starts now; `tick` is the
-// world's tick, which GetTickCount must give the program (win32_fix_tick_count).
-bool start_flight_recording(const std::string& path, std::uint32_t tick, std::string* error);
+// "cannot write PATH: reason") when it cannot. The flight's clock starts now; `start` names the
+// world's tick, which GetTickCount must give the program (win32_fix_tick_count), and the camera
+// the eye starts at (camera_named when not the designed start); the screen is filled in once the
+// display is open.
+bool start_flight_recording(const std::string& path, const FlightHeader& start, std::string* error);
 
 // The temporary file of the recording in progress, or "" when none is: what an interrupted
 // program must remove. Stays valid until the recording ends.

@@ -1,11 +1,13 @@
 // The start-up code of a GUI program: reads the Linux program's options (start_options.h), says
-// on a terminal which world it grows, calls WinMain and makes its result the exit code. When the
-// program ends with a non-zero code because a creation call failed, one line on standard error says
-// what failed, since no window can show it. At the end everything the layer still holds goes, as
-// the system takes back a process's windows and objects when it ends.
+// on a terminal which world it grows, calls WinMain and makes its result the exit code; at a
+// normal end it says on a terminal where the eye was left, so that the place can be returned to.
+// When the program ends with a non-zero code because a creation call failed, one line on standard
+// error says what failed, since no window can show it. At the end everything the layer still holds
+// goes, as the system takes back a process's windows and objects when it ends.
 #include "common/interrupt_cleanup.h"
 #include "linux_program/start_options.h"
 #include "win32_layer/layer_control.h"
+#include "world/world_state.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -68,6 +70,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "%s: %s\n", name, line.c_str());
     } else if (result != 0 && win32_last_failure()[0] != '\0') {
         std::fprintf(stderr, "%s: %s\n", name, win32_last_failure());
+    } else if (finished == EXIT_NORMAL && isatty(STDERR_FILENO) == 1) {
+        // Where the eye was left, so a place found while flying can be returned to and drawn.
+        std::fprintf(
+            stderr, "%s: %s\n", name,
+            place_line(GetTickCount(), world_state.camera_x, world_state.camera_y).c_str());
     }
     result = finished;
     win32_layer_reset();

@@ -2,6 +2,7 @@
 // run.
 #include "linux_program/start_options.h"
 
+#include "common/camera_option.h"
 #include "common/option_table.h"
 #include "linux_program/flight_recorder.h"
 #include "shell/shell.h"
@@ -15,6 +16,7 @@ namespace {
 
 constexpr NumberLimits TICK_LIMITS = {0, UINT32_MAX};
 constexpr NumberLimits SCALE_LIMITS = {1, WIN32_MAX_SCREEN_SCALE};
+constexpr const char* AUTOMATIC_SCALE = "auto"; // --scale's word for the layer's own choice
 
 } // namespace
 
@@ -30,6 +32,9 @@ const OptionTable& start_option_table() {
                  .help = "grow the world from tick N, " + limits_text(TICK_LIMITS) +
                          " (default: the clock's\n"
                          "count, a new world each run)"},
+                camera_option("start with the eye at X,Y, in 1/16 map cell, each " +
+                              limits_text(CAMERA_LIMITS) + "\n(default " + camera_start_text() +
+                              "); mirn-snapshot --camera X,Y draws the view\nfrom there"),
                 {.names = {"--record"},
                  .value = ValueForm::text,
                  .value_name = "FILE",
@@ -42,6 +47,7 @@ const OptionTable& start_option_table() {
                  .value = ValueForm::number,
                  .value_name = "N",
                  .limits = {SCALE_LIMITS},
+                 .choices = {AUTOMATIC_SCALE},
                  .help = "show every screen pixel as N x N display pixels, " +
                          limits_text(SCALE_LIMITS) + " (default " +
                          std::to_string(StartOptions{}.scale) +
@@ -51,7 +57,9 @@ const OptionTable& start_option_table() {
                          std::to_string(LEAST_SCREEN_HEIGHT) +
                          " (the\n"
                          "view, and the row of the pointer's home, " +
-                         std::to_string(CURSOR_HOME.y) + ")"},
+                         std::to_string(CURSOR_HOME.y) + "); " + AUTOMATIC_SCALE +
+                         ": the largest\n"
+                         "that fits, chosen again when the display changes size"},
                 {.names = {"--help"}, .value = ValueForm::action, .help = "show this text"},
                 {.names = {"--version"}, .value = ValueForm::action, .help = "show the version"},
             },
@@ -80,8 +88,14 @@ StartRequest parse_start_options(const std::vector<std::string>& arguments, Star
         options->tick_given = true;
         options->tick = static_cast<std::uint32_t>(tick.numbers[0]);
     }
+    if (const OptionValue& camera = read["--camera"]; camera.given) {
+        options->camera_given = true;
+        options->camera_x = static_cast<std::int32_t>(camera.numbers[0]);
+        options->camera_y = static_cast<std::int32_t>(camera.numbers[1]);
+    }
     if (const OptionValue& scale = read["--scale"]; scale.given) {
-        options->scale = static_cast<int>(scale.numbers[0]);
+        options->scale =
+            scale.word >= 0 ? WIN32_AUTOMATIC_SCALE : static_cast<int>(scale.numbers[0]);
     }
     if (const OptionValue& record = read["--record"]; record.given) {
         options->record_path = record.text;
@@ -102,12 +116,22 @@ bool apply_start_options(const StartOptions& options, std::string* error) {
     const std::uint32_t tick = options.tick_given ? options.tick : GetTickCount();
     win32_fix_tick_count(tick);
     win32_set_window_title(world_title(tick).c_str());
+    // WinMain starts the eye wherever the world record has it, the designed start unless told.
+    if (options.camera_given) {
+        world_state.camera_x = options.camera_x;
+        world_state.camera_y = options.camera_y;
+    }
     if (options.record_path.empty()) {
         return true;
     }
+    FlightHeader start;
+    start.tick = tick;
+    start.camera_named = options.camera_given;
+    start.camera_x = options.camera_x;
+    start.camera_y = options.camera_y;
     // The recording's temporary file is removed should a signal stop the program
     // (common/replacement_file.h).
-    return start_flight_recording(options.record_path, tick, error);
+    return start_flight_recording(options.record_path, start, error);
 }
 
 std::string world_title(std::uint32_t tick) {
@@ -119,6 +143,13 @@ std::string world_line(std::uint32_t tick) {
     return "world of tick " + number + " - mirn --tick " + number + " returns to it";
 }
 
+std::string place_line(std::uint32_t tick, std::int32_t camera_x, std::int32_t camera_y) {
+    const std::string world = std::to_string(tick);
+    const std::string camera = std::to_string(camera_x) + "," + std::to_string(camera_y);
+    return "left world of tick " + world + " at camera " + camera + " - mirn --tick " + world +
+           " --camera " + camera + " returns there";
+}
+
 int finish_start_options(const StartOptions& options, int result, std::string* line) {
     line->clear();
     if (win32_scale_refusal()[0] != '\0') {
@@ -127,8 +158,9 @@ int finish_start_options(const StartOptions& options, int result, std::string* l
             "--scale " + std::to_string(options.scale) + " is too large: " + win32_scale_refusal();
         return EXIT_BAD_OPTIONS;
     }
+    // A FILE that cannot be written is one whenever that is found: at start-up or at the end.
     if (!finish_flight_recording(result != STARTUP_FAILED, line)) {
-        return result != EXIT_NORMAL ? result : STARTUP_FAILED;
+        return result != EXIT_NORMAL ? result : EXIT_BAD_OPTIONS;
     }
     return result;
 }

@@ -10,6 +10,7 @@
 
 #include "common/exit_codes.h"
 #include "common/option_table.h"
+#include "world/world_state.h"
 
 #include <cstdint>
 #include <string>
@@ -18,9 +19,14 @@
 // What the command line asks for.
 struct StartOptions {
     bool tick_given = false;
-    std::uint32_t tick = 0;  // the world, when tick_given
+    std::uint32_t tick = 0; // the world, when tick_given
+    bool camera_given = false;
+    std::int32_t camera_x = CAMERA_START; // where the eye starts, 1/16 map cell, 0..CAMERA_MASK
+    std::int32_t camera_y = CAMERA_START;
     std::string record_path; // where the flight goes; empty: no recording
-    int scale = 1;           // display pixels per screen pixel, each way, 1..WIN32_MAX_SCREEN_SCALE
+    // Display pixels per screen pixel, each way, 1..WIN32_MAX_SCREEN_SCALE, or
+    // WIN32_AUTOMATIC_SCALE: the largest whose screen holds the least screen, chosen by the layer.
+    int scale = 1;
 };
 
 enum class StartRequest {
@@ -56,7 +62,14 @@ std::string world_title(std::uint32_t tick);
 // The line said on a terminal at start: "world of tick N - mirn --tick N returns to it".
 std::string world_line(std::uint32_t tick);
 
+// The line said on a terminal at a normal end, naming where the eye was left: "left world of tick
+// N at camera X,Y - mirn --tick N --camera X,Y returns there" (mirn-snapshot --tick N --camera
+// X,Y draws that view).
+std::string place_line(std::uint32_t tick, std::int32_t camera_x, std::int32_t camera_y);
+
 // After WinMain returned `result`: ends the recording (kept unless the start-up failed,
 // STARTUP_FAILED) and says what went wrong, as the process's exit code and one line for standard
-// error ("" when there is nothing to say beyond the layer's own failure line).
+// error ("" when there is nothing to say beyond the layer's own failure line). A flight that
+// cannot be written after a normal end (a full disk or device, a reader gone) is EXIT_BAD_OPTIONS,
+// as the same FILE refused at start-up is.
 int finish_start_options(const StartOptions& options, int result, std::string* line);

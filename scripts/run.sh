@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds the viewer (optimised) with everything installing and packing it takes (mirn-snapshot,
-# the manual pages, the icons, the changelog) and mirn-xwd2png, then starts it on this machine's
+# the manual pages, the icons, the changelog), then starts it on this machine's
 # display, passing on any options (scripts/run.sh --tick 31337). The build's output goes to
 # build/run-build.log, with one line on standard error saying so, so that what the viewer prints
 # (scripts/run.sh --help) comes first. Without a display the viewer ends at once with exit code 1
@@ -21,7 +21,7 @@ build() {
         [[ $status == "install ok installed" ]] || tests=OFF
     done
     cmake --preset release -DMIRN_BUILD_TESTS="$tests"
-    cmake --build --preset release -j "$(nproc)" --target mirn_install_set mirn-xwd2png
+    cmake --build --preset release -j "$(nproc)" --target mirn_install_set
 }
 if ! build >"$log" 2>&1; then
     tail -n 20 "$log" >&2

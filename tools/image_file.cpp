@@ -1,9 +1,12 @@
 // Image files by extension, written through the file writer (common/replacement_file.h), so a
 // reader never sees a half-written image and a failed write leaves nothing behind.
 #include "tools/image_file.h"
+#include "common/command_options.h"
 #include "common/interrupt_cleanup.h"
 #include "common/replacement_file.h"
 #include "tools/image_encoders.h"
+
+#include <unistd.h>
 
 #include <cctype>
 #include <cerrno>
@@ -54,6 +57,10 @@ std::string failure_reason(int code, const std::string& encoder_reason) {
 
 bool write_to_stdout(int width, int height, PixelFormat format, const ImageRows& rows,
                      std::string* error) {
+    if (const char* refusal = binary_output_refusal(stdout); refusal != nullptr) {
+        *error = std::string("cannot write PNG to standard output: ") + refusal;
+        return false;
+    }
     watch_stop_signals(); // a reader gone is a failed write, reported, not a silent end
     std::string reason;
     errno = 0;
@@ -71,6 +78,11 @@ bool write_through_temporary(const std::string& path, ImageKind kind, int width,
     if (!open_replacement(path, &file, error)) {
         return false;
     }
+    if (const char* refusal = binary_output_refusal(file.stream); refusal != nullptr) {
+        *error = replacement_error(path, 0, refusal);
+        abandon_replacement(&file);
+        return false;
+    }
     std::string reason;
     errno = 0;
     if (!encode(file.stream, kind, width, height, format, rows, &reason)) {
@@ -82,6 +94,12 @@ bool write_through_temporary(const std::string& path, ImageKind kind, int width,
 }
 
 } // namespace
+
+const char* binary_output_refusal(std::FILE* stream) {
+    return isatty(fileno(stream)) == 1
+               ? "it is a terminal, which shows no picture: send it to a file or a pipe"
+               : nullptr;
+}
 
 std::string lower_extension(const std::string& path) {
     const std::size_t slash = path.find_last_of('/');
@@ -108,6 +126,8 @@ bool image_kind_for_path(const std::string& path, ImageKind* kind) {
         *kind = ImageKind::ppm;
     } else if (extension == ".pgm") {
         *kind = ImageKind::pgm;
+    } else if (written_directly(path)) {
+        *kind = ImageKind::png;
     } else {
         return false;
     }
@@ -121,22 +141,22 @@ bool write_checked(const std::string& path, int width, int height, PixelFormat f
                    const ImageRows& rows, std::string* error) {
     ImageKind kind;
     if (!image_kind_for_path(path, &kind)) {
-        *error = "cannot write " + path + ": the name must end in .png, .ppm or .pgm";
+        *error = "cannot write " + escaped(path) + ": the name must end in .png, .ppm or .pgm";
         return false;
     }
     if (width < 1 || width > IMAGE_MAX_SIDE || height < 1 || height > IMAGE_MAX_SIDE) {
-        *error = "cannot write " + path + ": width and height must be 1.." +
+        *error = "cannot write " + escaped(path) + ": width and height must be 1.." +
                  std::to_string(IMAGE_MAX_SIDE) + ", got " + std::to_string(width) + " x " +
                  std::to_string(height);
         return false;
     }
     if (rows.row == nullptr) {
-        *error = "cannot write " + path + ": no pixels given";
+        *error = "cannot write " + escaped(path) + ": no pixels given";
         return false;
     }
     if ((kind == ImageKind::ppm && format != PixelFormat::rgb24) ||
         (kind == ImageKind::pgm && format != PixelFormat::grey8)) {
-        *error = "cannot write " + path + ": " + kind_name(kind) + " holds " +
+        *error = "cannot write " + escaped(path) + ": " + kind_name(kind) + " holds " +
                  (kind == ImageKind::ppm ? "RGB" : "greyscale") + " pixels only";
         return false;
     }

@@ -5,6 +5,7 @@
 #include "tools/image_gif.h"
 
 #include "common/interrupt_cleanup.h"
+#include "tools/image_file.h"
 
 #include <gif_lib.h>
 
@@ -230,6 +231,9 @@ bool begin_gif_animation(const std::string& path, int width, int height,
         animation->stream = animation->file.stream;
     } else {
         return false;
+    }
+    if (const char* refusal = binary_output_refusal(animation->stream); refusal != nullptr) {
+        return refuse(animation, 0, refusal, error);
     }
     animation->width = width;
     animation->height = height;

@@ -7,6 +7,7 @@
 #include "common/pixel_enlarge.h"
 #include "flight/flight_file.h"
 #include "render/render.h"
+#include "tools/flight_input.h"
 #include "tools/image_gif.h"
 #include "world/world_state.h"
 
@@ -155,25 +156,15 @@ bool check_flight(std::FILE* in, const std::string& path, std::string* error) {
 }
 
 bool flight(Animation* animation) {
-    const std::string& path = animation->options->flight_path;
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-    if (in == nullptr) {
-        animation->error = "cannot read " + path + ": " + std::strerror(errno);
+    FlightInput input;
+    if (!open_flight_input(animation->options->flight_path, &input, &animation->error)) {
         return false;
     }
-    // The file is read twice, so it must be one that can be read again from its start.
-    if (std::fseek(in, 0, SEEK_SET) != 0) {
-        animation->error = "cannot read " + path +
-                           ": it can be read only once, as from a pipe; a flight is read twice "
-                           "(checked whole, then drawn), so it must be a file";
-        std::fclose(in);
-        return false;
-    }
-    if (!check_flight(in, path, &animation->error) || std::fseek(in, 0, SEEK_SET) != 0) {
-        if (animation->error.empty()) {
-            animation->error = "cannot read " + path + " again: " + std::strerror(errno);
-        }
-        std::fclose(in);
+    const std::string& path = input.name;
+    std::FILE* in = input.stream;
+    if (!check_flight(in, path, &animation->error) ||
+        !rewind_flight_input(&input, &animation->error)) {
+        close_flight_input(&input);
         return false;
     }
     std::int32_t x = CAMERA_START;
@@ -194,6 +185,8 @@ bool flight(Animation* animation) {
     };
     FlightVisitor visitor;
     visitor.on_header = [&](const FlightHeader& read) {
+        x = read.camera_x; // where the eye started: named in the file, or the designed start
+        y = read.camera_y;
         return begin(animation, read.tick) && (fps != 0 || show(animation, x, y, 0));
     };
     visitor.on_move = [&](const FlightMove& move) {
@@ -213,7 +206,7 @@ bool flight(Animation* animation) {
     };
     std::string malformed;
     const bool written = read_flight(in, visitor, &malformed);
-    std::fclose(in);
+    close_flight_input(&input);
     if (!malformed.empty()) {
         // Only a file changed since the first pass gets here.
         animation->error = path + ": " + malformed;

@@ -3,6 +3,7 @@
 // shared. Every refusal is one line on standard error and SNAPSHOT_REFUSED, with no file written.
 #include "common/exit_codes.h"
 #include "common/interrupt_cleanup.h"
+#include "tools/flight_still.h"
 #include "tools/image_file.h"
 #include "tools/snapshot_animation.h"
 #include "tools/snapshot_capture.h"
@@ -48,12 +49,19 @@ int main(int argc, char** argv) {
     case SnapshotRequest::run:
         break;
     }
-    if (options.motion != SnapshotMotion::still) {
+    if (options.motion == SnapshotMotion::flight || options.motion == SnapshotMotion::glide) {
         return write_snapshot_animation(options, &error) ? EXIT_NORMAL : refuse(error);
     }
     // The picture is made once and written from where it lies: a contact sheet of thousands of
     // worlds takes hundreds of megabytes, which are not to be copied.
-    const SnapshotImage view = capture_snapshot(options);
+    SnapshotImage view;
+    if (options.motion == SnapshotMotion::flight_still) {
+        if (!flight_still_view(options, &view, &error)) {
+            return refuse(error);
+        }
+    } else {
+        view = capture_snapshot(options);
+    }
     if (options.icon_size != 0) {
         const SnapshotImage icon = icon_image(view, options.icon_size);
         if (!write_image_file(options.output, icon.width, icon.height, icon.format,

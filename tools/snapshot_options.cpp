@@ -2,7 +2,11 @@
 // allowed form, so a mistyped command line never silently captures a different world.
 #include "tools/snapshot_options.h"
 
+#include "common/camera_option.h"
+#include "common/command_options.h"
+#include "common/replacement_file.h"
 #include "render/render.h"
+#include "tools/flight_input.h"
 #include "tools/snapshot_sheet.h"
 
 #include <cstddef>
@@ -12,14 +16,14 @@
 namespace {
 
 constexpr NumberLimits TICK_LIMITS = {0, UINT32_MAX};
-constexpr NumberLimits CAMERA_LIMITS = {0, CAMERA_MASK};
 constexpr NumberLimits GLIDE_LIMITS = {-GLIDE_MAX_STEP, GLIDE_MAX_STEP};
 constexpr NumberLimits SHEET_COUNT_LIMITS = {1, SHEET_MAX_COUNT};
 constexpr NumberLimits SCALE_LIMITS = {1, SNAPSHOT_MAX_SCALE};
 constexpr NumberLimits ICON_LIMITS = {1, ICON_MAX_SIZE};
 constexpr NumberLimits COLUMNS_LIMITS = {1, SHEET_MAX_COLUMNS};
 constexpr NumberLimits FRAMES_LIMITS = {1, GLIDE_MAX_FRAMES};
-constexpr NumberLimits FPS_LIMITS = {0, FLIGHT_MAX_FPS}; // 0: a frame for every move
+constexpr NumberLimits FPS_LIMITS = {0, FLIGHT_MAX_FPS};  // 0: a frame for every move
+constexpr NumberLimits AT_LIMITS = {0, FLIGHT_MAX_AT_MS}; // then within the flight's length
 
 const char* const OUTPUT_FORM =
     "-o FILE must be .png or .ppm for the view, .png or .pgm for a map, .gif for --flight or "
@@ -59,7 +63,7 @@ std::string number(std::int64_t value) {
 
 OptionTable make_table() {
     const SnapshotOptions defaults;
-    const std::string camera_start = number(CAMERA_START) + "," + number(CAMERA_START);
+    const std::string camera_start = camera_start_text();
     const TableOption frames = {.names = {"--frames"},
                                 .value = ValueForm::number,
                                 .value_name = "N",
@@ -79,14 +83,8 @@ OptionTable make_table() {
                  .form = "--tick must be " + limits_text(TICK_LIMITS) + " (decimal or 0x hex)",
                  .help = "tick the world is grown from, " + limits_text(TICK_LIMITS) +
                          ", decimal or 0x hex (default " + number(defaults.tick) + ")"},
-                {.names = {"--camera"},
-                 .value = ValueForm::pair,
-                 .value_name = "X,Y",
-                 .limits = {CAMERA_LIMITS, CAMERA_LIMITS},
-                 .base = NumberBase::decimal_or_hex,
-                 .form = "--camera must be X,Y with each " + limits_text(CAMERA_LIMITS),
-                 .help = "eye position in 1/16 map cell, each " + limits_text(CAMERA_LIMITS) +
-                         " (default " + camera_start + ")"},
+                camera_option("eye position in 1/16 map cell, each " + limits_text(CAMERA_LIMITS) +
+                              " (default " + camera_start + ")"),
                 {.names = {"--scale"},
                  .value = ValueForm::number,
                  .value_name = "K",
@@ -124,7 +122,8 @@ OptionTable make_table() {
                 {.names = {"--palette"},
                  .help = "the " + number(PALETTE_SIZE) + " palette entries as a " +
                          number(PALETTE_SIZE) + " x " + number(PALETTE_STRIP_HEIGHT) +
-                         " strip, entry 0 at the left"},
+                         " strip, entry 0 at the left;\nthe same in every world, so not with "
+                         "--tick or --camera"},
                 {.names = {"--sheet"},
                  .value = ValueForm::pair,
                  .value_name = "FIRST,COUNT",
@@ -151,9 +150,10 @@ OptionTable make_table() {
                  .empty_refused = true,
                  .form = "--flight needs the name of a flight file",
                  .help = "a flight recorded by mirn --record FILE, as an animated GIF that\n"
-                         "plays as long as the flight did; the file names the world, and the\n"
-                         "flight starts at " +
-                         camera_start},
+                         "plays as long as the flight did; the file names the world and the\n"
+                         "camera it starts at (" +
+                         camera_start + " unless it says); " + FLIGHT_FROM_STANDARD_INPUT +
+                         " reads it from standard\ninput, a pipe too"},
                 {.names = {"--fps"},
                  .value = ValueForm::number,
                  .value_name = "F",
@@ -166,6 +166,14 @@ OptionTable make_table() {
                          "): each frame is the\n"
                          "view at its instant; 0 gives a frame for every recorded move, shown\n"
                          "for the recorded time instead"},
+                {.names = {"--at"},
+                 .value = ValueForm::number,
+                 .value_name = "MS",
+                 .limits = {AT_LIMITS},
+                 .base = NumberBase::decimal_or_hex,
+                 .help = "with --flight: instead of the animation, the one view shown MS\n"
+                         "milliseconds into the flight, as a still (.png or .ppm): from the\n"
+                         "camera after the last move at or before MS; 0..the flight's end"},
                 {.names = {"--glide"},
                  .value = ValueForm::pair,
                  .value_name = "DX,DY",
@@ -189,7 +197,7 @@ OptionTable make_table() {
             },
         .usage = "[--tick] [--camera] [--scale | --icon] "
                  "[--map [--stretch] | --pass | --palette | --sheet [--columns]] "
-                 "[--flight [--fps] | --glide --frames] -o",
+                 "[--flight [--fps | --at] | --glide --frames] -o",
         .about = "Writes the view of the world grown from tick N, or one of its maps, as an "
                  "image; or\n"
                  "an animated GIF of a flight.\n",
@@ -207,15 +215,16 @@ OptionTable make_table() {
                  "--icon"),
         excludes({"--sheet"}, {"--tick", "--camera"},
                  "--sheet shows first views from its own ticks: not with --tick or --camera"),
-        excludes({"--palette"}, {"--camera"},
-                 "--camera does not go with --palette: the palette is the same everywhere"),
+        excludes({"--palette"}, {"--tick", "--camera"},
+                 "--tick and --camera do not go with --palette: the palette is the same in every "
+                 "world and everywhere"),
         needs({"--columns"}, {"--sheet"}, "--columns goes with --sheet only"),
         needs({"--stretch"}, {"--map"}, "--stretch goes with --map only"),
         excludes({"--flight"}, {"--glide"}, "--flight and --glide do not go together"),
         excludes({"--flight"}, {"--tick"},
                  "--tick does not go with --flight: the flight file names its world"),
         excludes({"--flight"}, {"--camera"},
-                 "--camera does not go with --flight: a flight starts where the viewer starts"),
+                 "--camera does not go with --flight: the flight file names where it starts"),
         excludes({"--flight", "--glide"}, {"--map"},
                  "--map does not go with --flight or --glide: animations show the view"),
         excludes({"--icon"}, {"--scale"},
@@ -227,6 +236,9 @@ OptionTable make_table() {
                  "--fps goes with --flight only: a glide has " + number(1000 / GLIDE_FRAME_MS) +
                      " frames a second"),
         needs({"--fps"}, {"--flight"}, "--fps goes with --flight only"),
+        needs({"--at"}, {"--flight"}, "--at goes with --flight only"),
+        excludes({"--at"}, {"--fps"},
+                 "--at and --fps do not go together: --at makes one still of the flight"),
         needs({"--frames"}, {"--glide"}, "--frames goes with --glide only"),
         needs({"--glide"}, {"--frames"}, "--glide needs --frames N; " + option_form(frames)),
     };
@@ -240,19 +252,27 @@ bool check_output(bool output_given, SnapshotOptions* options, std::string* erro
         *error = std::string("missing -o FILE; ") + OUTPUT_FORM;
         return false;
     }
-    if (options->motion != SnapshotMotion::still) {
-        if (options->output != "-" && lower_extension(options->output) != ".gif") {
+    const bool animation =
+        options->motion == SnapshotMotion::flight || options->motion == SnapshotMotion::glide;
+    if (animation) {
+        // A device or pipe needs no extension: the animation is a GIF, as on standard output.
+        if (options->output != "-" && lower_extension(options->output) != ".gif" &&
+            !written_directly(options->output)) {
             *error = "-o FILE for --flight or --glide must end in .gif (or be - for GIF on "
                      "standard output), got '" +
-                     options->output + "'";
+                     echoed(options->output) + "'";
             return false;
         }
         return true;
     }
     if (lower_extension(options->output) == ".gif") {
-        *error = "-o FILE ending in .gif is an animation: give --flight FILE or --glide DX,DY "
-                 "--frames N, got '" +
-                 options->output + "'";
+        *error = options->motion == SnapshotMotion::flight_still
+                     ? "-o FILE for --flight with --at must end in .png or .ppm: --at makes one "
+                       "still, got '" +
+                           echoed(options->output) + "'"
+                     : "-o FILE ending in .gif is an animation: give --flight FILE or --glide "
+                       "DX,DY --frames N, got '" +
+                           echoed(options->output) + "'";
         return false;
     }
     bool map = false;
@@ -267,13 +287,70 @@ bool check_output(bool output_given, SnapshotOptions* options, std::string* erro
                 ? "-o FILE for the view must end in .png or .ppm"
                 : "-o FILE for a pass, the palette or a sheet must end in .png or .ppm";
         *error = std::string(what) + " (or be - for PNG on standard output), got '" +
-                 options->output + "'";
+                 echoed(options->output) + "'";
         return false;
     }
     return true;
 }
 
-// A sheet must fit an image file (at most IMAGE_MAX_SIDE pixels a side), enlarged as asked.
+// What is too large about a sheet of count views in columns at scale, or "" when it fits: an
+// image file holds at most IMAGE_MAX_SIDE pixels a side, and the whole sheet is held in memory
+// (three bytes a pixel) before it is written.
+std::string sheet_excess(int count, int columns, int scale) {
+    const SheetLayout layout = sheet_layout(count, columns);
+    const std::int64_t width = static_cast<std::int64_t>(layout.width) * scale;
+    const std::int64_t height = static_cast<std::int64_t>(layout.height) * scale;
+    if (width > IMAGE_MAX_SIDE || height > IMAGE_MAX_SIDE) {
+        return "more than " + number(IMAGE_MAX_SIDE) + " a side";
+    }
+    if (width * height > SHEET_MAX_PIXELS) {
+        return "more than " + number(SHEET_MAX_PIXELS) + " in all";
+    }
+    return "";
+}
+
+// The most views a sheet in columns at scale can hold: a sheet grows with its count, so the
+// counts that fit run from 1 up to this one; 0 when not even one fits.
+int largest_sheet_count(int columns, int scale) {
+    int fits = 0; // the largest count known to fit
+    int too_many = SHEET_MAX_COUNT + 1;
+    while (too_many - fits > 1) {
+        const int middle = fits + (too_many - fits) / 2;
+        (sheet_excess(middle, columns, scale).empty() ? fits : too_many) = middle;
+    }
+    return fits;
+}
+
+// What a refused sheet could be instead: the most worlds that fit as asked, then the number of
+// columns nearest to the one asked that takes them all, or else the one that takes the most.
+std::string sheet_advice(int count, int columns, int scale) {
+    std::string advice = "; at most " + number(largest_sheet_count(columns, scale)) + " fit in " +
+                         number(columns) + " columns at scale " + number(scale);
+    int best_columns = 0;
+    int best_count = 0;
+    for (int distance = 1; distance < SHEET_MAX_COLUMNS; ++distance) {
+        for (const int other : {columns - distance, columns + distance}) {
+            if (other < 1 || other > SHEET_MAX_COLUMNS) {
+                continue;
+            }
+            if (sheet_excess(count, other, scale).empty()) {
+                return advice + "; --columns " + number(other) + " takes all " + number(count);
+            }
+            const int fits = largest_sheet_count(other, scale);
+            if (fits > best_count) {
+                best_count = fits;
+                best_columns = other;
+            }
+        }
+    }
+    if (best_count > largest_sheet_count(columns, scale)) {
+        advice += ", and at most " + number(best_count) + " in any number of columns (--columns " +
+                  number(best_columns) + ")";
+    }
+    return advice;
+}
+
+// A sheet must fit an image file, enlarged as asked, and the memory it is held in.
 bool check_sheet_size(SnapshotOptions* options, std::string* error) {
     if (options->subject != SnapshotSubject::sheet) {
         return true;
@@ -281,25 +358,19 @@ bool check_sheet_size(SnapshotOptions* options, std::string* error) {
     if (options->sheet_columns == 0) {
         options->sheet_columns = SHEET_DEFAULT_COLUMNS;
     }
-    const SheetLayout layout = sheet_layout(options->sheet_count, options->sheet_columns);
-    const std::int64_t width = static_cast<std::int64_t>(layout.width) * options->scale;
-    const std::int64_t height = static_cast<std::int64_t>(layout.height) * options->scale;
-    const std::string size = "--sheet " + std::to_string(options->sheet_count) + " worlds in " +
-                             std::to_string(layout.columns) + " columns at scale " +
-                             std::to_string(options->scale) + " is " + std::to_string(width) +
-                             " x " + std::to_string(height) + " pixels, ";
-    if (width > IMAGE_MAX_SIDE || height > IMAGE_MAX_SIDE) {
-        *error = size + "more than " + std::to_string(IMAGE_MAX_SIDE) +
-                 " a side: give more --columns, fewer worlds or a smaller --scale";
-        return false;
+    const int count = options->sheet_count;
+    const int scale = options->scale;
+    const std::string excess = sheet_excess(count, options->sheet_columns, scale);
+    if (excess.empty()) {
+        return true;
     }
-    // The whole sheet is held in memory (three bytes a pixel) before it is written.
-    if (width * height > SHEET_MAX_PIXELS) {
-        *error = size + "more than " + std::to_string(SHEET_MAX_PIXELS) +
-                 " in all: give fewer worlds or a smaller --scale";
-        return false;
-    }
-    return true;
+    const SheetLayout layout = sheet_layout(count, options->sheet_columns);
+    *error = "--sheet " + number(count) + " worlds in " + number(layout.columns) +
+             " columns at scale " + number(scale) + " is " +
+             number(static_cast<std::int64_t>(layout.width) * scale) + " x " +
+             number(static_cast<std::int64_t>(layout.height) * scale) + " pixels, " + excess +
+             sheet_advice(count, layout.columns, scale);
+    return false;
 }
 
 } // namespace
@@ -363,6 +434,10 @@ SnapshotRequest parse_snapshot_options(const std::vector<std::string>& arguments
     }
     if (const OptionValue& fps = read["--fps"]; fps.given) {
         options->fps = static_cast<int>(fps.numbers[0]);
+    }
+    if (const OptionValue& at = read["--at"]; at.given) {
+        options->motion = SnapshotMotion::flight_still;
+        options->at_ms = static_cast<std::uint32_t>(at.numbers[0]);
     }
     if (const OptionValue& glide = read["--glide"]; glide.given) {
         options->motion = SnapshotMotion::glide;

@@ -31,21 +31,24 @@ enum class SnapshotSubject {
 
 // Whether the picture is one still or an animated GIF of many views.
 enum class SnapshotMotion {
-    still,  // one picture: the view or a map
-    flight, // every frame of a flight file recorded by the viewer
-    glide,  // frames from the camera onwards, each moved by the same step
+    still,        // one picture: the view or a map
+    flight,       // every frame of a flight file recorded by the viewer
+    glide,        // frames from the camera onwards, each moved by the same step
+    flight_still, // one still: the view a flight file's flight showed at options.at_ms
 };
 
 inline constexpr int SNAPSHOT_MAX_SCALE = 16;      // the largest enlargement, each way
 inline constexpr int GLIDE_MAX_STEP = CAMERA_MASK; // the largest glide step either way, 1/16 cell
 inline constexpr int GLIDE_MAX_FRAMES = 100000;
-inline constexpr int GLIDE_FRAME_MS = 40;       // each glide frame is shown for 1/25 s
-inline constexpr int ICON_MAX_SIZE = 1024;      // the largest icon side, in pixels
-inline constexpr int FLIGHT_MAX_FPS = 100;      // the most frames a second a flight is sampled at
-inline constexpr int FLIGHT_DEFAULT_FPS = 25;   // what a flight is sampled at unless told
+inline constexpr int GLIDE_FRAME_MS = 40;     // each glide frame is shown for 1/25 s
+inline constexpr int ICON_MAX_SIZE = 1024;    // the largest icon side, in pixels
+inline constexpr int FLIGHT_MAX_FPS = 100;    // the most frames a second a flight is sampled at
+inline constexpr int FLIGHT_DEFAULT_FPS = 25; // what a flight is sampled at unless told
+inline constexpr std::int64_t FLIGHT_MAX_AT_MS = UINT32_MAX; // --at, before the flight is read
 inline constexpr int PALETTE_STRIP_HEIGHT = 16; // rows of the palette strip, one column an entry
 inline constexpr int SHEET_MAX_COUNT = 32768;   // every world once
-inline constexpr int SHEET_MAX_COLUMNS = 255;   // the widest sheet that stays within 65535 pixels
+inline constexpr int SHEET_MAX_COLUMNS = 255;   // the most --columns takes; past 252 a row is
+                                                // wider than an image (IMAGE_MAX_SIDE)
 inline constexpr int SHEET_DEFAULT_COLUMNS = 8;
 inline constexpr long long SHEET_MAX_PIXELS = 1LL << 28; // 768 MiB of pixels, held whole
 
@@ -61,6 +64,7 @@ struct SnapshotOptions {
     SnapshotMotion motion = SnapshotMotion::still;
     std::string flight_path;      // flight: the file to read
     int fps = FLIGHT_DEFAULT_FPS; // flight: frames a second, 1..FLIGHT_MAX_FPS; 0 for one a move
+    std::uint32_t at_ms = 0;      // flight_still: the instant, ms since the flight's start
     std::int32_t glide_dx =
         0; // glide: step per frame, 1/16 cell to the right, |dx| <= GLIDE_MAX_STEP
     std::int32_t glide_dy = 0; // glide: step per frame, 1/16 cell forward, |dy| <= GLIDE_MAX_STEP

@@ -134,6 +134,10 @@ std::uint64_t win32_steady_ms();
 // the one set by win32_set_screen_scale (WIN32_AUTOMATIC_SCALE when automatic).
 int win32_screen_scale();
 
+// The scale the screen was made at when the display opened, 1..WIN32_MAX_SCREEN_SCALE, even after
+// an automatic scale was chosen again for a display of another size; 0 until the display opens.
+int win32_screen_made_scale();
+
 // The screen's size in screen pixels, 0 x 0 until the display is open (then fixed for the run,
 // whatever the display does); unlike GetSystemMetrics it never opens the display.
 void win32_screen_size(int* width, int* height);

@@ -50,8 +50,9 @@ int display_width_px = 0;
 int display_height_px = 0;
 int screen_width_px = 0;
 int screen_height_px = 0;
-int scale = 1;    // the scale in use
-int origin_x = 0; // the screen's top-left corner on the display, display pixels (may be negative)
+int scale = 1;      // the scale in use
+int made_scale = 0; // the scale the screen was made at; 0 until then
+int origin_x = 0;   // the screen's top-left corner on the display, display pixels (may be negative)
 int origin_y = 0;
 // The kept pointer, display pixels from the screen's top-left corner: wide enough for any position
 // a driver reports, whatever the origin.
@@ -151,6 +152,10 @@ int win32_screen_scale() {
     return screen_made ? scale : chosen_scale;
 }
 
+int win32_screen_made_scale() {
+    return screen_made ? made_scale : 0;
+}
+
 void win32_screen_size(int* width, int* height) {
     *width = layer_screen_width();
     *height = layer_screen_height();
@@ -175,6 +180,7 @@ bool screen_make(int display_width, int display_height) {
     screen_width_px = width;
     screen_height_px = height;
     scale = n;
+    made_scale = n;
     origin_x = 0;
     origin_y = 0;
     pointer_x = 0;

@@ -124,7 +124,6 @@ const GoodCase good_cases[] = {
     {"HexHighestDecimal", {"--hex", "255"}, {{"--hex", "255", 255}}},
     {"StepLowest", {"--count", "1", "--step", "-5"}, {{"--count", "1", 1}, {"--step", "-5", -5}}},
     {"StepHighest", {"--hex", "1", "--step", "5"}, {{"--hex", "1", 1}, {"--step", "5", 5}}},
-    {"StepMinusZero", {"--step", "-0", "--count", "2"}, {{"--step", "-0", 0}, {"--count", "2", 2}}},
     {"PairLowest", {"--at", "0,1"}, {{"--at", "0,1", 0, 1}}},
     {"PairHighest", {"--at", "99,3"}, {{"--at", "99,3", 99, 3}}},
     {"PairInHex", {"--at", "0x63,0x2"}, {{"--at", "0x63,0x2", 99, 2}}},
@@ -220,6 +219,7 @@ const BadCase bad_cases[] = {
      HEX + "0xffffffffffffffffffffffffffffffff"},
     {"StepBelowLowest", {"--step", "-6", "--count", "1"}, STEP + "-6"},
     {"StepAboveHighest", {"--step", "6", "--count", "1"}, STEP + "6"},
+    {"StepMinusZero", {"--step", "-0", "--count", "2"}, STEP + "'-0'"},
     {"PairXAboveHighest", {"--at", "100,1"}, AT + "'100,1'"},
     {"PairYBelowLowest", {"--at", "0,0"}, AT + "'0,0'"},
     {"PairYAboveHighest", {"--at", "0,4"}, AT + "'0,4'"},
@@ -254,6 +254,19 @@ const BadCase bad_cases[] = {
     // A value refused before the end wins over a rule.
     {"ValueBeforeRule", {"--loud", "--quiet", "--count", "0"}, COUNT + "0"},
     {"ErrorBeforeActionWins", {"--count", "0", "--help"}, COUNT + "0"},
+    // An action goes alone: with anything else it is refused like any conflict, wherever it is.
+    {"ErrorAfterActionWins", {"--help", "--bogus"}, "unknown option '--bogus'", true},
+    {"ActionGivenTwice", {"--help", "--help"}, "--help is given twice"},
+    {"ActionAfterAnOption",
+     {"--count", "2", "--help"},
+     "--help goes alone, without other arguments"},
+    {"ActionBeforeAnOption",
+     {"--version", "--loud"},
+     "--version goes alone, without other arguments"},
+    {"TwoActions", {"--version", "--help"}, "--version goes alone, without other arguments"},
+    {"ActionBeforeABrokenRule",
+     {"--loud", "--quiet", "--version"},
+     "--version goes alone, without other arguments"},
 };
 
 class OptionTableBad : public testing::TestWithParam<BadCase> {};
@@ -320,17 +333,57 @@ TEST(OptionTable, HexNumbersNearSixtyFourBits) {
     }
 }
 
-TEST(OptionTable, ActionsTakeEffectWhereTheyAppear) {
+// A number may also take a word instead ("--scale auto"): the word exactly as spelled, or a number
+// within the limits, each refused past them with the form naming both.
+TEST(OptionTable, ANumberWithAWordTakesEither) {
+    const OptionTable table = {
+        .program = "zoom",
+        .options = {{.names = {"--zoom"},
+                     .value = ValueForm::number,
+                     .value_name = "N",
+                     .limits = {{1, 16}},
+                     .choices = {"auto"},
+                     .help = "how far"}},
+    };
+    EXPECT_EQ(option_table_fault(table), "");
+    const struct {
+        const char* text;
+        int word;            // -1: a number
+        std::int64_t number; // when a number
+        const char* refusal; // "" when taken
+    } cases[] = {
+        {"auto", 0, 0, ""},
+        {"1", -1, 1, ""},
+        {"16", -1, 16, ""},
+        {"0", -1, 0, "--zoom must be 1..16 or auto, got '0'"},
+        {"17", -1, 0, "--zoom must be 1..16 or auto, got '17'"},
+        {"Auto", -1, 0, "--zoom must be 1..16 or auto, got 'Auto'"},
+        {"auto ", -1, 0, "--zoom must be 1..16 or auto, got 'auto '"},
+        {"", -1, 0, "--zoom must be 1..16 or auto, got ''"},
+    };
+    for (const auto& c : cases) {
+        const OptionsRead read = read_options(table, {"--zoom", c.text});
+        if (c.refusal[0] != '\0') {
+            EXPECT_EQ(read.outcome, OptionsOutcome::refused) << c.text;
+            EXPECT_EQ(read.refusal, c.refusal);
+            continue;
+        }
+        ASSERT_EQ(read.outcome, OptionsOutcome::values) << read.refusal;
+        EXPECT_EQ(read["--zoom"].word, c.word) << c.text;
+        if (c.word < 0) {
+            EXPECT_EQ(read["--zoom"].numbers[0], c.number) << c.text;
+        }
+    }
+    EXPECT_EQ(read_options(table, {"--zoom"}).refusal, "--zoom needs a value: 1..16 or auto");
+}
+
+TEST(OptionTable, AnActionAloneIsAnswered) {
     const struct {
         Arguments arguments;
         const char* action;
     } cases[] = {
         {{"--help"}, "--help"},
         {{"--version"}, "--version"},
-        {{"--count", "2", "--help", "--bogus"}, "--help"},
-        {{"--version", "--help"}, "--version"},
-        // Before the end, a broken rule is not yet known.
-        {{"--loud", "--quiet", "--version"}, "--version"},
     };
     for (const auto& c : cases) {
         const OptionsRead read = read_options(fixture(), c.arguments);
@@ -419,6 +472,8 @@ TEST(OptionTable, FaultsOfATableAreNamed) {
          "--hex's limits -1..255 cannot be read"},
         {"OneChoice", [](OptionTable* t) { t->options[5].choices = {"left"}; },
          "--side offers fewer than two choices"},
+        {"WordsOnAFlag", [](OptionTable* t) { t->options[8].choices = {"very"}; },
+         "--loud offers words but takes no number or choice"},
         {"RuleNamesAStranger", [](OptionTable* t) { t->rules[0].those = {"--silent"}; },
          "the rule '--loud and --quiet do not go together' names --silent, not an option"},
         {"RuleNamesNothing", [](OptionTable* t) { t->rules[2].those = {}; },

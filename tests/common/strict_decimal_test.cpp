@@ -40,7 +40,11 @@ const DecimalCase cases[] = {
     {"BelowTheBottom", "0", 1, 8, RANGE, 0},
     {"Negative", "-65535", -65535, 65535, OK, -65535},
     {"OnePastTheNegativeEnd", "-65536", -65535, 65535, RANGE, 0},
-    {"MinusZero", "-0", -1, 1, OK, 0},
+    // A sign is for numbers below zero only, the same wherever a number is read.
+    {"MinusZero", "-0", -1, 1, NAN_, 0},
+    {"MinusZeros", "-000", -10, 10, NAN_, 0},
+    {"MinusZeroWhereNoSignMayBe", "-0", 0, 10, NAN_, 0},
+    {"MinusWithLeadingZero", "-01", -10, 10, OK, -1},
     {"NegativeWhereNoneMayBe", "-1", 0, 10, NAN_, 0},
     {"NegativeRangeAboveIt", "-3", -10, -5, RANGE, 0},
     {"LowestOf64Bits", "-9223372036854775808", LOWEST, HIGHEST, OK, LOWEST},

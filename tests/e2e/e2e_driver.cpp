@@ -14,8 +14,9 @@
 // The same scenario serves the Linux program and the Windows program under Wine (--windows-exe).
 // --scenario picks others, for the Linux program's options (flight_scenarios.cpp): flight (a
 // recorded flight against the animated picture made of it), scale (an enlarged screen),
-// quit-race (q right after moves, many times, on one busy processor) and display-changes (the
-// window's size changing under a recording, then the X server killed).
+// quit-race (q right after moves, many times, on one busy processor), display-changes (the
+// window's size changing under a recording, then the X server killed) and return (a flight from
+// --camera, the place named at its end, and the picture and the run that return there).
 // On failure it prints one line naming what differed and keeps the screenshots as PNG files in
 // the output folder, where it replaces only files of its own; every child process is ended on
 // every path.
@@ -45,8 +46,8 @@ constexpr auto TOOL_RUN = std::chrono::seconds(20); // one xwd or xdotool run
 constexpr auto STOP_GRACE = std::chrono::milliseconds(3000);
 
 // The files a run writes into its output folder; nothing else there is touched.
-const char* const LOG_FILES[] = {"xvfb.log",    "program.log",     "wine.log",
-                                 "refused.log", "interrupted.log", "changes.log"};
+const char* const LOG_FILES[] = {"xvfb.log",        "program.log", "wine.log",    "refused.log",
+                                 "interrupted.log", "changes.log", "returned.log"};
 
 std::vector<std::string> wine_environment() {
     return {"WINEPREFIX=" + run.wine_prefix_dir, "WINEDEBUG=-all",
@@ -248,15 +249,17 @@ void prepare_wine_prefix() {
 }
 
 [[noreturn]] void usage(const std::string& problem) {
-    std::fprintf(stderr,
-                 "mirn-e2e: %s\n"
-                 "usage: mirn-e2e [--out DIR] [--start-timeout S] [--step-timeout S]\n"
-                 "                [--workers N] [--env NAME=VALUE]...\n"
-                 "                [--scenario steering|flight|scale|quit-race|display-changes] "
-                 "[--screen WxH] [--scale N]\n"
-                 "                [--snapshot MIRN-SNAPSHOT]\n"
-                 "                {--windows-exe EXE | [--wine-prefix] -- PROGRAM [ARGS...]}\n",
-                 problem.c_str());
+    std::fprintf(
+        stderr,
+        "mirn-e2e: %s\n"
+        "usage: mirn-e2e [--out DIR] [--start-timeout S] [--step-timeout S]\n"
+        "                [--workers N] [--env NAME=VALUE]...\n"
+        "                [--scenario steering|flight|scale|quit-race|display-changes|return]\n"
+        "                [--screen WxH]\n"
+        "                [--scale N | --auto-scale N]\n"
+        "                [--snapshot MIRN-SNAPSHOT]\n"
+        "                {--windows-exe EXE | [--wine-prefix] -- PROGRAM [ARGS...]}\n",
+        problem.c_str());
     std::exit(2);
 }
 
@@ -311,6 +314,9 @@ Options parse_options(int argc, char** argv) {
             options.screen_height = static_cast<int>(height);
         } else if (arg == "--scale") {
             options.scale = number_argument(arg, argv[++i]);
+        } else if (arg == "--auto-scale") {
+            options.scale = number_argument(arg, argv[++i]);
+            options.automatic_scale = true;
         } else if (arg == "--snapshot") {
             options.snapshot_tool = argv[++i];
         } else {
@@ -392,7 +398,8 @@ const struct Scenario {
                  {"flight", check_flight_round_trip},
                  {"scale", check_scaled_screen},
                  {"quit-race", check_quit_race},
-                 {"display-changes", check_display_changes}};
+                 {"display-changes", check_display_changes},
+                 {"return", check_return}};
 
 } // namespace
 
@@ -654,7 +661,8 @@ void start_screen() {
         std::to_string(run.server.height) + " x 24)");
 }
 
-void start_program(const std::vector<std::string>& extra_arguments, const std::string& log_name) {
+void start_program(const std::vector<std::string>& extra_arguments, const std::string& log_name,
+                   int stderr_fd) {
     ChildCommand program;
     program.argv = run.options.program;
     program.argv.insert(program.argv.end(), extra_arguments.begin(), extra_arguments.end());
@@ -666,6 +674,7 @@ void start_program(const std::vector<std::string>& extra_arguments, const std::s
     program.environment.insert(program.environment.end(), run.options.program_environment.begin(),
                                run.options.program_environment.end());
     program.log_path = run.options.out_dir + "/" + log_name;
+    program.stderr_fd = stderr_fd;
     std::string error;
     run.program = start_child(program, &error);
     if (run.program < 0) {

@@ -28,8 +28,9 @@ struct Options {
     std::string scenario = "steering";       // which checks to run (SCENARIOS in e2e_driver.cpp)
     int screen_width = SCREEN_WIDTH;         // the virtual screen
     int screen_height = SCREEN_HEIGHT;
-    int scale = 1;             // the scale scenario's --scale
-    std::string snapshot_tool; // the flight scenario's mirn-snapshot
+    int scale = 1; // the scale scenario's --scale, or the scale --scale auto must pick
+    bool automatic_scale = false; // the scale scenario runs mirn --scale auto
+    std::string snapshot_tool;    // the flight scenario's mirn-snapshot
     std::vector<std::string> program_environment;
     std::vector<std::string> program;
 };
@@ -74,9 +75,10 @@ void keep(const std::string& label, const RgbImage& image);
 void start_screen();
 
 // Starts the program with extra arguments after the options' own, its output into log_name in the
-// output folder; it becomes run.program.
+// output folder (its standard error into stderr_fd instead when one is given, such as a
+// terminal's); it becomes run.program.
 void start_program(const std::vector<std::string>& extra_arguments,
-                   const std::string& log_name = "program.log");
+                   const std::string& log_name = "program.log", int stderr_fd = -1);
 
 // Fails unless the program is still running.
 void require_running(const std::string& when);
@@ -121,3 +123,4 @@ void check_flight_round_trip(); // --tick, --record, mirn-snapshot --flight, and
 void check_scaled_screen();     // --scale, and a scale too large for the screen
 void check_quit_race();         // q after moves on one busy processor, many times
 void check_display_changes();   // the window's size changes, then the X server goes
+void check_return();            // --camera, the place named at the end, and its picture

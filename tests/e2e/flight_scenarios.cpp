@@ -18,11 +18,18 @@
 //     move is exact. Then the X server is killed: the program ends with exit code 3 and one line
 //     saying the display went away, the flight is in place with exactly the moves made and no
 //     temporary file is left.
+//   return: mirn --tick T --camera X,Y --record F, its standard error a terminal, starts with the
+//     view from X,Y and is flown with pointer moves and ended with q; the terminal is then told
+//     "left world of tick T at camera X2,Y2 - mirn --tick T --camera X2,Y2 returns there" with the
+//     camera of the last screen; F names X,Y, and every screen of the flight is the matching frame
+//     of the GIF mirn-snapshot --flight F --fps 0 makes; mirn-snapshot --tick T --camera X2,Y2
+//     draws exactly the last screen's view, and so does mirn --tick T --camera X2,Y2 at its start.
 //   scale: on a screen of --screen WxH, mirn --scale N shows exactly the unscaled view enlarged N
 //     times, black elsewhere (the display pixels the division leaves over too), puts the pointer
 //     home at N times (200, 200), steers in the smaller screen's pixels and repaints exactly; N + 1
 //     is refused with exit code 2 and one line naming N as the largest scale there, before
-//     anything is shown (the screen is chosen so that N is the largest that fits).
+//     anything is shown (the screen is chosen so that N is the largest that fits). With
+//     --auto-scale N the program runs with --scale auto instead, and must choose N by itself.
 #include "common/exit_codes.h"
 #include "flight/flight_file.h"
 #include "harness/world_search.h"
@@ -32,9 +39,12 @@
 
 #include <atomic>
 #include <csignal>
+#include <fcntl.h>
 #include <filesystem>
+#include <pty.h>
 #include <sched.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -72,13 +82,16 @@ void expect_no_temporary(const std::string& name, const std::string& when) {
     }
 }
 
-// The start view of the world, checked against the first screen.
-RgbImage check_first_view(std::uint32_t tick) {
+// The start view of the world, from the camera given (the designed start unless told), checked
+// against the first screen.
+RgbImage check_first_view(std::uint32_t tick, std::uint32_t camera_x = CAMERA_START,
+                          std::uint32_t camera_y = CAMERA_START) {
     run.seed = tick;
-    run.camera_x = CAMERA_START;
-    run.camera_y = CAMERA_START;
+    run.camera_x = camera_x;
+    run.camera_y = camera_y;
     static Frame frame;
-    render_view(tick, CAMERA_START, CAMERA_START, &frame);
+    render_view(tick, static_cast<std::int32_t>(camera_x), static_cast<std::int32_t>(camera_y),
+                &frame);
     const RgbImage expected = expected_screen(frame);
     const RgbImage first = wait_for_first_view();
     keep("first-view", first);
@@ -349,6 +362,67 @@ void move_by_and_check(int dx, int dy, const std::string& label) {
     wait_for_pointer_home("after " + label);
 }
 
+// A pseudo-terminal for the program's standard error: the side the program writes, and the one
+// this driver reads.
+struct Terminal {
+    int reader = -1;
+    int program_side = -1;
+};
+
+Terminal open_terminal() {
+    Terminal terminal;
+    if (openpty(&terminal.reader, &terminal.program_side, nullptr, nullptr, nullptr) != 0) {
+        fail(std::string("no pseudo-terminal: ") + std::strerror(errno));
+    }
+    fcntl(terminal.reader, F_SETFD, FD_CLOEXEC);
+    fcntl(terminal.program_side, F_SETFD, FD_CLOEXEC);
+    return terminal;
+}
+
+// Everything the terminal was told, once the program's side is closed (the program has ended),
+// without the carriage returns the terminal puts before each newline.
+std::string read_terminal(Terminal* terminal) {
+    close(terminal->program_side);
+    terminal->program_side = -1;
+    std::string text;
+    const Clock::time_point deadline = Clock::now() + run.options.step_timeout;
+    char buffer[512];
+    while (wait_readable(terminal->reader, deadline)) {
+        const ssize_t got = read(terminal->reader, buffer, sizeof buffer);
+        if (got <= 0) {
+            break; // no writer left
+        }
+        text.append(buffer, static_cast<std::size_t>(got));
+    }
+    close(terminal->reader);
+    terminal->reader = -1;
+    std::string lines;
+    for (const char c : text) {
+        if (c != '\r') {
+            lines += c;
+        }
+    }
+    return lines;
+}
+
+// The view in a binary PPM file of the view's size, as a frame; fails on anything else.
+Frame frame_of_ppm(const std::string& path) {
+    const std::string bytes = read_file(path);
+    const std::string header =
+        "P6\n" + std::to_string(FRAME_WIDTH) + " " + std::to_string(FRAME_HEIGHT) + "\n255\n";
+    if (bytes.rfind(header, 0) != 0 || bytes.size() != header.size() + FRAME_BYTES) {
+        fail(path + " is no " + std::to_string(FRAME_WIDTH) + " x " + std::to_string(FRAME_HEIGHT) +
+             " PPM file");
+    }
+    return frame_of(
+        std::vector<std::uint8_t>(bytes.begin() + static_cast<long>(header.size()), bytes.end()));
+}
+
+// Where the return scenario starts: near a corner, so the moves take the camera across zero.
+constexpr std::uint32_t RETURN_START_X = 65530;
+constexpr std::uint32_t RETURN_START_Y = 20;
+const Move RETURN_MOVES[] = {{210, 195}, {190, 230}, {520, 60}, {0, 479}};
+
 } // namespace
 
 void check_display_changes() {
@@ -466,6 +540,82 @@ void check_quit_race() {
         " times on one busy processor, end the program with exit code 0 every time");
 }
 
+void check_return() {
+    if (run.options.snapshot_tool.empty()) {
+        fail("the return scenario needs --snapshot MIRN-SNAPSHOT");
+    }
+    start_screen();
+    const std::string tick = std::to_string(FLIGHT_TICK);
+    const std::string name = "return.txt";
+    remove_own(name);
+    const std::string path = in_out_dir(name);
+    const std::string start = std::to_string(RETURN_START_X) + "," + std::to_string(RETURN_START_Y);
+    Terminal terminal = open_terminal();
+    start_program({"--tick", tick, "--camera", start, "--record", path}, "program.log",
+                  terminal.program_side);
+    std::vector<RgbImage> screens = {check_first_view(FLIGHT_TICK, RETURN_START_X, RETURN_START_Y)};
+    say("mirn --camera " + start + " starts with the view from there");
+    int step = 0;
+    for (const Move& move : RETURN_MOVES) {
+        ++step;
+        move_and_check(move, "move " + std::to_string(step) + " to " + position(move.x, move.y));
+        screens.push_back(run.shots.back().image);
+    }
+    wait_for_pointer_home("after the last move");
+    check_quit();
+    const std::string place = std::to_string(run.camera_x) + "," + std::to_string(run.camera_y);
+    const std::string told = read_terminal(&terminal);
+    const std::string expected = "mirn: world of tick " + tick + " - mirn --tick " + tick +
+                                 " returns to it\nmirn: left world of tick " + tick +
+                                 " at camera " + place + " - mirn --tick " + tick + " --camera " +
+                                 place + " returns there\n";
+    if (told != expected) {
+        fail("the terminal was told \"" + told + "\", expected \"" + expected + "\"");
+    }
+    say("at its end the terminal is told the place left, camera " + place);
+
+    Flight flight;
+    std::string error;
+    if (!read_flight_file(path, &flight, &error)) {
+        fail("the recorded flight: " + error);
+    }
+    if (!flight.header.camera_named || flight.header.camera_x != static_cast<int>(RETURN_START_X) ||
+        flight.header.camera_y != static_cast<int>(RETURN_START_Y)) {
+        fail("the recorded flight does not name its start camera " + start);
+    }
+    check_picture(path, screens);
+
+    // The place named, drawn by the snapshot tool and started at again: the last screen's view.
+    const RgbImage& last = screens.back();
+    const std::string still = in_out_dir("returned.ppm");
+    ChildCommand snapshot;
+    snapshot.argv = {run.options.snapshot_tool, "--tick", tick, "--camera", place, "-o", still};
+    snapshot.environment = run.options.program_environment;
+    snapshot.log_path = in_out_dir("program.log");
+    if (!run_command(snapshot, Clock::now() + TOOL_RUN_DEADLINE, &error)) {
+        fail("mirn-snapshot --tick " + tick + " --camera " + place + ": " + error);
+    }
+    const RgbImage drawn = expected_screen(frame_of_ppm(still));
+    const std::string differs = difference(drawn, last);
+    if (!differs.empty()) {
+        fail("mirn-snapshot --tick " + tick + " --camera " + place +
+                 " is not the view left on the screen: " + differs,
+             &drawn);
+    }
+    say("mirn-snapshot --tick " + tick + " --camera " + place + " draws exactly the view left");
+    start_program({"--tick", tick, "--camera", place}, "returned.log");
+    const RgbImage returned = wait_for_first_view();
+    keep("returned", returned);
+    const std::string again = difference(last, returned);
+    if (!again.empty()) {
+        fail("mirn --tick " + tick + " --camera " + place +
+                 " does not start at the view left: " + again,
+             &last);
+    }
+    check_quit();
+    say("mirn --tick " + tick + " --camera " + place + " starts at the view left");
+}
+
 void check_flight_round_trip() {
     if (run.options.snapshot_tool.empty()) {
         fail("the flight scenario needs --snapshot MIRN-SNAPSHOT");
@@ -498,12 +648,16 @@ void check_flight_round_trip() {
 void check_scaled_screen() {
     const int n = run.options.scale;
     start_screen();
-    check_refused_scale();
+    if (!run.options.automatic_scale) {
+        check_refused_scale();
+    }
     run.layout = screen_layout(run.server.width, run.server.height, n);
-    start_program({"--tick", std::to_string(FLIGHT_TICK), "--scale", std::to_string(n)});
+    start_program({"--tick", std::to_string(FLIGHT_TICK), "--scale",
+                   run.options.automatic_scale ? "auto" : std::to_string(n)});
     check_first_view(FLIGHT_TICK);
-    say("first screen: the view enlarged " + std::to_string(n) + " times at " +
-        position(run.layout.view_left, run.layout.view_top) +
+    say(std::string(run.options.automatic_scale ? "--scale auto chose scale " : "--scale ") +
+        std::to_string(n) + "; first screen: the view enlarged " + std::to_string(n) +
+        " times at " + position(run.layout.view_left, run.layout.view_top) +
         ", black elsewhere, pointer home at " + position(run.layout.home_x, run.layout.home_y));
 
     // A move within the home pixel's block is no move at all: nothing changes, the pointer stays.

@@ -51,6 +51,38 @@ TEST(FlightFile, WriterGivesTheDocumentedText) {
               "end 4021\n");
 }
 
+// The camera line is written only when the flight names its start camera; without it the file
+// is the one written before the line existed, and reads as the designed start.
+TEST(FlightFile, TheStartCameraIsALineOfItsOwnOnlyWhenNamed) {
+    FlightHeader named{9320, 640, 480, 2};
+    named.camera_named = true;
+    named.camera_x = 2000;
+    named.camera_y = 3000;
+    const std::string text = written(named, {FlightMove{10, -5, 1532}}, 4021);
+    EXPECT_EQ(text, "mirn-flight 1\ntick 9320\nscreen 640 480\nscale 2\ncamera 2000 3000\n"
+                    "move 10 -5 1532\nend 4021\n");
+    const struct {
+        std::string text;
+        bool camera_named;
+        std::int32_t x, y;
+    } cases[] = {
+        {text, true, 2000, 3000},
+        {"mirn-flight 1\ntick 1\nscreen 1 1\nscale 1\ncamera 0 65535\nend 0\n", true, 0, 65535},
+        {"mirn-flight 1\ntick 1\nscreen 1 1\nscale 1\ncamera 65535 0\nend 0\n", true, 65535, 0},
+        {"mirn-flight 1\ntick 1\nscreen 1 1\nscale 1\nmove 1 1 3\nend 5\n", false, CAMERA_START,
+         CAMERA_START},
+    };
+    for (const auto& c : cases) {
+        Flight flight;
+        std::string error;
+        ASSERT_TRUE(read_text(c.text, &flight, &error)) << error;
+        EXPECT_EQ(flight.header.camera_named, c.camera_named) << c.text;
+        EXPECT_EQ(flight.header.camera_x, c.x) << c.text;
+        EXPECT_EQ(flight.header.camera_y, c.y) << c.text;
+        EXPECT_EQ(written(flight.header, flight.moves, flight.end_ms), c.text);
+    }
+}
+
 TEST(FlightFile, EveryValueAtTheEndsOfItsRangeSurvivesARoundTrip) {
     const FlightHeader header = FlightHeader{4294967295u, 65535, 1, 8};
     const std::vector<FlightMove> moves = {
@@ -144,11 +176,34 @@ const BadFlight bad_flights[] = {
      "line 3: expected 'screen W H, each 1..65535', got 'screen 0 480'"},
     {"ScalePastSixteen", "mirn-flight 1\ntick 7\nscreen 640 480\nscale 17\n",
      "line 4: expected 'scale N, N 1..16', got 'scale 17'"},
+    {"CameraOneNumber", HEADER + "camera 5\n",
+     "line 5: expected 'camera X Y, each 0..65535', got 'camera 5'"},
+    {"CameraAlone", HEADER + "camera\n",
+     "line 5: expected 'camera X Y, each 0..65535', got 'camera'"},
+    {"CameraPastTheRange", HEADER + "camera 65536 0\n",
+     "line 5: expected 'camera X Y, each 0..65535', got 'camera 65536 0'"},
+    {"CameraNegative", HEADER + "camera 0 -1\n",
+     "line 5: expected 'camera X Y, each 0..65535', got 'camera 0 -1'"},
+    {"CameraInHex", HEADER + "camera 0x10 5\n",
+     "line 5: expected 'camera X Y, each 0..65535', got 'camera 0x10 5'"},
+    {"CameraThreeNumbers", HEADER + "camera 1 2 3\n",
+     "line 5: expected 'camera X Y, each 0..65535', got 'camera 1 2 3'"},
+    // Only right after the header, and once.
+    {"CameraTwice", HEADER + "camera 1 2\ncamera 1 2\nend 3\n",
+     "line 6: " + STEP_FORM + "'camera 1 2'"},
+    {"CameraAfterAMove", HEADER + "move 1 1 3\ncamera 1 2\nend 3\n",
+     "line 6: " + STEP_FORM + "'camera 1 2'"},
+    {"CameraBeforeTheScale", "mirn-flight 1\ntick 7\nscreen 640 480\ncamera 1 2\n",
+     "line 4: expected 'scale N, N 1..16', got 'camera 1 2'"},
+    {"CameraWithoutTheRest", HEADER + "camera 1 2\n",
+     "line 6: the file ends here; expected move DX DY MS or end MS, DX and DY -65535..65535, MS "
+     "0..4294967295"},
     {"MoveMissingTime", HEADER + "move 1 2\n", "line 5: " + STEP_FORM + "'move 1 2'"},
     {"MoveTwoSpaces", HEADER + "move 1  2 3\n", "line 5: " + STEP_FORM + "'move 1  2 3'"},
     {"MoveTrailingSpace", HEADER + "move 1 2 3 \n", "line 5: " + STEP_FORM + "'move 1 2 3 '"},
     {"MoveOffsetPastRange", HEADER + "move 65536 0 3\n",
      "line 5: " + STEP_FORM + "'move 65536 0 3'"},
+    {"MoveMinusZero", HEADER + "move -0 1 3\n", "line 5: " + STEP_FORM + "'move -0 1 3'"},
     {"MoveTimeNegative", HEADER + "move 1 1 -3\n", "line 5: " + STEP_FORM + "'move 1 1 -3'"},
     {"UnknownWord", HEADER + "move 1 1 3\njump 1 1 4\n", "line 6: " + STEP_FORM + "'jump 1 1 4'"},
     {"EmptyLine", HEADER + "\nend 5\n", "line 5: " + STEP_FORM + "''"},

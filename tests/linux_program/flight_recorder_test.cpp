@@ -228,6 +228,78 @@ TEST(ShellFlight, TheFileAppearsWholeOnlyWhenTheProgramEnds) {
                                "move 10 -5 10\nend 30\n");
 }
 
+// --camera X,Y starts the eye there, and a flight recorded from there names it, so that replayed
+// it starts where it was flown; the file of a flight from the designed start has no such line.
+TEST(ShellFlight, ACameraGivenIsWhereTheViewAndTheFlightStart) {
+    const struct {
+        bool camera_given;
+        std::int32_t x, y;
+        const char* camera_line;
+    } cases[] = {
+        {true, 2000, 3000, "camera 2000 3000\n"},
+        {true, 0, 65535, "camera 0 65535\n"},
+        {true, CAMERA_START, CAMERA_START, "camera 1000 1000\n"},
+        {false, CAMERA_START, CAMERA_START, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.camera_line);
+        // The first view alone, then a flight of one move.
+        StartOptions options;
+        options.tick_given = true;
+        options.tick = TEST_TICK;
+        options.camera_given = c.camera_given;
+        options.camera_x = c.x;
+        options.camera_y = c.y;
+        TimedScript first = timed({{20, Q}});
+        reset_shell_run(640, 480);
+        std::string error;
+        ASSERT_TRUE(apply_start_options(options, &error)) << error;
+        headless_set_source(timed_source, &first);
+        EXPECT_EQ(run_winmain(), 0);
+        EXPECT_EQ(compare_screen(reference_view(c.x, c.y), 192, 140).x, -1);
+
+        ScratchFolder folder;
+        options.record_path = folder / "flight.txt";
+        TimedScript script = timed({{10, {motion_event(210, 195)}}, {20, Q}});
+        const RecordedRun run = record_run(options, 640, 480, &script, 30);
+        EXPECT_EQ(run.exit_code, 0) << run.line;
+        const std::int32_t end_x = (c.x + 10) & CAMERA_MASK;
+        const std::int32_t end_y = (c.y + 5) & CAMERA_MASK;
+        EXPECT_EQ(world_state.camera_x, end_x);
+        EXPECT_EQ(world_state.camera_y, end_y);
+        EXPECT_EQ(compare_screen(reference_view(end_x, end_y), 192, 140).x, -1);
+        EXPECT_EQ(read_file(folder / "flight.txt"),
+                  std::string("mirn-flight 1\ntick 9320\nscreen 640 480\nscale 1\n") +
+                      c.camera_line + "move 10 -5 10\nend 30\n");
+    }
+}
+
+// At --scale auto the flight records the scale its screen was made at, the one the layer chose
+// for the display at start-up, also when a change of the display's size made it choose another.
+TEST(ShellFlight, AnAutomaticScaleRecordsTheScaleItStartedWith) {
+    const struct {
+        int width, height;
+        std::vector<TimedBatch> batches;
+        const char* header;
+    } cases[] = {
+        {640, 480, {{20, Q}}, "screen 320 240\nscale 2\n"},
+        {1920, 1080, {{20, Q}}, "screen 384 216\nscale 5\n"},
+        {3840, 2160, {{20, Q}}, "screen 384 216\nscale 10\n"},
+        {1920, 1080, {{10, {resize_event(640, 480)}}, {20, Q}}, "screen 384 216\nscale 5\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+        ScratchFolder folder;
+        TimedScript script = timed(c.batches);
+        const RecordedRun run =
+            record_run(recording_options(folder / "flight.txt", WIN32_AUTOMATIC_SCALE), c.width,
+                       c.height, &script, 30);
+        EXPECT_EQ(run.exit_code, 0) << run.line;
+        EXPECT_EQ(read_file(folder / "flight.txt"),
+                  std::string("mirn-flight 1\ntick 9320\n") + c.header + "end 30\n");
+    }
+}
+
 TEST(ShellFlight, AFailedStartUpLeavesNothing) {
     ScratchFolder folder;
     TimedScript script = timed({{10, {motion_event(210, 195)}}});
@@ -250,9 +322,31 @@ TEST(ShellFlight, AFlightThatCannotBePutInPlaceIsReported) {
     // A folder takes the file's name while the program runs.
     script.while_running = [&] { std::filesystem::create_directory(path); };
     const RecordedRun run = record_run(recording_options(path), 640, 480, &script, 30);
-    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.exit_code, 2);
     EXPECT_EQ(run.line, "cannot write " + path + ": Is a directory");
     EXPECT_EQ(folder.entries(), std::set<std::string>{"flight.txt"}); // the folder, no temporary
+}
+
+// A named pipe whose reader goes away while the program runs: the flight cannot be written at the
+// end, which is said in one line with exit code 2, as for a FILE refused at start-up.
+TEST(ShellFlight, APipeWhoseReaderWentAwayIsAFailedWrite) {
+    ScratchFolder folder;
+    const std::string path = folder / "flight.fifo";
+    ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << std::strerror(errno);
+    int reader = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(reader, 0) << std::strerror(errno);
+    TimedScript script = timed({{10, {motion_event(210, 195)}}, {20, Q}});
+    script.while_running = [&] {
+        close(reader);
+        reader = -1;
+    };
+    const RecordedRun run = record_run(recording_options(path), 640, 480, &script, 30);
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_EQ(run.line, "cannot write " + path + ": Broken pipe");
+    EXPECT_EQ(folder.entries(), std::set<std::string>{"flight.fifo"});
+    if (reader >= 0) {
+        close(reader);
+    }
 }
 
 TEST(ShellFlight, APathThatCannotBeWrittenIsRefusedAtStartUp) {
@@ -301,7 +395,7 @@ TEST(ShellFlight, WithoutATickTheClocksWorldIsKeptAndRecorded) {
 // --record over whatever the name leads to (each kind of tests/support/write_targets.h): the
 // flight written through, or refused in one line, at start-up when the target says so at once
 // (exit code 2 from the program) or at the end when the bytes cannot be written (a flight not
-// kept: exit code 1).
+// kept: exit code 2 as well, the same FILE that cannot be written).
 class ShellFlightTarget : public testing::TestWithParam<WriteTarget> {};
 
 TEST_P(ShellFlightTarget, IsWrittenThroughOrRefusedInOneLine) {
@@ -323,7 +417,7 @@ TEST_P(ShellFlightTarget, IsWrittenThroughOrRefusedInOneLine) {
         const int result = run_winmain();
         win32_fix_clock(30);
         std::string line;
-        EXPECT_EQ(finish_start_options(options, result, &line), refusal.empty() ? 0 : 1);
+        EXPECT_EQ(finish_start_options(options, result, &line), refusal.empty() ? 0 : 2);
         EXPECT_EQ(line, refusal);
     } else {
         EXPECT_EQ(error, refusal);

@@ -4,11 +4,13 @@
 #include "linux_program/start_options.h"
 #include "tests/common/help_lists_table.h"
 #include "tests/support/test_files.h"
+#include "win32_layer/layer_control.h"
 
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
 #include <pty.h>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,6 +23,9 @@ struct GoodStart {
     std::uint32_t tick;
     const char* record_path;
     int scale;
+    bool camera_given = false;
+    std::int32_t camera_x = CAMERA_START;
+    std::int32_t camera_y = CAMERA_START;
 };
 
 void PrintTo(const GoodStart& c, std::ostream* os) {
@@ -35,7 +40,21 @@ const GoodStart good_starts[] = {
     {"Record", {"--record", "f.txt"}, false, 0, "f.txt", 1},
     {"ScaleLowest", {"--scale", "1"}, false, 0, "", 1},
     {"ScaleHighest", {"--scale", "16"}, false, 0, "", 16},
-    {"Everything", {"--scale", "3", "--record", "a b", "--tick", "77"}, true, 77, "a b", 3},
+    {"ScaleAutomatic", {"--scale", "auto"}, false, 0, "", WIN32_AUTOMATIC_SCALE},
+    // --camera in the form mirn-snapshot --camera takes, its limits at both ends.
+    {"CameraCorners", {"--camera", "0,65535"}, false, 0, "", 1, true, 0, 65535},
+    {"CameraOtherCorners", {"--camera", "65535,0"}, false, 0, "", 1, true, 65535, 0},
+    {"CameraInHex", {"--camera", "0x7d0,0xBB8"}, false, 0, "", 1, true, 2000, 3000},
+    {"CameraAtTheDesignedStart", {"--camera", "1000,1000"}, false, 0, "", 1, true, 1000, 1000},
+    {"Everything",
+     {"--scale", "3", "--record", "a b", "--camera", "5,6", "--tick", "77"},
+     true,
+     77,
+     "a b",
+     3,
+     true,
+     5,
+     6},
 };
 
 class StartOptionsGood : public testing::TestWithParam<GoodStart> {};
@@ -49,13 +68,16 @@ TEST_P(StartOptionsGood, ParsesToTheRequestItSpells) {
     EXPECT_EQ(options.tick, c.tick);
     EXPECT_EQ(options.record_path, c.record_path);
     EXPECT_EQ(options.scale, c.scale);
+    EXPECT_EQ(options.camera_given, c.camera_given);
+    EXPECT_EQ(options.camera_x, c.camera_x);
+    EXPECT_EQ(options.camera_y, c.camera_y);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StartOptionsGood, testing::ValuesIn(good_starts),
                          [](const auto& info) { return std::string(info.param.name); });
 
 const std::string USAGE =
-    "; usage: mirn [--tick N] [--record FILE] [--scale N] [--help] [--version]";
+    "; usage: mirn [--tick N] [--camera X,Y] [--record FILE] [--scale N] [--help] [--version]";
 
 struct BadStart {
     const char* name;
@@ -72,7 +94,7 @@ const BadStart bad_starts[] = {
     {"EqualsForm", {"--tick=5"}, "unknown option '--tick=5'" + USAGE},
     {"StrayArgument", {"world"}, "unexpected argument 'world'" + USAGE},
     {"TickWithoutValue", {"--tick"}, "--tick needs a value: 0..4294967295" + USAGE},
-    {"ScaleWithoutValue", {"--scale"}, "--scale needs a value: 1..16" + USAGE},
+    {"ScaleWithoutValue", {"--scale"}, "--scale needs a value: 1..16 or auto" + USAGE},
     // One value per option: a second never quietly replaces the first.
     {"TickTwice", {"--tick", "31337", "--tick", "5"}, "--tick is given twice" + USAGE},
     {"ScaleTwiceSameValue", {"--scale", "2", "--scale", "2"}, "--scale is given twice" + USAGE},
@@ -84,12 +106,45 @@ const BadStart bad_starts[] = {
     {"TickPast32Bits",
      {"--tick", "4294967296"},
      "--tick must be 0..4294967295, got '4294967296'" + USAGE},
-    {"ScaleZero", {"--scale", "0"}, "--scale must be 1..16, got '0'" + USAGE},
-    {"ScaleSeventeen", {"--scale", "17"}, "--scale must be 1..16, got '17'" + USAGE},
-    {"ScaleFraction", {"--scale", "1.5"}, "--scale must be 1..16, got '1.5'" + USAGE},
+    {"ScaleZero", {"--scale", "0"}, "--scale must be 1..16 or auto, got '0'" + USAGE},
+    {"ScaleSeventeen", {"--scale", "17"}, "--scale must be 1..16 or auto, got '17'" + USAGE},
+    {"ScaleAutomaticMisspelt",
+     {"--scale", "Auto"},
+     "--scale must be 1..16 or auto, got 'Auto'" + USAGE},
+    {"ScaleFraction", {"--scale", "1.5"}, "--scale must be 1..16 or auto, got '1.5'" + USAGE},
     {"RecordWithoutValue", {"--record"}, "--record needs a file name" + USAGE},
+    {"CameraXPastTheRange",
+     {"--camera", "65536,0"},
+     "--camera must be X,Y with each 0..65535, got '65536,0'" + USAGE},
+    {"CameraYPastTheRange",
+     {"--camera", "0,0x10000"},
+     "--camera must be X,Y with each 0..65535, got '0,0x10000'" + USAGE},
+    {"CameraOneNumber",
+     {"--camera", "5"},
+     "--camera must be X,Y with each 0..65535, got '5'" + USAGE},
+    {"CameraNegative",
+     {"--camera", "-1,5"},
+     "--camera must be X,Y with each 0..65535, got '-1,5'" + USAGE},
+    {"CameraWithoutValue", {"--camera"}, "--camera needs a value: X,Y with each 0..65535" + USAGE},
+    {"CameraTwice", {"--camera", "1,2", "--camera", "1,2"}, "--camera is given twice" + USAGE},
     {"RecordEmpty", {"--record", ""}, "--record needs a file name, got ''" + USAGE},
-    {"ErrorBeforeHelpWins", {"--scale", "0", "--help"}, "--scale must be 1..16, got '0'" + USAGE},
+    // An echoed value is one short line, whatever it holds.
+    {"ValueWithANewline", {"--tick", "1\n2"}, "--tick must be 0..4294967295, got '1\\n2'" + USAGE},
+    {"ValueOfAHundredThousandDigits",
+     {"--scale", std::string(100000, '9')},
+     "--scale must be 1..16 or auto, got '" + std::string(39, '9') + "\u2026'" + USAGE},
+    {"ErrorBeforeHelpWins",
+     {"--scale", "0", "--help"},
+     "--scale must be 1..16 or auto, got '0'" + USAGE},
+    // --help and --version go alone, like any options that do not go together.
+    {"HelpWithAnOption",
+     {"--tick", "5", "--help"},
+     "--help goes alone, without other arguments" + USAGE},
+    {"HelpThenAnUnknownOption", {"--help", "--foo"}, "unknown option '--foo'" + USAGE},
+    {"HelpTwice", {"--help", "--help"}, "--help is given twice" + USAGE},
+    {"VersionAndHelp",
+     {"--version", "--help"},
+     "--version goes alone, without other arguments" + USAGE},
 };
 
 class StartOptionsBad : public testing::TestWithParam<BadStart> {};
@@ -104,6 +159,30 @@ TEST_P(StartOptionsBad, RefusedWithOneLineNamingItAndTheUsage) {
 
 INSTANTIATE_TEST_SUITE_P(Table, StartOptionsBad, testing::ValuesIn(bad_starts),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The place named at the end is the command that returns there, in the form --camera takes.
+TEST(StartOptions, ThePlaceLeftIsNamedAsTheCommandThatReturnsThere) {
+    EXPECT_EQ(place_line(31337, 2010, 995),
+              "left world of tick 31337 at camera 2010,995 - mirn --tick 31337 --camera 2010,995 "
+              "returns there");
+    EXPECT_EQ(place_line(4294967295u, 65535, 0),
+              "left world of tick 4294967295 at camera 65535,0 - mirn --tick 4294967295 --camera "
+              "65535,0 returns there");
+    for (const auto& [x, y] : {std::pair{0, 65535}, std::pair{65535, 0}, std::pair{7, 8}}) {
+        const std::string line = place_line(1, x, y);
+        const std::string command = line.substr(line.find("mirn --tick"));
+        Arguments arguments;
+        std::istringstream words(command.substr(5, command.size() - 5 - 14));
+        for (std::string word; words >> word;) {
+            arguments.push_back(word);
+        }
+        StartOptions options;
+        std::string error;
+        ASSERT_EQ(parse_start_options(arguments, &options, &error), StartRequest::run) << error;
+        EXPECT_EQ(options.camera_x, x) << line;
+        EXPECT_EQ(options.camera_y, y) << line;
+    }
+}
 
 // The help names what an installed program can point to (its manual page), not a file of the
 // source tree, and says no more than the program does.
@@ -121,14 +200,11 @@ TEST(StartOptions, HelpListsEveryOptionOfItsTable) {
     EXPECT_EQ(option_missing_from_help(start_option_table(), start_usage()), "") << start_usage();
 }
 
-TEST(StartOptions, HelpAndVersionTakeEffectWhereTheyAppear) {
+TEST(StartOptions, HelpAndVersionAloneAreAnswered) {
     const struct {
         Arguments arguments;
         StartRequest request;
-    } cases[] = {{{"--help"}, StartRequest::help},
-                 {{"--version"}, StartRequest::version},
-                 {{"--tick", "5", "--help", "--bogus"}, StartRequest::help},
-                 {{"--version", "--help"}, StartRequest::version}};
+    } cases[] = {{{"--help"}, StartRequest::help}, {{"--version"}, StartRequest::version}};
     for (const auto& c : cases) {
         StartOptions options;
         std::string error;
@@ -153,8 +229,13 @@ void PrintTo(const ProgramRun& c, std::ostream* os) {
 }
 
 const ProgramRun program_runs[] = {
-    {"Help", {"--help"}, 0, "usage: mirn [--tick N] [--record FILE] [--scale N]", ""},
+    {"Help",
+     {"--help"},
+     0,
+     "usage: mirn [--tick N] [--camera X,Y] [--record FILE] [--scale N]",
+     ""},
     {"Version", {"--version"}, 0, "mirn " MIRN_VERSION "\n", ""},
+    {"HelpWithAnOption", {"--help", "--tick", "1"}, 2, "", "mirn: --help goes alone", true},
     {"UnknownOption",
      {"--fast"},
      2,
@@ -162,10 +243,16 @@ const ProgramRun program_runs[] = {
      "mirn: unknown option '--fast'; usage: mirn [--tick N]",
      true},
     {"BadTick", {"--tick", "1e3"}, 2, "", "mirn: --tick must be 0..4294967295, got '1e3'", true},
-    {"BadScale", {"--scale", "17"}, 2, "", "mirn: --scale must be 1..16, got '17'", true},
+    {"BadScale", {"--scale", "17"}, 2, "", "mirn: --scale must be 1..16 or auto, got '17'", true},
     {"GivenTwice", {"--tick", "31337", "--tick", "5"}, 2, "", "mirn: --tick is given twice", true},
+    {"ValueWithANewline", {"--record", "@/", "--tick", "\n"}, 2, "", "got '\\n'; usage", true},
     {"RecordIntoAMissingFolder", {"--record", "@/missing/f.txt"}, 2, "", "/missing/f.txt: No such"},
     {"RecordOntoAFolder", {"--record", "@/"}, 2, "", ": Is a directory"},
+    {"RecordIntoAFolderWithALineBreak",
+     {"--record", "@/a\nb/f.txt"},
+     2,
+     "",
+     "/a\\nb/f.txt: No such file or directory"},
     // Sound options reach the display, which is not there: a failed start-up, nothing left.
     {"RecordWithoutADisplay",
      {"--tick", "5", "--record", "@/f.txt"},
@@ -297,6 +384,8 @@ TEST(StartOptionsProgram, OnATerminalTheWorldIsNamedFirst) {
                          0),
               0u)
         << text;
+    // A run that never showed a view left no place to name.
+    EXPECT_EQ(text.find("left world"), std::string::npos) << text;
     const std::string from_the_clock = terminal_stderr({});
     EXPECT_EQ(from_the_clock.rfind("mirn: world of tick ", 0), 0u) << from_the_clock;
     EXPECT_EQ(terminal_stderr({"--help"}), "");

@@ -2,7 +2,8 @@
 # manual_pages.sh OUT_DIR VERSION
 # Checks the installed manual pages (the tree install_tree.sh left in OUT_DIR/destdir): man
 # renders each without a warning, names the project's version, and describes every option the
-# program's own --help lists.
+# program's own --help lists; and mirn(6), where mirn --help sends a reader of the flight format,
+# describes every line of it.
 check_name=manual_pages
 source "$(dirname "$0")/package_common.sh"
 
@@ -36,3 +37,19 @@ for row in "mirn 6" "mirn-snapshot 1"; do
         fail "$page says a refusal is followed by the usage; only a bad option's line ends with it"
     echo "manual_pages: $page renders cleanly and describes $(echo $options | wc -w) options"
 done
+
+# mirn --help sends a reader of the flight format to mirn(6): the page's FLIGHT FILES section
+# must describe every line the installed format document lists.
+help=$("$prefix_dir/bin/mirn" --help)
+grep -q 'manual page mirn(6)' <<<"$help" || fail "mirn --help no longer names mirn(6) for the format"
+format_doc=$prefix_dir/share/doc/mirn/docs/flight-files.md
+[[ -f $format_doc ]] || fail "$format_doc is missing: the test install_tree makes it"
+section=$(MANWIDTH=80 man -l "$prefix_dir/share/man/man6/mirn.6.gz" 2>/dev/null | sed 's/‐/-/g; s/−/-/g' |
+          awk '/^FLIGHT FILES$/ { inside = 1; next } /^[A-Z]/ { inside = 0 } inside')
+[[ -n $section ]] || fail "mirn(6) has no FLIGHT FILES section, which mirn --help points to"
+words=$(grep -oE '^\| `[a-z-]+' "$format_doc" | sed 's/^| `//' | sort -u)
+[[ -n $words ]] || fail "$format_doc lists no lines"
+for word in $words; do
+    grep -qE "^ {7}$word( |$)" <<<"$section" || fail "mirn(6)'s FLIGHT FILES has no item for the line '$word'"
+done
+echo "manual_pages: mirn(6) describes every line of the flight format ($(echo $words | wc -w))"

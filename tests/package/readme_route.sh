@@ -4,9 +4,9 @@
 # (no build folder): `scripts/run.sh --help` builds, and must show the help first, then every
 # command of the section's code blocks runs as written, in order. Only what a test cannot do is
 # changed: `sudo` is left out, the install into /usr/local goes under DESTDIR, `~` is a home of
-# the test's own, the package is looked into rather than installed, and the Windows zip is left
-# to package_windows_zip. A command the test does not know fails it, so the README and the test
-# change together.
+# the test's own (its path holds a space), the package is looked into rather than installed, and
+# the Windows zip is left to package_windows_zip. A command the test does not know fails it, so
+# the README and the test change together.
 check_name=readme_route
 source "$(dirname "$0")/package_common.sh"
 
@@ -15,7 +15,9 @@ need_tool cpack cmake
 need_tool dpkg-deb dpkg
 work_folder
 tree=$work/tree
-mkdir -p "$tree" "$work/home" "$work/root"
+# A home whose path holds a space, as any folder name may: every command must cope with it.
+home="$work/a home"
+mkdir -p "$tree" "$home" "$work/root"
 tar -C "$source_dir" --exclude=./build --exclude=./.git -cf - . | tar -C "$tree" -xf -
 cd "$tree"
 
@@ -41,14 +43,14 @@ while IFS= read -r command; do
             fail "$command installed no mirn or no manual page"
         ;;
     "cmake --install build/release --prefix ~/.local")
-        HOME=$work/home cmake --install build/release --prefix "$work/home/.local" >"$work/log" 2>&1 ||
+        HOME=$home cmake --install build/release --prefix "$home/.local" >"$work/log" 2>&1 ||
             fail "$command: $(cat "$work/log")"
-        [[ -x $work/home/.local/bin/mirn-snapshot ]] || fail "$command installed no mirn-snapshot"
-        "$work/home/.local/bin/mirn" --version >/dev/null || fail "the installed mirn does not run"
+        [[ -x $home/.local/bin/mirn-snapshot ]] || fail "$command installed no mirn-snapshot"
+        "$home/.local/bin/mirn" --version >/dev/null || fail "the installed mirn does not run"
         ;;
-    "sudo xargs rm < build/release/install_manifest.txt")
-        xargs rm <build/release/install_manifest.txt || fail "$command failed"
-        left=$(find "$work/home/.local" -type f | head -3)
+    "sudo xargs -d '\n' rm -- < build/release/install_manifest.txt")
+        xargs -d '\n' rm -- <build/release/install_manifest.txt || fail "$command failed"
+        left=$(find "$home/.local" -type f | head -3)
         [[ -z $left ]] || fail "$command left files behind: $left"
         ;;
     "(cd build/release && cpack -G DEB)")

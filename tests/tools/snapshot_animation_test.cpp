@@ -148,6 +148,20 @@ const AnimationCase animation_cases[] = {
      1,
      {{9, 1000, 1000}, {9, 1002, 1000}},
      {100, 150}},
+    // A flight from a camera of its own (mirn --camera X,Y --record): its views start there.
+    {"FlightFromTheCameraItNames",
+     {"--flight", "@/flight.txt", "--fps", "0", "-o", "@/out.gif"},
+     "mirn-flight 1\ntick 4660\nscreen 640 480\nscale 1\ncamera 2000 3000\nmove 10 -5 1004\n"
+     "end 2000\n",
+     1,
+     {{4660, 2000, 3000}, {4660, 2010, 3005}},
+     {100, 100}},
+    {"FlightFromTheCameraItNamesSampled",
+     {"--flight", "@/flight.txt", "-o", "@/out.gif"},
+     "mirn-flight 1\ntick 4660\nscreen 640 480\nscale 1\ncamera 65535 0\nmove 1 -1 40\nend 80\n",
+     1,
+     {{4660, 65535, 0}, {4660, 0, 1}},
+     {4, 4}},
     // A flight that ends as it starts still has its one view, after the moves made at 0 ms.
     {"FlightOfNoLength",
      {"--flight", "@/flight.txt", "-o", "@/out.gif"},
@@ -162,6 +176,29 @@ const AnimationCase animation_cases[] = {
      1,
      {{9, 1000, 1000}, {9, 1002, 1000}},
      {20, 10}},
+    // Different cameras can draw the same view: in the flat world of tick 65535 the cameras 1000,
+    // 1001 and 1016 do. The same picture is still one frame, shown for longer, though the camera
+    // moved (no shortcut for a camera that stands still can stand in for the comparison).
+    {"FlightMoveByMoveMergesTheSameViewFromOtherCameras",
+     {"--flight", "@/flight.txt", "--fps", "0", "-o", "@/out.gif"},
+     "mirn-flight 1\ntick 65535\nscreen 640 480\nscale 1\nmove 1 0 100\nmove 15 0 200\n"
+     "end 300\n",
+     1,
+     {{65535, 1016, 1000}},
+     {30}},
+    {"FlightSampledMergesTheSameViewFromOtherCameras",
+     {"--flight", "@/flight.txt", "-o", "@/out.gif"},
+     "mirn-flight 1\ntick 65535\nscreen 640 480\nscale 1\nmove 0 -1 40\nmove 0 -15 80\n"
+     "end 120\n",
+     1,
+     {{65535, 1000, 1016}},
+     {12}},
+    {"GlideMergesTheSameViewFromOtherCameras",
+     {"--tick", "65535", "--glide", "1,0", "--frames", "3", "-o", "@/out.gif"},
+     nullptr,
+     1,
+     {{65535, 1002, 1000}},
+     {12}},
     // Longer than one GIF frame can be shown (655.35 s): the view goes on in a repeat.
     {"FlightStillForLongerThanAFrameHolds",
      {"--flight", "@/flight.txt", "-o", "@/out.gif"},

@@ -101,6 +101,8 @@ struct MotionCase {
     int scale;
     int fps = FLIGHT_DEFAULT_FPS;
     std::string output = {}; // checked when not empty
+    std::uint32_t at_ms = 0;
+    ImageKind kind = ImageKind::png;
 };
 
 void PrintTo(const MotionCase& c, std::ostream* os) {
@@ -173,6 +175,44 @@ const MotionCase motion_cases[] = {
      1,
      FLIGHT_DEFAULT_FPS,
      "-"},
+    {"FlightFromStandardInput",
+     {"--flight", "-", "-o", "a.gif"},
+     SnapshotMotion::flight,
+     "-",
+     0,
+     0,
+     0,
+     1000,
+     1000,
+     1},
+    // One still of the flight, at both ends of what --at takes before the flight is read.
+    {"FlightStillAtTheStart",
+     {"--flight", "f.txt", "--at", "0", "-o", "a.ppm"},
+     SnapshotMotion::flight_still,
+     "f.txt",
+     0,
+     0,
+     0,
+     1000,
+     1000,
+     1,
+     FLIGHT_DEFAULT_FPS,
+     "a.ppm",
+     0,
+     ImageKind::ppm},
+    {"FlightStillAtTheLatest",
+     {"--at", "0xFFFFFFFF", "--scale", "2", "--flight", "-", "-o", "-"},
+     SnapshotMotion::flight_still,
+     "-",
+     0,
+     0,
+     0,
+     1000,
+     1000,
+     2,
+     FLIGHT_DEFAULT_FPS,
+     "-",
+     4294967295u},
     {"GlideToStandardOutput",
      {"--glide", "1,1", "--frames", "5", "-o", "-"},
      SnapshotMotion::glide,
@@ -206,7 +246,7 @@ const MotionCase motion_cases[] = {
      65535,
      1},
     {"GlideOneFrame",
-     {"--glide", "-3,-0", "--frames", "1", "-o", "g.gif"},
+     {"--glide", "-3,0", "--frames", "1", "-o", "g.gif"},
      SnapshotMotion::glide,
      "",
      -3,
@@ -236,6 +276,8 @@ TEST_P(SnapshotOptionsMotion, ParsesToTheAnimationItSpells) {
     if (!c.output.empty()) {
         EXPECT_EQ(options.output, c.output);
     }
+    EXPECT_EQ(options.at_ms, c.at_ms);
+    EXPECT_EQ(options.kind, c.kind);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, SnapshotOptionsMotion, testing::ValuesIn(motion_cases),
@@ -269,7 +311,7 @@ const char* const OUTPUT_FORM =
 const char* const USAGE =
     "; usage: mirn-snapshot [--tick N] [--camera X,Y] [--scale K | --icon SIZE] "
     "[--map NAME [--stretch] | --pass NAME | --palette | --sheet FIRST,COUNT [--columns C]] "
-    "[--flight FILE [--fps F] | --glide DX,DY --frames N] -o FILE";
+    "[--flight FILE [--fps F | --at MS] | --glide DX,DY --frames N] -o FILE";
 const char* const ICON = "--icon must be 1..1024, got ";
 const char* const GLIDE = "--glide must be DX,DY with each -65535..65535, got ";
 const char* const FRAMES = "--frames must be 1..100000, got ";
@@ -340,6 +382,14 @@ const BadCaseText bad_cases[] = {
     {"ScalePastMax", {"--scale", "17", "-o", "a.png"}, cat(SCALE, "17")},
     {"ScaleHexPastMax", {"--scale", "0x11", "-o", "a.png"}, cat(SCALE, "0x11")},
     {"ScaleFraction", {"--scale", "2.5", "-o", "a.png"}, cat(SCALE, "'2.5'")},
+    // An echoed value is one short line, whatever it holds.
+    {"TickOfAHundredThousandDigits",
+     {"--tick", std::string(100000, '9'), "-o", "a.png"},
+     cat(TICK, (std::string(39, '9') + "\u2026").c_str())},
+    {"OutputWithAControlCharacter",
+     {"-o", "a\x1b[2Jb.jpg"},
+     "-o FILE for the view must end in .png or .ppm (or be - for PNG on standard output), got "
+     "'a\\x1b[2Jb.jpg'"},
     {"MapUnknown",
      {"--map", "view", "-o", "a.png"},
      "--map must be one of height, smooth, shade, cloud, got 'view'"},
@@ -371,6 +421,13 @@ const BadCaseText bad_cases[] = {
      "-o FILE for a map must end in .png or .pgm (or be - for PNG on standard output), got "
      "'a.ppm'"},
     {"ErrorBeforeHelpWins", {"--scale", "0", "--help"}, cat(SCALE, "0")},
+    // --help and --version go alone, like any options that do not go together.
+    {"HelpWithOptions", {"--help", "-o", "a.png"}, "--help goes alone, without other arguments"},
+    {"HelpThenAnUnknownOption", {"--help", "--foo"}, cat("unknown option '--foo'", USAGE)},
+    {"HelpTwice", {"--help", "--help"}, "--help is given twice"},
+    {"VersionAfterAnOption",
+     {"--tick", "5", "--version"},
+     "--version goes alone, without other arguments"},
     {"IconZero", {"--icon", "0", "-o", "a.png"}, cat(ICON, "0")},
     {"IconPastMax", {"--icon", "1025", "-o", "a.png"}, cat(ICON, "1025")},
     {"IconNotANumber", {"--icon", "48px", "-o", "a.png"}, cat(ICON, "'48px'")},
@@ -398,6 +455,7 @@ const BadCaseText bad_cases[] = {
      cat(GLIDE, "'0,65536'")},
     {"GlidePlusSign", {"--glide", "+1,0", "--frames", "2", "-o", "a.gif"}, cat(GLIDE, "'+1,0'")},
     {"GlideHex", {"--glide", "0x10,0", "--frames", "2", "-o", "a.gif"}, cat(GLIDE, "'0x10,0'")},
+    {"GlideMinusZero", {"--glide", "0,-0", "--frames", "2", "-o", "a.gif"}, cat(GLIDE, "'0,-0'")},
     {"FramesZero", {"--glide", "0,16", "--frames", "0", "-o", "a.gif"}, cat(FRAMES, "0")},
     {"FramesPastMax",
      {"--glide", "0,16", "--frames", "100001", "-o", "a.gif"},
@@ -417,7 +475,7 @@ const BadCaseText bad_cases[] = {
      "--tick does not go with --flight: the flight file names its world"},
     {"FlightWithCamera",
      {"--flight", "f.txt", "--camera", "1,2", "-o", "a.gif"},
-     "--camera does not go with --flight: a flight starts where the viewer starts"},
+     "--camera does not go with --flight: the flight file names where it starts"},
     {"GlideOfAMap",
      {"--map", "height", "--glide", "1,1", "--frames", "5", "-o", "a.gif"},
      "--map does not go with --flight or --glide: animations show the view"},
@@ -435,6 +493,26 @@ const BadCaseText bad_cases[] = {
      {"--glide", "1,1", "--frames", "5", "--fps", "10", "-o", "a.gif"},
      "--fps goes with --flight only: a glide has 25 frames a second"},
     {"FpsOfAStill", {"--fps", "10", "-o", "a.png"}, "--fps goes with --flight only"},
+    {"AtWithoutFlight", {"--at", "5", "-o", "a.png"}, "--at goes with --flight only"},
+    {"AtOfAGlide",
+     {"--glide", "1,1", "--frames", "5", "--at", "5", "-o", "a.png"},
+     "--at goes with --flight only"},
+    {"AtWithFps",
+     {"--flight", "f.txt", "--fps", "10", "--at", "5", "-o", "a.png"},
+     "--at and --fps do not go together: --at makes one still of the flight"},
+    {"AtPastTheLatest",
+     {"--flight", "f.txt", "--at", "4294967296", "-o", "a.png"},
+     "--at must be 0..4294967295, got 4294967296"},
+    {"AtNegative",
+     {"--flight", "f.txt", "--at", "-1", "-o", "a.png"},
+     "--at must be 0..4294967295, got '-1'"},
+    {"AtAsGif",
+     {"--flight", "f.txt", "--at", "5", "-o", "a.gif"},
+     "-o FILE for --flight with --at must end in .png or .ppm: --at makes one still, got 'a.gif'"},
+    {"AtAsGreyscale",
+     {"--flight", "f.txt", "--at", "5", "-o", "a.pgm"},
+     "-o FILE for the view must end in .png or .ppm (or be - for PNG on standard output), got "
+     "'a.pgm'"},
     {"StillAsGif",
      {"--tick", "5", "-o", "a.gif"},
      "-o FILE ending in .gif is an animation: give --flight FILE or --glide DX,DY --frames N, got "
@@ -463,15 +541,13 @@ TEST(SnapshotOptions, HelpListsEveryOptionOfItsTable) {
         << snapshot_usage();
 }
 
-TEST(SnapshotOptions, HelpAndVersionTakeEffectWhereTheyAppear) {
+TEST(SnapshotOptions, HelpAndVersionAloneAreAnswered) {
     const struct {
         Arguments arguments;
         SnapshotRequest request;
     } cases[] = {
         {{"--help"}, SnapshotRequest::help},
         {{"--version"}, SnapshotRequest::version},
-        {{"--tick", "5", "--help", "--bogus"}, SnapshotRequest::help},
-        {{"--version", "--help"}, SnapshotRequest::version},
     };
     for (const auto& c : cases) {
         SnapshotOptions options;

@@ -232,7 +232,7 @@ TEST(SnapshotPasses, SkyAndTerrainAloneMakeUpTheView) {
 
 TEST(SnapshotPasses, PaletteStripHoldsTheEntriesLeftToRight) {
     ScratchFolder folder;
-    const DecodedImage strip = snapshot_ppm({"--palette", "--tick", "77"}, folder);
+    const DecodedImage strip = snapshot_ppm({"--palette"}, folder);
     ASSERT_EQ(strip.width, 256);
     ASSERT_EQ(strip.height, PALETTE_STRIP_HEIGHT);
     // Entries known from the first view of tick 0: 96 is (32, 128, 32), 208 is (160, 160, 160).
@@ -330,7 +330,8 @@ const RefusalCase refusal_cases[] = {
     {"SheetAsGreyFile", {"--sheet", "0,2"}, "s.pgm", "-o FILE for a pass, the palette or a sheet"},
     {"PassUnknown", {"--pass", "clouds"}, "p.png", "--pass must be sky or terrain"},
     {"PassWithIcon", {"--pass", "sky", "--icon", "16"}, "p.png", "--pass, --palette and --sheet"},
-    {"PaletteWithCamera", {"--palette", "--camera", "1,2"}, "p.png", "--camera does not go"},
+    {"PaletteWithCamera", {"--palette", "--camera", "1,2"}, "p.png", "--tick and --camera do not"},
+    {"PaletteWithTick", {"--palette", "--tick", "77"}, "p.png", "--tick and --camera do not go"},
     {"StretchWithoutMap", {"--stretch"}, "m.png", "--stretch goes with --map only"},
     {"PaletteTwice",
      {"--palette", "--scale", "2", "--palette"},
@@ -365,6 +366,42 @@ TEST_P(SnapshotSheetRefusal, EndsWithOneLineAndNoFile) {
 INSTANTIATE_TEST_SUITE_P(Table, SnapshotSheetRefusal, testing::ValuesIn(refusal_cases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A sheet too large is refused naming the most worlds that fit as asked (the largest taken below,
+// one more refused here), and the columns that would take them all, or the most in any columns.
+TEST(SnapshotSheetOptions, ARefusedSheetNamesTheMostThatFit) {
+    const struct {
+        Arguments arguments;
+        const char* refusal;
+    } cases[] = {
+        {{"--sheet", "0,298", "--columns", "1"},
+         "--sheet 298 worlds in 1 columns at scale 1 is 264 x 65564 pixels, more than 65535 a "
+         "side; at most 297 fit in 1 columns at scale 1; --columns 2 takes all 298"},
+        {{"--sheet", "0,4673", "--columns", "64"},
+         "--sheet 4673 worlds in 64 columns at scale 1 is 16644 x 16284 pixels, more than "
+         "268435456 in all; at most 4672 fit in 64 columns at scale 1; --columns 65 takes all "
+         "4673"},
+        {{"--sheet", "0,16", "--columns", "16", "--scale", "16"},
+         "--sheet 16 worlds in 16 columns at scale 16 is 66624 x 3584 pixels, more than 65535 a "
+         "side; at most 15 fit in 16 columns at scale 16; --columns 9 takes all 16"},
+        // More columns cannot help every worlds at once: the most any sheet holds is said.
+        {{"--sheet", "0,32768"},
+         "--sheet 32768 worlds in 8 columns at scale 1 is 2084 x 901124 pixels, more than 65535 a "
+         "side; at most 2376 fit in 8 columns at scale 1, and at most 4690 in any number of "
+         "columns (--columns 35)"},
+        {{"--sheet", "0,4691", "--columns", "35"},
+         "--sheet 4691 worlds in 35 columns at scale 1 is 9104 x 29704 pixels, more than "
+         "268435456 in all; at most 4690 fit in 35 columns at scale 1"},
+    };
+    for (const auto& c : cases) {
+        Arguments arguments = c.arguments;
+        arguments.insert(arguments.end(), {"-o", "a.png"});
+        SnapshotOptions options;
+        std::string error;
+        EXPECT_EQ(parse_snapshot_options(arguments, &options, &error), SnapshotRequest::error);
+        EXPECT_EQ(error, c.refusal);
+    }
+}
+
 TEST(SnapshotSheetOptions, LargestSheetsThatFitAreTaken) {
     const struct {
         Arguments arguments;
@@ -374,6 +411,9 @@ TEST(SnapshotSheetOptions, LargestSheetsThatFitAreTaken) {
     } cases[] = {
         {{"--sheet", "0xFFFFFFFF,4672", "--columns", "64", "-o", "a.png"}, 0xFFFFFFFFu, 4672, 64},
         {{"--sheet", "0,297", "--columns", "1", "-o", "a.ppm"}, 0, 297, 1},
+        {{"--sheet", "0,4690", "--columns", "35", "-o", "a.png"}, 0, 4690, 35},
+        {{"--sheet", "0,2376", "-o", "a.png"}, 0, 2376, 8},
+        {{"--sheet", "0,15", "--columns", "16", "--scale", "16", "-o", "a.png"}, 0, 15, 16},
         {{"--sheet", "9,8", "--scale", "16", "-o", "a.png"}, 9, 8, 8}};
     for (const auto& c : cases) {
         SnapshotOptions options;

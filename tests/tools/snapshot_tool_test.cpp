@@ -274,12 +274,13 @@ TEST(SnapshotTool, HelpAndVersionSucceedOnStandardOutput) {
     ScratchFolder folder;
     const ToolRun help = run_snapshot({"--help"}, folder);
     EXPECT_EQ(help.exit_code, 0);
-    EXPECT_EQ(help.out.rfind("usage: mirn-snapshot [--tick N] [--camera X,Y] [--scale K | --icon "
-                             "SIZE] [--map NAME [--stretch] | --pass NAME | --palette | --sheet "
-                             "FIRST,COUNT [--columns C]] [--flight FILE [--fps F] | --glide DX,DY "
-                             "--frames N] -o FILE\n",
-                             0),
-              0u)
+    EXPECT_EQ(
+        help.out.rfind("usage: mirn-snapshot [--tick N] [--camera X,Y] [--scale K | --icon "
+                       "SIZE] [--map NAME [--stretch] | --pass NAME | --palette | --sheet "
+                       "FIRST,COUNT [--columns C]] [--flight FILE [--fps F | --at MS] | --glide "
+                       "DX,DY --frames N] -o FILE\n",
+                       0),
+        0u)
         << help.out;
     EXPECT_EQ(help.err, "");
     const ToolRun version = run_snapshot({"--version"}, folder);
@@ -346,8 +347,10 @@ void PrintTo(const BadRun& c, std::ostream* os) {
 const BadRun bad_runs[] = {
     {"UnknownOption", {"--bogus", "-o", "@/out.png"}, "out.png", "unknown option '--bogus'"},
     {"MissingValue", {"-o", "@/out.png", "--scale"}, "out.png", "--scale needs a value"},
+    {"HelpWithOptions", {"--help", "-o", "@/out.png"}, "out.png", "--help goes alone"},
     {"NonNumeric", {"--tick", "ten", "-o", "@/out.png"}, "out.png", "got 'ten'"},
     {"TrailingJunk", {"--scale", "2x", "-o", "@/out.png"}, "out.png", "got '2x'"},
+    {"ValueWithANewline", {"--scale", "2\n3", "-o", "@/out.png"}, "out.png", "got '2\\n3'"},
     {"ScaleOutOfRange",
      {"--scale", "17", "-o", "@/out.png"},
      "out.png",
@@ -366,6 +369,15 @@ const BadRun bad_runs[] = {
     {"MapAsPpm", {"--map", "height", "-o", "@/out.ppm"}, "out.ppm", "must end in .png or .pgm"},
     {"MissingOutput", {"--tick", "3"}, nullptr, "missing -o FILE"},
     {"MissingFolder", {"-o", "@/missing/out.png"}, nullptr, "No such file or directory"},
+    // A file name with a line break in it keeps the line whole, escaped.
+    {"MissingFolderWithALineBreak",
+     {"-o", "@/missing\nfolder/out.png"},
+     nullptr,
+     "missing\\nfolder/out.png: No such file or directory"},
+    {"FlightNamedWithALineBreak",
+     {"--flight", "@/no\nflight.txt", "-o", "@/out.gif"},
+     "out.gif",
+     "no\\nflight.txt: No such file or directory"},
     {"TargetIsFolder", {"--map", "cloud", "-o", "@/taken.png"}, nullptr, "taken.png"},
     {"FlightOfAnotherVersion", FLIGHT_TO_GIF, "out.gif",
      "flight.txt: line 1: flight file version 2; this program reads version 1", "mirn-flight 2\n"},
@@ -461,7 +473,8 @@ TEST(SnapshotTool, FlightFromAPipeIsRefusedBeforeAnythingIsWritten) {
     EXPECT_EQ(run.exit_code, 2);
     EXPECT_EQ(run.err, "mirn-snapshot: cannot read " + pipe +
                            ": it can be read only once, as from a pipe; a flight is read twice "
-                           "(checked whole, then drawn), so it must be a file\n");
+                           "(checked whole, then drawn), so it must be a file, or - to take it "
+                           "from standard input\n");
     EXPECT_EQ(folder.entries(), std::set<std::string>{"flight.fifo"});
 }
 

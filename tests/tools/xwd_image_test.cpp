@@ -258,13 +258,13 @@ TEST(XwdFile, ReadsFromDiskAndNamesMissingFiles) {
     EXPECT_NE(error.find(path), std::string::npos) << error;
 }
 
-// ---- mirn-xwd2png, the real binary -------------------------------------------------------
+// ---- xwd-to-png, the real binary -------------------------------------------------------
 
 struct ConverterCase {
     const char* name;
     Arguments arguments; // "@/" names a file in the scratch folder, which holds good.xwd, short.xwd
     int exit_code;
-    const char* err;    // standard error exactly, or the part after "mirn-xwd2png: "
+    const char* err;    // standard error exactly, or the part after "xwd-to-png: "
     const char* output; // a file the run writes, checked as a PPM of the dump; or nullptr
     bool png_on_stdout;
 };
@@ -273,9 +273,9 @@ void PrintTo(const ConverterCase& c, std::ostream* out) {
     *out << c.name;
 }
 
-class Xwd2Png : public testing::TestWithParam<ConverterCase> {};
+class XwdToPng : public testing::TestWithParam<ConverterCase> {};
 
-TEST_P(Xwd2Png, ConvertsOrSaysWhyNot) {
+TEST_P(XwdToPng, ConvertsOrSaysWhyNot) {
     const ConverterCase& c = GetParam();
     ScratchFolder folder;
     const std::vector<std::uint8_t> dump =
@@ -284,13 +284,13 @@ TEST_P(Xwd2Png, ConvertsOrSaysWhyNot) {
     write_file(folder / "short.xwd", std::string(dump.begin(), dump.begin() + 150));
     ScratchFolder capture;
     const ToolRun run =
-        run_program(MIRN_XWD2PNG_PROGRAM, resolve_arguments(c.arguments, folder), capture.path);
+        run_program(XWD_TO_PNG_PROGRAM, resolve_arguments(c.arguments, folder), capture.path);
     EXPECT_EQ(run.exit_code, c.exit_code) << run.err;
     const std::string err = c.err;
     if (err.rfind("usage", 0) == 0 || err.empty()) {
         EXPECT_EQ(run.err, err);
     } else {
-        EXPECT_EQ(run.err.rfind("mirn-xwd2png: ", 0), 0u) << run.err;
+        EXPECT_EQ(run.err.rfind("xwd-to-png: ", 0), 0u) << run.err;
         EXPECT_NE(run.err.find(err), std::string::npos) << run.err;
         EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << "one line: " << run.err;
     }
@@ -313,17 +313,13 @@ TEST_P(Xwd2Png, ConvertsOrSaysWhyNot) {
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Runs, Xwd2Png,
+    Runs, XwdToPng,
     testing::Values(
         ConverterCase{"ToPpm", {"@/good.xwd", "@/out.ppm"}, 0, "", "out.ppm", false},
         ConverterCase{"PngToStandardOutput", {"@/good.xwd", "-"}, 0, "", nullptr, true},
-        ConverterCase{"NoArguments", {}, 2, "usage: mirn-xwd2png IN.xwd OUT.png\n", nullptr, false},
-        ConverterCase{"OneArgument",
-                      {"@/good.xwd"},
-                      2,
-                      "usage: mirn-xwd2png IN.xwd OUT.png\n",
-                      nullptr,
-                      false},
+        ConverterCase{"NoArguments", {}, 2, "usage: xwd-to-png IN.xwd OUT.png\n", nullptr, false},
+        ConverterCase{
+            "OneArgument", {"@/good.xwd"}, 2, "usage: xwd-to-png IN.xwd OUT.png\n", nullptr, false},
         ConverterCase{"GreyOutputRefused",
                       {"@/good.xwd", "@/out.pgm"},
                       2,
@@ -336,7 +332,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 // Stopped by the file-size limit as it writes (`ulimit -f 0` lets no byte in): it ends as the
 // signal ends a program, and the earlier picture is left as it was with nothing beside it.
-TEST(Xwd2PngFileSizeLimit, EndsByTheSignalLeavingTheEarlierPictureAndNothingElse) {
+TEST(XwdToPngFileSizeLimit, EndsByTheSignalLeavingTheEarlierPictureAndNothingElse) {
     ScratchFolder folder;
     ScratchFolder capture;
     const std::vector<std::uint8_t> dump =
@@ -344,7 +340,7 @@ TEST(Xwd2PngFileSizeLimit, EndsByTheSignalLeavingTheEarlierPictureAndNothingElse
     write_file(folder / "good.xwd", std::string(dump.begin(), dump.end()));
     write_file(folder / "out.ppm", "an earlier picture");
     const StatusRun run = run_with_file_size_limit(
-        MIRN_XWD2PNG_PROGRAM, resolve_arguments({"@/good.xwd", "@/out.ppm"}, folder), 0,
+        XWD_TO_PNG_PROGRAM, resolve_arguments({"@/good.xwd", "@/out.ppm"}, folder), 0,
         capture.path);
     ASSERT_TRUE(run.ended) << run.err;
     EXPECT_TRUE(WIFSIGNALED(run.status) && WTERMSIG(run.status) == SIGXFSZ)

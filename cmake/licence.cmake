@@ -3,8 +3,14 @@
 # line without "Copyright (c) " ("2026 the mirn authors"); MIRN_LICENSE_TERMS, the paragraphs after
 # it. The programs' --version, the Windows program's version resource, the manual pages, the
 # Debian copyright file and the Windows zip take them from here.
-set(mirn_licence_file ${PROJECT_SOURCE_DIR}/LICENSE)
-set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${mirn_licence_file})
+# (tests/cmake/licence_test.cmake includes it in script mode with MIRN_LICENSE_FILE set.)
+if(NOT MIRN_LICENSE_FILE)
+  set(MIRN_LICENSE_FILE ${PROJECT_SOURCE_DIR}/LICENSE)
+endif()
+set(mirn_licence_file ${MIRN_LICENSE_FILE})
+if(NOT CMAKE_SCRIPT_MODE_FILE)
+  set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${mirn_licence_file})
+endif()
 file(READ ${mirn_licence_file} mirn_licence_text)
 if(NOT mirn_licence_text MATCHES "^([A-Za-z0-9.-]+) License\n\n(Copyright \\(c\\) ([^\n]+))\n\n(.+)$")
   message(FATAL_ERROR "${mirn_licence_file} does not open with a title line 'NAME License', a "

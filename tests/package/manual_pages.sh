@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# manual_pages.sh OUT_DIR VERSION
+# manual_pages.sh OUT_DIR VERSION SOURCE_DIR
 # Checks the installed manual pages (the tree install_tree.sh left in OUT_DIR/destdir): man
-# renders each without a warning, names the project's version, and describes every option the
+# renders each without a warning, names the project's version and the copyright line and licence
+# of SOURCE_DIR/LICENSE, and describes every option the
 # program's own --help lists; and mirn(6), where mirn --help sends a reader of the flight format,
 # describes every line of it.
 check_name=manual_pages
@@ -10,6 +11,7 @@ source "$(dirname "$0")/package_common.sh"
 prefix_dir=$1/destdir$prefix
 version=$2
 need_tool man man-db
+read_licence "$3"
 
 for row in "mirn 6" "mirn-snapshot 1"; do
     read -r program section <<<"$row"
@@ -23,6 +25,10 @@ for row in "mirn 6" "mirn-snapshot 1"; do
     rendered=$(echo "$rendered" | sed 's/‐/-/g; s/−/-/g')
     grep -q "^NAME" <<<"$rendered" || fail "$page has no NAME section"
     grep -q "mirn $version" <<<"$rendered" || fail "$page does not name version $version"
+    copyright=$(awk '/^COPYRIGHT$/ { inside = 1; next } /^[A-Z]/ { inside = 0 } inside' <<<"$rendered" |
+                tr -s ' \n' '  ')
+    grep -qF "$copyright_line. Released under the $licence_name licence" <<<"$copyright" ||
+        fail "$page's COPYRIGHT section does not give '$copyright_line' and the $licence_name licence"
     # The options --help lists at the start of its lines, each an item of the page's OPTIONS.
     options=$("$prefix_dir/bin/$program" --help | grep -oE -- '^ +(-[a-z], )?--[a-z]+' |
               grep -oE -- '--[a-z]+$' | sort -u)

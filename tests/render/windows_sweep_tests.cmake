@@ -17,7 +17,8 @@ set(MIRN_WINDOWS_WORLD_SWEEP "${PROJECT_SOURCE_DIR}/build/windows/world_sweep.ex
 set(wine_prefix ${CMAKE_BINARY_DIR}/wine-prefix)
 
 add_test(NAME windows_wine_prefix COMMAND sh ${PROJECT_SOURCE_DIR}/tests/support/wine_prefix.sh ${wine_prefix})
-set_tests_properties(windows_wine_prefix PROPERTIES FIXTURES_SETUP windows_wine_prefix TIMEOUT 600)
+set_tests_properties(windows_wine_prefix PROPERTIES FIXTURES_SETUP windows_wine_prefix TIMEOUT 600
+                                                     LABELS wine)
 
 foreach(shard RANGE ${mirn_last_shard})
   math(EXPR first_seed "${shard} * 2 + 1")
@@ -26,7 +27,8 @@ foreach(shard RANGE ${mirn_last_shard})
     add_test(NAME ${test}
              COMMAND sh ${PROJECT_SOURCE_DIR}/tests/support/wine_run.sh ${wine_prefix}
                      ${MIRN_WINDOWS_WORLD_SWEEP} ${first_seed} 65535 ${mirn_${sweep}_step})
-    set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED windows_wine_prefix TIMEOUT 1800)
+    set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED windows_wine_prefix TIMEOUT 1800
+                                            LABELS wine)
   endforeach()
-  set_tests_properties(world_sweep_windows_full_${shard} PROPERTIES LABELS full-sweep)
+  set_tests_properties(world_sweep_windows_full_${shard} PROPERTIES LABELS "wine;full-sweep")
 endforeach()

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The licence's words, read from LICENSE, their one home: MIRN_LICENSE, its SPDX name ("MIT" from
 # the title line "MIT License"); MIRN_COPYRIGHT, the copyright line; MIRN_COPYRIGHT_HOLDERS, that
 # line without "Copyright (c) " ("2026 the mirn authors"); MIRN_LICENSE_TERMS, the paragraphs after

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The labels a test may carry, and the check that every test of a build folder carries exactly one
 # of them (a script: tests/cmake/ runs it on each build folder). Each names what the test needs beyond the build's own tools and libraries, so that
 # `ctest --preset release -L LABEL` runs what a machine can run (docs/testing.md has a table of

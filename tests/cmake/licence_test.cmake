@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The licence's words (cmake/licence.cmake): planted LICENSE files of every fault it must refuse,
 # each refused; then the real LICENSE, which must be the MIT licence's standard text under one
 # copyright line, and every SPDX-License-Identifier line of the build files and the packages'
@@ -54,7 +55,7 @@ if(NOT terms_sha256 STREQUAL mit_terms_sha256)
   string(APPEND failures "\n  the terms in LICENSE are not the MIT licence's standard text")
 endif()
 
-# Every SPDX line names that licence, and the top build file and the packages' file carry one.
+# Every SPDX line names that licence.
 file(GLOB_RECURSE build_files LIST_DIRECTORIES false RELATIVE "${SOURCE}"
      "${SOURCE}/CMakeLists.txt" "${SOURCE}/*/CMakeLists.txt" "${SOURCE}/*.cmake" "${SOURCE}/*.in")
 list(FILTER build_files EXCLUDE REGEX "^(build|\\.git)/|/node_modules/")
@@ -71,7 +72,10 @@ foreach(file IN LISTS build_files)
     endif()
   endforeach()
 endforeach()
-foreach(needed IN ITEMS CMakeLists.txt packaging/CMakeLists.txt packaging/windows/README.txt.in)
+# Every build file carries one (each CMakeLists.txt and .cmake file), and so does the zip's text.
+set(needing ${build_files})
+list(FILTER needing INCLUDE REGEX "(^|/)CMakeLists\\.txt$|\\.cmake$")
+foreach(needed IN LISTS needing ITEMS packaging/windows/README.txt.in)
   if(NOT needed IN_LIST carrying)
     string(APPEND failures "\n  ${needed} has no SPDX-License-Identifier line")
   endif()

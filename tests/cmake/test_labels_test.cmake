@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The check of the tests' labels (cmake/test_labels.cmake) on planted build folders of its own:
 # a CTestTestfile.cmake whose tests carry every kind of fault the check must report (no label, two
 # labels of what they need, an unknown label, only a label of when) beside tests it must let

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Checks the Windows program's version resource against the project's version: the fixed part's
 # file and product version numbers (VS_FIXEDFILEINFO, after its signature 0xFEEF04BD) are
 # MAJOR.MINOR.PATCH.0, the string ProductVersion (UTF-16) is the version as written, and the

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Windows program's renderer against the reference one: the world sweep cross-built for
 # 32-bit Windows with the program's own renderer and flags (world_sweep in CMakeLists.txt, built by
 # the Windows build), run under Wine. The same strided subset and shards as the Linux sweep run

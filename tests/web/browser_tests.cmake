@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The web program: the pages' address reading and pictures (natively), the web build's renderer
 # equality under node, and the pages in real browsers. The web build (cmake --preset web) is made before this
 # one by scripts/test.sh, which passes its folders; the tests are registered whether or not it is

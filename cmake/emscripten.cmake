@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The web build: Debian's Emscripten (package emscripten) compiles the program to WebAssembly for a
 # page's canvas. Debian's emcc runs its JavaScript tools under the machine's node, which finds
 # Debian's node modules (acorn and the like) only through NODE_PATH, so every compile and link is

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Cross build of the Windows program for 32-bit x86 with Debian's MinGW-w64 toolchain
 # (g++-mingw-w64-i686, its default thread model), against the toolchain's own Windows headers.
 #

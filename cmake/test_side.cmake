@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The test side of the build: the tests (tests/), the benchmarks (bench/) and the harness they share
 # (harness/). Nothing outside those folders links anything inside them or waits for it to be
 # built, so the product builds, installs and runs the same with the tests left out

@@ -24,6 +24,30 @@ volatile pid_t live_children[MAX_CHILDREN];
 
 constexpr auto POLL_STEP = std::chrono::milliseconds(10);
 
+// The Debian packages of the tools the tests and benchmarks run (scripts/deps.sh test installs
+// them), so that a tool that is missing is a failure that says what to install.
+struct ToolPackage {
+    const char* tool;
+    const char* package;
+};
+constexpr ToolPackage TOOL_PACKAGES[] = {
+    {"Xvfb", "xvfb"}, {"xwd", "x11-apps"},  {"xlogo", "x11-apps"},  {"xdotool", "xdotool"},
+    {"wine", "wine"}, {"wineboot", "wine"}, {"wineserver", "wine"},
+};
+
+// What a failed exec of tool says: the error, and for a tool not found, its package.
+std::string exec_failure(const std::string& tool, int code) {
+    std::string text = "cannot run " + tool + ": " + std::strerror(code);
+    if (code == ENOENT) {
+        for (const ToolPackage& known : TOOL_PACKAGES) {
+            if (tool == known.tool) {
+                text += ": install " + std::string(known.package) + " (scripts/deps.sh test)";
+            }
+        }
+    }
+    return text;
+}
+
 void remember(pid_t pid) {
     for (volatile pid_t& slot : live_children) {
         if (slot == 0) {
@@ -206,7 +230,7 @@ pid_t start_with_stdout(const ChildCommand& command, int stdout_fd, std::string*
         int status = 0;
         waitpid(pid, &status, 0);
         forget(pid);
-        *error = "cannot run " + command.argv[0] + ": " + std::strerror(code);
+        *error = exec_failure(command.argv[0], code);
         return -1;
     }
     return pid;

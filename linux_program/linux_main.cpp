@@ -5,6 +5,7 @@
 // error says what failed, since no window can show it. At the end everything the layer still holds
 // goes, as the system takes back a process's windows and objects when it ends.
 #include "common/interrupt_cleanup.h"
+#include "common/version_text.h"
 #include "linux_program/start_options.h"
 #include "win32_layer/layer_control.h"
 #include "world/world_state.h"
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
     case StartRequest::help:
         return print(start_usage(), name);
     case StartRequest::version:
-        return print(std::string("mirn ") + MIRN_VERSION + "\n", name);
+        return print(version_text("mirn"), name);
     case StartRequest::error:
         std::fprintf(stderr, "%s: %s\n", name, error.c_str());
         return EXIT_BAD_OPTIONS;

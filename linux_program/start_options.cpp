@@ -66,7 +66,7 @@ const OptionTable& start_option_table() {
         .about = "Shows a fractal landscape full screen; move the mouse to glide over it, press "
                  "any\n"
                  "character key to quit.\n",
-        .closing = "Each option may be given once.\n",
+        .closing = "Each option may be given once. The manual page mirn(6) says more of each.\n",
         .usage_after_every_refusal = true,
     };
     return table;

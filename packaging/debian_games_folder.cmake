@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Run by cpack after it has installed the programs into its staging folder and before it makes
 # the package: Debian keeps a game's programs in /usr/games, so the viewer and its snapshot tool
 # move there from /usr/bin.

@@ -2,6 +2,10 @@
 # Installs the Debian packages a build needs, only when some are missing.
 #   scripts/deps.sh run    what building and starting the viewer needs
 #   scripts/deps.sh web    what building the web page and serving it needs (Emscripten, Python)
+#   scripts/deps.sh unit   what building the release build with its tests and running the tests
+#                          labelled unit needs (ctest --preset release -L unit): the above run's,
+#                          GoogleTest, Google Benchmark, and the X and Wayland client headers and
+#                          wayland-scanner that the test programs are built with
 #   scripts/deps.sh test   what building and running every test needs (adds Xvfb, xdotool, xwd,
 #                          GoogleTest, Google Benchmark, MinGW-w64, Wine, GNU time for
 #                          measuring peak memory, the X client headers of the move-cost
@@ -28,6 +32,9 @@ run_packages=("${build_tools[@]}" g++ libsdl2-dev libx11-dev libxext-dev libxi-d
 web_tools=(emscripten nodejs python3)
 if [[ $profile == run ]]; then
     packages=("${run_packages[@]}")
+elif [[ $profile == unit ]]; then
+    packages=("${run_packages[@]}" libgtest-dev libbenchmark-dev libxfixes-dev libxi-dev
+              libwayland-dev libwayland-bin)
 elif [[ $profile == web ]]; then
     packages=("${build_tools[@]}" "${web_tools[@]}")
 elif [[ $profile == test ]]; then
@@ -38,7 +45,7 @@ elif [[ $profile == test ]]; then
               dpkg-dev file lintian desktop-file-utils man-db binutils clang libclang-rt-14-dev
               sway xwayland grim wtype libwayland-dev libwayland-bin valgrind linux-perf)
 else
-    echo "deps.sh: unknown profile '$profile' (use: run, web or test)" >&2
+    echo "deps.sh: unknown profile '$profile' (use: run, unit, web or test)" >&2
     exit 2
 fi
 

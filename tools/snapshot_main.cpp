@@ -3,6 +3,7 @@
 // shared. Every refusal is one line on standard error and SNAPSHOT_REFUSED, with no file written.
 #include "common/exit_codes.h"
 #include "common/interrupt_cleanup.h"
+#include "common/version_text.h"
 #include "tools/flight_still.h"
 #include "tools/image_file.h"
 #include "tools/snapshot_animation.h"
@@ -43,7 +44,7 @@ int main(int argc, char** argv) {
     case SnapshotRequest::help:
         return answer(snapshot_usage(), "the usage text");
     case SnapshotRequest::version:
-        return answer(std::string("mirn-snapshot ") + MIRN_VERSION + "\n", "the version");
+        return answer(version_text("mirn-snapshot"), "the version");
     case SnapshotRequest::error:
         return refuse(error);
     case SnapshotRequest::run:

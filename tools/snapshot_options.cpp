@@ -201,6 +201,8 @@ OptionTable make_table() {
         .about = "Writes the view of the world grown from tick N, or one of its maps, as an "
                  "image; or\n"
                  "an animated GIF of a flight.\n",
+        .closing = "Each option may be given once. The manual page mirn-snapshot(1) says more of "
+                   "each.\n",
         .usage_after_every_refusal = false,
         .out_of_range_quoted = false,
     };

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # mirn_core_includes: the check that the core (world/, render/) includes no platform header
 # (core_includes.cmake says what it may include). It reads the folders afresh at every build, so
 # a new file is checked without configuring again; the core libraries are compiled only after it

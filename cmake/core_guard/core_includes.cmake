@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # cmake -DROOT=SOURCE_TREE -P core_includes.cmake
 #
 # The core (world/ and render/) is plain C++ over the one world record: it sees no platform. Every

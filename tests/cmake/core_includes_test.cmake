@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The core's include check (cmake/core_guard/core_includes.cmake) on a small tree of its own: each
 # case plants one line in one file of world/ or render/; a refused line must stop the check with
 # the file and the line named, an allowed one must pass. Last, the real source tree must pass.

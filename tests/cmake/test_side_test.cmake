@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The check that nothing outside tests/, bench/ and harness/ links or depends on what they build
 # (cmake/test_side.cmake), on a small project of its own configured twice: once with links into
 # the test side of every kind the check follows, each of which must be reported with its chain,

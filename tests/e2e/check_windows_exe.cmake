@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Checks the Windows program's file: a 32-bit x86 PE executable (not a DLL) for the GUI subsystem,
 # with ASLR and DEP enabled, importing only from KERNEL32, USER32, GDI32 and msvcrt, at most 32768
 # bytes.

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Tries the Windows executable checker on a good header dump and on damaged copies of it: the good
 # one must pass and every damaged one must fail with the expected reason.
 #   cmake -DCHECKER=check_windows_exe.cmake -DSAMPLE=windows_exe_sample.txt -P this file

@@ -1,7 +1,10 @@
+# SPDX-License-Identifier: MIT
 # Checks the Windows program's version resource against the project's version: the fixed part's
 # file and product version numbers (VS_FIXEDFILEINFO, after its signature 0xFEEF04BD) are
-# MAJOR.MINOR.PATCH.0, and the string ProductVersion (UTF-16) is the version as written.
-#   cmake -DEXE=mirn.exe -DVERSION=1.2.3 -P check_windows_version.cmake
+# MAJOR.MINOR.PATCH.0, the string ProductVersion (UTF-16) is the version as written, and the
+# string LegalCopyright is the copyright line and the licence's name, "COPYRIGHT, LICENSE licence".
+#   cmake -DEXE=mirn.exe -DVERSION=1.2.3 "-DCOPYRIGHT=Copyright (c) ..." -DLICENSE=MIT
+#         -P check_windows_version.cmake
 # Fails with one line naming the first fault found.
 cmake_minimum_required(VERSION 3.25)
 
@@ -59,18 +62,27 @@ if(NOT numbers STREQUAL "${expected}${expected}")
                       "${numbers}, expected ${expected}${expected} for ${VERSION}.0")
 endif()
 
-utf16_hex("ProductVersion" key)
-utf16_hex("${VERSION}" value)
-string(FIND "${bytes}" "${key}" key_at)
-if(key_at LESS 0)
-  message(FATAL_ERROR "windows version: ${EXE} has no ProductVersion string")
-endif()
-# The value follows the key's terminating zero, aligned to 4 bytes.
-string(LENGTH "${key}" key_length)
-math(EXPR after_key "${key_at} + ${key_length}")
-string(SUBSTRING "${bytes}" ${after_key} 64 following)
-string(FIND "${following}" "${value}0000" value_at)
-if(value_at LESS 0 OR value_at GREATER 8)
-  message(FATAL_ERROR "windows version: ${EXE}: ProductVersion is not '${VERSION}'")
-endif()
-message(STATUS "windows version: ${EXE} carries version ${VERSION}")
+# A string of the resource: its UTF-16 key, then after the key's terminating zero, aligned to 4
+# bytes, its value and a terminating zero.
+function(expect_string key_text value_text)
+  utf16_hex("${key_text}" key)
+  utf16_hex("${value_text}" value)
+  string(FIND "${bytes}" "${key}" key_at)
+  if(key_at LESS 0)
+    message(FATAL_ERROR "windows version: ${EXE} has no ${key_text} string")
+  endif()
+  string(LENGTH "${key}" key_length)
+  string(LENGTH "${value}" value_length)
+  math(EXPR after_key "${key_at} + ${key_length}")
+  math(EXPR window "${value_length} + 16")
+  string(SUBSTRING "${bytes}" ${after_key} ${window} following)
+  string(FIND "${following}" "${value}0000" value_at)
+  if(value_at LESS 0 OR value_at GREATER 8)
+    message(FATAL_ERROR "windows version: ${EXE}: ${key_text} is not '${value_text}'")
+  endif()
+endfunction()
+
+expect_string(ProductVersion "${VERSION}")
+# The copyright line of LICENSE and the licence's name.
+expect_string(LegalCopyright "${COPYRIGHT}, ${LICENSE} licence")
+message(STATUS "windows version: ${EXE} carries version ${VERSION} and '${COPYRIGHT}, ${LICENSE} licence'")

@@ -234,7 +234,12 @@ const ProgramRun program_runs[] = {
      0,
      "usage: mirn [--tick N] [--camera X,Y] [--record FILE] [--scale N]",
      ""},
-    {"Version", {"--version"}, 0, "mirn " MIRN_VERSION "\n", ""},
+    {"Version",
+     {"--version"},
+     0,
+     "mirn " MIRN_VERSION "\n" MIRN_COPYRIGHT "\nReleased under the " MIRN_LICENSE
+     " licence, with no warranty.\n",
+     ""},
     {"HelpWithAnOption", {"--help", "--tick", "1"}, 2, "", "mirn: --help goes alone", true},
     {"UnknownOption",
      {"--fast"},

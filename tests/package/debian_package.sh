@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
-# debian_package.sh BUILD_DIR VERSION INSTALL_OUT_DIR
+# debian_package.sh BUILD_DIR VERSION INSTALL_OUT_DIR SOURCE_DIR
 # Makes the Debian package with cpack in a folder of its own and checks it: the file name, the
 # fields (section games, the project's version, library dependencies found by dpkg-shlibdeps), no
-# lintian error, the same files as the install tree of install_tree.sh with the programs in
-# /usr/games, stripped programs, and an unpacked mirn-snapshot that prints the project's version.
+# lintian error or warning, the same files as the install tree of install_tree.sh with the
+# programs in /usr/games, the licence of SOURCE_DIR/LICENSE in its copyright file, stripped
+# programs, and unpacked programs that print the project's version and the licence.
 check_name=debian_package
 source "$(dirname "$0")/package_common.sh"
 
-build_dir=$1 version=$2 install_out=$3
+build_dir=$1 version=$2 install_out=$3 source_dir=$4
 for row in "cpack cmake" "dpkg-deb dpkg" "dpkg-shlibdeps dpkg-dev" "file file" \
            "lintian lintian"; do
     need_tool $row
 done
 work_folder
+read_licence "$source_dir"
 
 cpack --config "$build_dir/CPackConfig.cmake" -G DEB -B "$work" >"$work/cpack.log" 2>&1 ||
     fail "cpack -G DEB failed: $(cat "$work/cpack.log")"
@@ -33,9 +35,9 @@ for library in libc6 libsdl2-2.0-0 libpng16-16 libgif7; do
 done
 
 lintian_output=$(lintian --display-info "$package" 2>&1) || true
-if grep -q '^E: ' <<<"$lintian_output"; then
-    fail "lintian reports errors on $(basename "$package"):
-$(grep '^E: ' <<<"$lintian_output")"
+if grep -qE '^(E|W): ' <<<"$lintian_output"; then
+    fail "lintian reports errors or warnings on $(basename "$package"):
+$(grep -E '^(E|W): ' <<<"$lintian_output")"
 fi
 
 unpacked=$work/unpacked
@@ -54,7 +56,10 @@ for program in mirn mirn-snapshot; do
     file "$unpacked/usr/games/$program" | grep -q ', stripped' ||
         fail "usr/games/$program is not stripped: $(file "$unpacked/usr/games/$program")"
 done
-expect_output "mirn-snapshot $version" "$unpacked/usr/games/mirn-snapshot" --version
+check_debian_copyright "$unpacked/usr/share/doc/mirn/copyright"
+for program in mirn mirn-snapshot; do
+    expect_output "$(version_answer $program "$version")" "$unpacked/usr/games/$program" --version
+done
 
 echo "debian_package: $(basename "$package"), $(stat -c %s "$package") bytes, Depends: $depends"
 echo "lintian:"

@@ -2,8 +2,9 @@
 # install_tree.sh BUILD_DIR SOURCE_DIR VERSION OUT_DIR
 # Installs the build into a staging folder (DESTDIR=OUT_DIR/destdir, prefix /usr/local/mirn-test)
 # as `cmake --install` does, then checks the tree: exactly the expected files, nothing outside the
-# prefix, square icons of their folder's size, and programs that run from there, print the
-# project's version and hold no path into the build or source folder. Leaves the tree in
+# prefix, square icons of their folder's size, the licence of LICENSE in the copyright file, and
+# programs that run from there, print the project's version and the licence, and hold no path
+# into the build or source folder. Leaves the tree in
 # OUT_DIR/destdir for the checks of the menu entry and the manual pages.
 check_name=install_tree
 source "$(dirname "$0")/package_common.sh"
@@ -11,6 +12,7 @@ source "$(dirname "$0")/package_common.sh"
 build_dir=$1 source_dir=$2 version=$3 out_dir=$4
 destdir=$out_dir/destdir
 need_tool readelf binutils
+read_licence "$source_dir"
 
 rm -rf "$out_dir"
 mkdir -p "$out_dir"
@@ -58,8 +60,9 @@ for program in mirn mirn-snapshot; do
         fi
     done
 done
-expect_output "mirn $version" "$destdir$prefix/bin/mirn" --version
-expect_output "mirn-snapshot $version" "$destdir$prefix/bin/mirn-snapshot" --version
+check_debian_copyright "$destdir$prefix/share/doc/mirn/copyright"
+expect_output "$(version_answer mirn "$version")" "$destdir$prefix/bin/mirn" --version
+expect_output "$(version_answer mirn-snapshot "$version")" "$destdir$prefix/bin/mirn-snapshot" --version
 "$destdir$prefix/bin/mirn-snapshot" --icon 20 -o "$out_dir/icon.png" ||
     fail "the installed mirn-snapshot could not make a picture"
 [[ $(png_size "$out_dir/icon.png") == "20 20" ]] || fail "the installed mirn-snapshot made a wrong picture"

@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
-# manual_pages.sh OUT_DIR VERSION
+# manual_pages.sh OUT_DIR VERSION SOURCE_DIR
 # Checks the installed manual pages (the tree install_tree.sh left in OUT_DIR/destdir): man
-# renders each without a warning, names the project's version, and describes every option the
-# program's own --help lists; and mirn(6), where mirn --help sends a reader of the flight format,
+# renders each without a warning, names the project's version and the copyright line and licence
+# of SOURCE_DIR/LICENSE, and has an item for exactly the options the program's own --help lists
+# (which lists exactly those of the program's option table: the option tests hold it to it), and
+# --help names the page; and mirn(6), where mirn --help sends a reader of the flight format,
 # describes every line of it.
 check_name=manual_pages
 source "$(dirname "$0")/package_common.sh"
@@ -10,6 +12,7 @@ source "$(dirname "$0")/package_common.sh"
 prefix_dir=$1/destdir$prefix
 version=$2
 need_tool man man-db
+read_licence "$3"
 
 for row in "mirn 6" "mirn-snapshot 1"; do
     read -r program section <<<"$row"
@@ -23,14 +26,27 @@ for row in "mirn 6" "mirn-snapshot 1"; do
     rendered=$(echo "$rendered" | sed 's/‐/-/g; s/−/-/g')
     grep -q "^NAME" <<<"$rendered" || fail "$page has no NAME section"
     grep -q "mirn $version" <<<"$rendered" || fail "$page does not name version $version"
-    # The options --help lists at the start of its lines, each an item of the page's OPTIONS.
+    copyright=$(awk '/^COPYRIGHT$/ { inside = 1; next } /^[A-Z]/ { inside = 0 } inside' <<<"$rendered" |
+                tr -s ' \n' '  ')
+    grep -qF "$copyright_line. Released under the $licence_name licence" <<<"$copyright" ||
+        fail "$page's COPYRIGHT section does not give '$copyright_line' and the $licence_name licence"
+    # The page is the options' reference: the options --help lists at the start of its lines
+    # (each spelling: -o and --output) are exactly the tags of the items of the page's OPTIONS
+    # section (the line after each .TP), no fewer and no more.
     options=$("$prefix_dir/bin/$program" --help | grep -oE -- '^ +(-[a-z], )?--[a-z]+' |
-              grep -oE -- '--[a-z]+$' | sort -u)
+              tr ',' '\n' | tr -d ' ' | sort -u)
     [[ -n $options ]] || fail "$program --help lists no options"
-    for option in $options; do
-        grep -qE -- "^ {7}(-[a-z], )?$option( |$)" <<<"$rendered" ||
-            fail "$page has no item for $option"
+    items=$(zcat "$page" | awk '/^\.SH / { inside = ($0 == ".SH OPTIONS"); next }
+                                inside && tag { print; tag = 0 } inside && /^\.TP/ { tag = 1 }' |
+            sed 's/\\-/-/g' | grep -oE -- '(^|[ "])--?[a-z]+' | tr -d ' "' | sort -u)
+    for option in $(comm -23 <(echo "$options") <(echo "$items")); do
+        fail "$page has no item for $option, which $program --help lists"
     done
+    for option in $(comm -13 <(echo "$options") <(echo "$items")); do
+        fail "$page has an item for $option, which $program --help does not list"
+    done
+    grep -q "manual page $program($section)" <(tr -s ' \n' '  ' < <("$prefix_dir/bin/$program" --help)) ||
+        fail "$program --help does not send its reader to the manual page $program($section)"
     # A refusal's line ends with the usage only for a bad option or value: no page may say
     # that the others are followed by it.
     ! tr -s ' \n' '  ' <<<"$rendered" | grep -qiE 'followed by the usage' ||

@@ -42,3 +42,42 @@ expect_output() {
     output=$("$@" 2>&1) || fail "$* failed: $output"
     [[ $output == "$expected" ]] || fail "$* printed '$output', expected '$expected'"
 }
+
+# The licence's words from SOURCE_DIR/LICENSE: licence_name (the title's first word, "MIT"),
+# copyright_line (its third line) and licence_terms (everything after the copyright line's
+# paragraph); fails unless the file opens as the MIT licence's text does.
+read_licence() {
+    local file=$1/LICENSE
+    [[ -f $file ]] || fail "$file is missing"
+    local title
+    title=$(sed -n 1p "$file")
+    [[ $title =~ ^([A-Za-z0-9.-]+)\ License$ ]] || fail "$file does not open with 'NAME License': $title"
+    licence_name=${BASH_REMATCH[1]}
+    copyright_line=$(sed -n 3p "$file")
+    [[ $copyright_line == "Copyright (c) "* ]] || fail "$file's third line is no copyright line: $copyright_line"
+    licence_terms=$(sed -n '5,$p' "$file")
+}
+
+# What PROGRAM --version must print for VERSION, once read_licence has run.
+version_answer() {
+    printf '%s %s\n%s\nReleased under the %s licence, with no warranty.' "$1" "$2" \
+        "$copyright_line" "$licence_name"
+}
+
+# Fails unless the Debian copyright file FILE names the licence and holds its terms as LICENSE has
+# them (each line indented by one space, a blank line as " .").
+check_debian_copyright() {
+    local file=$1
+    [[ -f $file ]] || fail "$file is missing"
+    grep -qx "Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/" "$file" ||
+        fail "$file is not in Debian's machine-readable format (no Format line)"
+    grep -qx "Files: \*" "$file" || fail "$file has no 'Files: *' paragraph"
+    grep -qx "Copyright: ${copyright_line#Copyright (c) }" "$file" ||
+        fail "$file does not name the copyright of LICENSE, '${copyright_line#Copyright (c) }'"
+    grep -qx "License: $licence_name" "$file" || fail "$file does not name the $licence_name licence"
+    local terms expected
+    terms=$(sed -n "/^License: $licence_name\$/,\$p" "$file" | tail -n +2)
+    expected=$(sed 's/^$/./; s/^/ /' <<<"$licence_terms")
+    [[ $terms == "$expected" ]] || fail "$file does not hold the terms of LICENSE:
+$(diff <(echo "$expected") <(echo "$terms"))"
+}

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The Windows program's renderer against the reference one: the world sweep cross-built for
 # 32-bit Windows with the program's own renderer and flags (world_sweep in CMakeLists.txt, built by
 # the Windows build), run under Wine. The same strided subset and shards as the Linux sweep run
@@ -17,7 +18,8 @@ set(MIRN_WINDOWS_WORLD_SWEEP "${PROJECT_SOURCE_DIR}/build/windows/world_sweep.ex
 set(wine_prefix ${CMAKE_BINARY_DIR}/wine-prefix)
 
 add_test(NAME windows_wine_prefix COMMAND sh ${PROJECT_SOURCE_DIR}/tests/support/wine_prefix.sh ${wine_prefix})
-set_tests_properties(windows_wine_prefix PROPERTIES FIXTURES_SETUP windows_wine_prefix TIMEOUT 600)
+set_tests_properties(windows_wine_prefix PROPERTIES FIXTURES_SETUP windows_wine_prefix TIMEOUT 600
+                                                     LABELS wine)
 
 foreach(shard RANGE ${mirn_last_shard})
   math(EXPR first_seed "${shard} * 2 + 1")
@@ -26,7 +28,8 @@ foreach(shard RANGE ${mirn_last_shard})
     add_test(NAME ${test}
              COMMAND sh ${PROJECT_SOURCE_DIR}/tests/support/wine_run.sh ${wine_prefix}
                      ${MIRN_WINDOWS_WORLD_SWEEP} ${first_seed} 65535 ${mirn_${sweep}_step})
-    set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED windows_wine_prefix TIMEOUT 1800)
+    set_tests_properties(${test} PROPERTIES FIXTURES_REQUIRED windows_wine_prefix TIMEOUT 1800
+                                            LABELS wine)
   endforeach()
-  set_tests_properties(world_sweep_windows_full_${shard} PROPERTIES LABELS full-sweep)
+  set_tests_properties(world_sweep_windows_full_${shard} PROPERTIES LABELS "wine;full-sweep")
 endforeach()

@@ -1,6 +1,6 @@
-// The pictures of the README and docs/how-it-works.md that show a frame's steps, the palette, the
-// stretched maps and a contact sheet are what the command beside each one makes today: the
-// command is in the text, and the picture's pixels equal what mirn-snapshot writes for it.
+// The pictures of docs/using.md and docs/how-it-works.md that show a frame's steps, the palette,
+// the maps, the first view and a contact sheet are what the command beside each one makes today:
+// the command is in the text, and the picture's pixels equal what mirn-snapshot writes for it.
 #include "tests/tools/snapshot_support.h"
 
 #include <gtest/gtest.h>
@@ -29,7 +29,7 @@ void PrintTo(const DocPicture& c, std::ostream* os) {
 }
 
 const DocPicture doc_pictures[] = {
-    {"Sheet", "README.md", "sheet.png", {"--sheet", "31336,8", "--columns", "4"}},
+    {"Sheet", "docs/using.md", "sheet.png", {"--sheet", "31336,8", "--columns", "4"}},
     {"Palette", "docs/how-it-works.md", "palette.png", {"--palette", "--scale", "2"}},
     {"SkyPass", "docs/how-it-works.md", "pass-sky.png", {"--pass", "sky", "--scale", "2"}},
     {"TerrainPass",
@@ -44,6 +44,11 @@ const DocPicture doc_pictures[] = {
      "docs/how-it-works.md",
      "map-cloud-stretched.png",
      {"--map", "cloud", "--stretch", "--scale", "2"}},
+    {"Height", "docs/how-it-works.md", "map-height.png", {"--map", "height", "--scale", "2"}},
+    {"Smooth", "docs/how-it-works.md", "map-smooth.png", {"--map", "smooth", "--scale", "2"}},
+    {"Shade", "docs/how-it-works.md", "map-shade.png", {"--map", "shade", "--scale", "2"}},
+    {"Cloud", "docs/how-it-works.md", "map-cloud.png", {"--map", "cloud", "--scale", "2"}},
+    {"FirstView", "docs/how-it-works.md", "view-tick0.png", {"--scale", "3"}},
 };
 
 class DocPictures : public testing::TestWithParam<DocPicture> {};

@@ -285,7 +285,8 @@ TEST(SnapshotTool, HelpAndVersionSucceedOnStandardOutput) {
     EXPECT_EQ(help.err, "");
     const ToolRun version = run_snapshot({"--version"}, folder);
     EXPECT_EQ(version.exit_code, 0);
-    EXPECT_EQ(version.out, "mirn-snapshot " MIRN_VERSION "\n");
+    EXPECT_EQ(version.out, "mirn-snapshot " MIRN_VERSION "\n" MIRN_COPYRIGHT
+                           "\nReleased under the " MIRN_LICENSE " licence, with no warranty.\n");
     EXPECT_EQ(version.err, "");
     EXPECT_TRUE(folder.entries().empty());
 }

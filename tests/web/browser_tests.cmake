@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # The web program: the pages' address reading and pictures (natively), the web build's renderer
 # equality under node, and the pages in real browsers. The web build (cmake --preset web) is made before this
 # one by scripts/test.sh, which passes its folders; the tests are registered whether or not it is
@@ -11,12 +12,12 @@ set(web_dir ${CMAKE_CURRENT_LIST_DIR})
 
 add_executable(page_address_test ${web_dir}/page_address_test.cpp)
 target_link_libraries(page_address_test PRIVATE mirn_page_address GTest::gtest_main)
-gtest_discover_tests(page_address_test DISCOVERY_TIMEOUT 60)
+gtest_discover_tests(page_address_test DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
 
 add_executable(page_pictures_test ${web_dir}/page_pictures_test.cpp)
 target_link_libraries(page_pictures_test PRIVATE mirn_page_pictures GTest::gtest_main)
 target_include_directories(page_pictures_test PRIVATE ${PROJECT_SOURCE_DIR})
-gtest_discover_tests(page_pictures_test DISCOVERY_TIMEOUT 60)
+gtest_discover_tests(page_pictures_test DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
 
 # The web build and the page are the same whichever native build checks them: the release build
 # does, the sanitizer build (whose world search would crawl) leaves them to it.
@@ -27,7 +28,7 @@ endif()
 add_test(NAME web_render_equality
          COMMAND ${CMAKE_COMMAND} -DNODE=${MIRN_NODE}
                  -DSCRIPT=${MIRN_WEB_BUILD_DIR}/render_equality.js -P ${web_dir}/run_node.cmake)
-set_tests_properties(web_render_equality PROPERTIES TIMEOUT 900 LABELS web)
+set_tests_properties(web_render_equality PROPERTIES TIMEOUT 900 LABELS node)
 
 # The browser driver's helper: expected frames and the world search, as the desktop test has them
 # (mirn_world_search, from harness/).
@@ -55,7 +56,7 @@ function(mirn_browser_cases script name_prefix out_prefix)
              COMMAND /usr/bin/python3 ${script_path} --page ${MIRN_WEB_PAGE_DIR}
                      --oracle $<TARGET_FILE:mirn-view-oracle> ${ARGN}
                      --out ${CMAKE_BINARY_DIR}/Testing/${out_prefix}${case} ${case})
-    set_tests_properties(${name_prefix}${case} PROPERTIES TIMEOUT 900 LABELS "web;e2e")
+    set_tests_properties(${name_prefix}${case} PROPERTIES TIMEOUT 900 LABELS browser)
   endforeach()
 endfunction()
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Runs a program of the web build under node, failing with one line on what to build or install
 # when either is missing:
 #   cmake -DNODE=node -DSCRIPT=build/web-build/render_equality.js -P run_node.cmake

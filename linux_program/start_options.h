@@ -8,6 +8,7 @@
 // exits with EXIT_BAD_OPTIONS (common/exit_codes.h) before any display is opened.
 #pragma once
 
+#include "autopilot/autopilot.h"
 #include "common/exit_codes.h"
 #include "common/option_table.h"
 #include "world/world_state.h"
@@ -27,6 +28,10 @@ struct StartOptions {
     // Display pixels per screen pixel, each way, 1..WIN32_MAX_SCREEN_SCALE, or
     // WIN32_AUTOMATIC_SCALE: the largest whose screen holds the least screen, chosen by the layer.
     int scale = 1;
+    bool scale_given = false;
+    std::string play_path;                       // the flight to play; empty: none
+    bool autopilot = false;                      // --autopilot
+    int autopilot_rate = AUTOPILOT_DEFAULT_RATE; // its moves a second, --fps
 };
 
 enum class StartRequest {
@@ -47,13 +52,16 @@ StartRequest parse_start_options(const std::vector<std::string>& arguments, Star
 // The text --help prints, several lines ending in a newline.
 const char* start_usage();
 
-// Applies the options to the layer before WinMain: the tick, the scale (the least screen,
-// LEAST_SCREEN_WIDTH x LEAST_SCREEN_HEIGHT in shell/shell.h, holds the view and the pointer's
-// home) and the recording, whose temporary file is created now. Without --tick the clock's count
-// is read once, here, and GetTickCount gives that count from then on, so the world the program
-// grows is the one the start-up names and records. Names the window after the world. A signal
-// that stops the program removes the temporary file (common/interrupt_cleanup.h). False with
-// *error (one line) when FILE cannot be written.
+// Applies the options to the layer before WinMain: a flight to play (read whole now; its tick,
+// camera and, without --scale, its scale are taken for the options'), the tick, the scale (the
+// least screen, LEAST_SCREEN_WIDTH x LEAST_SCREEN_HEIGHT in shell/shell.h, holds the view and the
+// pointer's home) and the recording, whose temporary file is created now. Without --tick the
+// clock's count is read once, here, and GetTickCount gives that count from then on, so the world
+// the program grows is the one the start-up names and records. Names the window after the world. A
+// signal that stops the program removes the temporary file (common/interrupt_cleanup.h). False with
+// *error (one line) when FILE cannot be written or the flight cannot be read ("PATH: line N:
+// what is wrong", as mirn-snapshot says it). Installs the played flight or the autopilot
+// (linux_program/timed_moves.h).
 bool apply_start_options(const StartOptions& options, std::string* error);
 
 // The window's title for the world of `tick`: "mirn - world of tick N".

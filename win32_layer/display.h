@@ -112,9 +112,18 @@ void display_copy(int x, int y, int width, int height, const std::uint8_t* pixel
 // The next event that has already happened, without waiting; false when there is none.
 bool display_poll(DisplayEvent* event);
 
-// The next event, waiting for one; false when no more input will ever come (reason in
-// display_error).
-bool display_wait(DisplayEvent* event);
+// How a wait for the next event ended.
+enum class DisplayWaited : std::uint8_t {
+    event,     // *event is the next event
+    timed_out, // nothing came within the time given
+    ended,     // no more input will ever come (reason in display_error)
+};
+
+inline constexpr int DISPLAY_WAIT_FOREVER = -1; // display_wait's time: no limit
+
+// The next event, waiting for one at most timeout_ms milliseconds (0 or more: the layer has a
+// move due then), or as long as it takes with DISPLAY_WAIT_FOREVER.
+DisplayWaited display_wait(DisplayEvent* event, int timeout_ms);
 
 // Why the last display_open, display_create_window or display_wait failed.
 const char* display_error();

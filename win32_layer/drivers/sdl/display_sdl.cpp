@@ -484,37 +484,55 @@ bool display_poll(DisplayEvent* event) {
     return false;
 }
 
-bool display_wait(DisplayEvent* event) {
+DisplayWaited display_wait(DisplayEvent* event, int timeout_ms) {
     if (!video_started) {
         std::snprintf(error_text, sizeof error_text, "the display is not open");
-        return false;
+        return DisplayWaited::ended;
     }
     SDL_Event sdl;
     if (display_lost) {
-        return false; // error_text says why
+        return DisplayWaited::ended; // error_text says why
     }
+    // A limited wait ends at its deadline however many events of no use to the layer come first.
+    const Uint64 deadline = SDL_GetTicks64() + static_cast<Uint64>(timeout_ms);
+    const auto time_left = [&]() {
+        if (timeout_ms == DISPLAY_WAIT_FOREVER) {
+            return DISPLAY_WAIT_FOREVER;
+        }
+        const Uint64 now = SDL_GetTicks64();
+        return now >= deadline ? 0 : static_cast<int>(deadline - now);
+    };
     if (window_connection == nullptr) {
         while (!display_lost) {
-            if (SDL_WaitEvent(&sdl) == 0) {
-                keep_error("the display went away: ");
-                return false;
+            const int left = time_left();
+            if (left == DISPLAY_WAIT_FOREVER) {
+                if (SDL_WaitEvent(&sdl) == 0) {
+                    keep_error("the display went away: ");
+                    return DisplayWaited::ended;
+                }
+            } else if (SDL_WaitEventTimeout(&sdl, left) == 0) {
+                return DisplayWaited::timed_out; // SDL 2.26 says 0 for the time running out
             }
             if (translate(sdl, event)) {
-                return true;
+                return DisplayWaited::event;
             }
         }
-        return false; // error_text says why
+        return DisplayWaited::ended; // error_text says why
     }
     for (;;) {
         // Everything the connection holds becomes SDL events, without SDL's own waiting.
         SDL_PumpEvents();
         while (SDL_PeepEvents(&sdl, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
             if (translate(sdl, event)) {
-                return true;
+                return DisplayWaited::event;
             }
         }
-        if (display_lost || !x11_input_wait(error_text, sizeof error_text)) {
-            return false;
+        if (display_lost) {
+            return DisplayWaited::ended;
+        }
+        const DisplayWaited waited = x11_input_wait(error_text, sizeof error_text, time_left());
+        if (waited != DisplayWaited::event) {
+            return waited;
         }
     }
 }

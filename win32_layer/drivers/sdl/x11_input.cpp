@@ -245,34 +245,44 @@ bool x11_input_connection_lost() {
     return connection_lost;
 }
 
-bool x11_input_wait(char* error, std::size_t size) {
+DisplayWaited x11_input_wait(char* error, std::size_t size, int timeout_ms) {
     // Nothing is read or queued by Xlib between this check and the poll, so no event can sit
     // unseen in Xlib's queue while the poll waits for the socket.
     const bool queued = !connection_lost && XEventsQueued(window_connection, QueuedAfterFlush) > 0;
     if (connection_lost) {
         std::snprintf(error, size, "the display went away: the X connection to %s broke",
                       DisplayString(window_connection));
-        return false;
+        return DisplayWaited::ended;
     }
     if (queued) {
-        return true;
+        return DisplayWaited::event;
     }
     pollfd watch{ConnectionNumber(window_connection), POLLIN, 0};
+    // An interrupted poll goes on for what is left of the time (whole milliseconds of SDL's clock).
+    const Uint64 deadline = SDL_GetTicks64() + static_cast<Uint64>(timeout_ms);
     for (;;) {
-        const int ready = poll(&watch, 1, -1);
+        int left = -1;
+        if (timeout_ms != DISPLAY_WAIT_FOREVER) {
+            const Uint64 now = SDL_GetTicks64();
+            left = now >= deadline ? 0 : static_cast<int>(deadline - now);
+        }
+        const int ready = poll(&watch, 1, left);
         if (ready > 0) {
             if ((watch.revents & POLLNVAL) != 0) {
                 std::snprintf(error, size, "the display went away: the X connection was closed");
-                return false;
+                return DisplayWaited::ended;
             }
             // A connection the server closed is read once more: Xlib sees its end and says so.
-            return true;
+            return DisplayWaited::event;
         }
-        if (ready < 0 && errno != EINTR) {
+        if (ready == 0) {
+            return DisplayWaited::timed_out;
+        }
+        if (errno != EINTR) {
             std::snprintf(error, size,
                           "the display went away: waiting on the X connection failed: %s",
                           std::strerror(errno));
-            return false;
+            return DisplayWaited::ended;
         }
     }
 }

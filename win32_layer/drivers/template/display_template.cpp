@@ -74,10 +74,11 @@ bool display_poll(DisplayEvent*) {
     return false;
 }
 
-// The next event, waiting for one; false when no more input will ever come (the reason in
-// display_error), and the program then ends.
-bool display_wait(DisplayEvent*) {
-    return false;
+// The next event, waiting for one at most timeout_ms milliseconds (DISPLAY_WAIT_FOREVER: no
+// limit): timed_out when none came in that time, so the layer can deliver a move then due; ended
+// when no more input will ever come (the reason in display_error), and the program then ends.
+DisplayWaited display_wait(DisplayEvent*, int) {
+    return DisplayWaited::ended;
 }
 
 // Why the last display_open, display_create_window or display_wait failed: one line.

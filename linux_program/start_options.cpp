@@ -4,6 +4,7 @@
 
 #include "autopilot/autopilot.h"
 #include "common/camera_option.h"
+#include "common/command_options.h"
 #include "common/option_table.h"
 #include "linux_program/flight_recorder.h"
 #include "linux_program/timed_moves.h"
@@ -20,6 +21,7 @@ constexpr NumberLimits TICK_LIMITS = {0, UINT32_MAX};
 constexpr NumberLimits SCALE_LIMITS = {1, WIN32_MAX_SCREEN_SCALE};
 constexpr const char* AUTOMATIC_SCALE = "auto"; // --scale's word for the layer's own choice
 constexpr NumberLimits FPS_LIMITS = {AUTOPILOT_MIN_RATE, AUTOPILOT_MAX_RATE};
+constexpr NumberLimits WINDOW_ID_LIMITS = {1, UINT32_MAX}; // an X window's id; 0 is none
 
 } // namespace
 
@@ -80,6 +82,15 @@ const OptionTable& start_option_table() {
                  .limits = {FPS_LIMITS},
                  .help = "with --autopilot: its moves a second, " + limits_text(FPS_LIMITS) +
                          " (default " + std::to_string(AUTOPILOT_DEFAULT_RATE) + ")"},
+                {.names = {"--window-id"},
+                 .value = ValueForm::number,
+                 .value_name = "ID",
+                 .limits = {WINDOW_ID_LIMITS},
+                 .base = NumberBase::decimal_or_hex,
+                 .help = "with --autopilot: fly in the X window ID (decimal or 0x hexadecimal)\n"
+                         "another program gives, centred in it, until it goes: a screensaver's\n"
+                         "window; without it, " +
+                         std::string(SCREENSAVER_WINDOW_VARIABLE) + " names one"},
                 {.names = {"--help"}, .value = ValueForm::action, .help = "show this text"},
                 {.names = {"--version"}, .value = ValueForm::action, .help = "show the version"},
             },
@@ -92,6 +103,7 @@ const OptionTable& start_option_table() {
                          "starts"),
                 excludes({"--play"}, {"--autopilot"}, "--play and --autopilot do not go together"),
                 needs({"--fps"}, {"--autopilot"}, "--fps goes with --autopilot only"),
+                needs({"--window-id"}, {"--autopilot"}, "--window-id goes with --autopilot only"),
             },
         .about = "Shows a fractal landscape full screen; move the mouse to glide over it, press "
                  "any\n"
@@ -138,7 +150,26 @@ StartRequest parse_start_options(const std::vector<std::string>& arguments, Star
         options->autopilot_rate = static_cast<int>(fps.numbers[0]);
     }
     options->scale_given = read["--scale"].given;
+    if (const OptionValue& window = read["--window-id"]; window.given) {
+        options->window_id = static_cast<std::uint64_t>(window.numbers[0]);
+    }
     return StartRequest::run;
+}
+
+bool take_screensaver_window(const char* value, StartOptions* options, std::string* error) {
+    if (!options->autopilot || options->window_id != 0 || value == nullptr || value[0] == '\0') {
+        return true;
+    }
+    std::int64_t id = 0;
+    if (read_number(value, WINDOW_ID_LIMITS, NumberBase::decimal_or_hex, &id) !=
+        DecimalResult::ok) {
+        *error = wrong_value(std::string(SCREENSAVER_WINDOW_VARIABLE) + " must be a window's id, " +
+                                 limits_text(WINDOW_ID_LIMITS) + " or 0x hexadecimal",
+                             value);
+        return false;
+    }
+    options->window_id = static_cast<std::uint64_t>(id);
+    return true;
 }
 
 const char* start_usage() {
@@ -174,6 +205,10 @@ bool apply_start_options(const StartOptions& given, std::string* error) {
     }
     win32_set_screen_scale(options.scale,
                            {LEAST_SCREEN_WIDTH, LEAST_SCREEN_HEIGHT, FRAME_WIDTH, FRAME_HEIGHT});
+    if (options.window_id != 0 && !win32_show_in_window(options.window_id)) {
+        *error = "--window-id: this display cannot show in another program's window";
+        return false;
+    }
     // The world is named (title, terminal line, recorded flight) before WinMain grows it, so the
     // clock's count is read once, here, and kept: a second reading would name another world.
     const std::uint32_t tick = options.tick_given ? options.tick : GetTickCount();

@@ -32,7 +32,11 @@ struct StartOptions {
     std::string play_path;                       // the flight to play; empty: none
     bool autopilot = false;                      // --autopilot
     int autopilot_rate = AUTOPILOT_DEFAULT_RATE; // its moves a second, --fps
+    std::uint64_t window_id = 0; // the window to fly in (--window-id), 0: full screen
 };
+
+// The variable a screensaver names its window by, for the program it starts.
+inline constexpr const char* SCREENSAVER_WINDOW_VARIABLE = "XSCREENSAVER_WINDOW";
 
 enum class StartRequest {
     run,     // *options holds a complete request
@@ -48,6 +52,11 @@ const OptionTable& start_option_table();
 // appear, and an option given twice is refused. Writes *options only when the request is run.
 StartRequest parse_start_options(const std::vector<std::string>& arguments, StartOptions* options,
                                  std::string* error);
+
+// With --autopilot and without --window-id, the window named by `value` (the
+// SCREENSAVER_WINDOW_VARIABLE's, null when unset) becomes the one to fly in; otherwise nothing
+// changes. False with *error (one line naming the variable) when it names no window id.
+bool take_screensaver_window(const char* value, StartOptions* options, std::string* error);
 
 // The text --help prints, several lines ending in a newline.
 const char* start_usage();

@@ -79,6 +79,13 @@ inline constexpr std::uint32_t KEY_MOD_NUM = 0x10;   // Num Lock on
 // when there is none. Opening an open display only gives the size again.
 bool display_open(int* width, int* height);
 
+// Before display_open: show in a window another program gives (`id` as the window system names
+// it: a screensaver's) instead of a window of the driver's own. The display is then that window,
+// its size and each change of it; the driver never moves the pointer, names or covers the
+// window, nor takes input from it; the window's going away is a close event. False, and nothing
+// changes, where the driver has no such windows or the display is open.
+bool display_use_window(std::uint64_t id);
+
 // Closes the window and the display; the driver is as before display_open.
 void display_close();
 

@@ -154,6 +154,11 @@ struct Win32TimedMoves {
 // win32_layer_reset, which forgets it.
 void win32_set_timed_moves(const Win32TimedMoves& source);
 
+// Before the display opens: show in the window another program gives (`id`, the window system's:
+// a screensaver's window) rather than full screen; the display is that window (display.h's
+// display_use_window). False where the display driver has no such windows, or once it is open.
+bool win32_show_in_window(std::uint64_t id);
+
 // True while a timed source is installed and has not ended (run out, or taken over by a hand).
 bool win32_timed_moves_active();
 

@@ -404,7 +404,8 @@ const struct Scenario {
                  {"display-changes", check_display_changes},
                  {"return", check_return},
                  {"play", check_played_flight},
-                 {"autopilot", check_autopilot}};
+                 {"autopilot", check_autopilot},
+                 {"screensaver", check_screensaver}};
 
 } // namespace
 

@@ -127,3 +127,4 @@ void check_display_changes();   // the window's size changes, then the X server 
 void check_return();            // --camera, the place named at the end, and its picture
 void check_played_flight();     // --play on the test's clock, and a real move taking over
 void check_autopilot();         // --autopilot --fps --record on the test's clock, and taking over
+void check_screensaver();       // --autopilot in a window the test makes, named two ways

@@ -10,12 +10,20 @@
 //     the view after the autopilot's moves due by then (autopilot/autopilot.h, computed here);
 //     a real pointer move takes over as above; after q (exit code 0) F holds the flight, and
 //     mirn-snapshot --flight F --at MS draws, for every instant, exactly the screen seen then.
+//   screensaver: a window made by the test stands for a screensaver's; mirn --tick T --autopilot
+//     flies in it, named by --window-id ID and then by XSCREENSAVER_WINDOW alone: the window shows
+//     exactly the autopilot's view at each instant, centred in it on black, nothing outside it
+//     changes, and the pointer stays where it was; when the test destroys the window the program
+//     ends with exit code 0.
 #include "autopilot/autopilot.h"
 #include "flight/flight_file.h"
 #include "harness/world_search.h"
+#include "linux_program/start_options.h"
 #include "tests/e2e/e2e_run.h"
 #include "tests/e2e/test_clock.h"
 #include "tests/support/test_files.h"
+
+#include <X11/Xlib.h>
 
 #include <cstring>
 #include <fcntl.h>
@@ -47,8 +55,10 @@ void set_clock(std::uint64_t ms) {
     }
 }
 
-// Starts the program with extra arguments, its CLOCK_MONOTONIC the test's clock, at its start.
-void start_on_test_clock(const std::vector<std::string>& arguments) {
+// Starts the program with extra arguments (and environment), its CLOCK_MONOTONIC the test's clock,
+// at its start.
+void start_on_test_clock(const std::vector<std::string>& arguments,
+                         const std::vector<std::string>& environment = {}) {
     test_clock.path = in_out("clock");
     test_clock.file = open(test_clock.path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (test_clock.file < 0) {
@@ -59,6 +69,8 @@ void start_on_test_clock(const std::vector<std::string>& arguments) {
     run.options.program_environment.push_back("LD_PRELOAD=" + run.options.test_clock_library);
     run.options.program_environment.push_back(std::string(TEST_CLOCK_VARIABLE) + "=" +
                                               test_clock.path);
+    run.options.program_environment.insert(run.options.program_environment.end(),
+                                           environment.begin(), environment.end());
     start_program(arguments);
     run.options.program_environment = usual;
 }
@@ -222,4 +234,123 @@ void check_autopilot() {
     }
     say("the recorded autopilot flight, drawn by mirn-snapshot --flight --at, gives every screen "
         "seen at its instant");
+}
+
+namespace {
+
+// The screensaver's window: where the test puts it and how large, on the 640 x 480 screen.
+constexpr int GIVEN_LEFT = 50;
+constexpr int GIVEN_TOP = 60;
+constexpr int GIVEN_WIDTH = 400;
+constexpr int GIVEN_HEIGHT = 300;
+
+// The screen as it must be: `around` outside the given window, inside it black with the view of
+// (camera_x, camera_y) centred.
+RgbImage given_window_screen(const RgbImage& around, std::int32_t camera_x, std::int32_t camera_y) {
+    static Frame frame;
+    render_view(run.seed, camera_x, camera_y, &frame);
+    RgbImage screen = around;
+    const int view_left = GIVEN_LEFT + (GIVEN_WIDTH - FRAME_WIDTH) / 2;
+    const int view_top = GIVEN_TOP + (GIVEN_HEIGHT - FRAME_HEIGHT) / 2;
+    for (int y = GIVEN_TOP; y < GIVEN_TOP + GIVEN_HEIGHT; ++y) {
+        for (int x = GIVEN_LEFT; x < GIVEN_LEFT + GIVEN_WIDTH; ++x) {
+            std::uint8_t* pixel = &screen.rgb[(static_cast<std::size_t>(y) * screen.width + x) * 3];
+            const int row = y - view_top;
+            const int column = x - view_left;
+            const bool in_view =
+                row >= 0 && row < FRAME_HEIGHT && column >= 0 && column < FRAME_WIDTH;
+            const std::uint8_t* bgr = &frame.bytes[(row * FRAME_WIDTH + column) * 3];
+            pixel[0] = in_view ? bgr[2] : 0;
+            pixel[1] = in_view ? bgr[1] : 0;
+            pixel[2] = in_view ? bgr[0] : 0;
+        }
+    }
+    return screen;
+}
+
+void pointer_at(Display* connection, int* x, int* y) {
+    Window root_back = 0;
+    Window child = 0;
+    int window_x = 0;
+    int window_y = 0;
+    unsigned int buttons = 0;
+    XQueryPointer(connection, DefaultRootWindow(connection), &root_back, &child, x, y, &window_x,
+                  &window_y, &buttons);
+}
+
+} // namespace
+
+void check_screensaver() {
+    start_screen();
+    Display* connection = XOpenDisplay(run.server.display.c_str());
+    if (connection == nullptr) {
+        fail("cannot open the X display " + run.server.display + " for the screensaver's window");
+    }
+    const struct {
+        const char* how;
+        bool by_option;
+    } ways[] = {{"--window-id", true}, {SCREENSAVER_WINDOW_VARIABLE, false}};
+    for (const auto& way : ways) {
+        const Window given = XCreateSimpleWindow(
+            connection, DefaultRootWindow(connection), GIVEN_LEFT, GIVEN_TOP, GIVEN_WIDTH,
+            GIVEN_HEIGHT, 0, BlackPixel(connection, 0), WhitePixel(connection, 0));
+        XMapWindow(connection, given);
+        XSync(connection, False);
+        char id[32];
+        std::snprintf(id, sizeof id, "0x%lx", static_cast<unsigned long>(given));
+        // The window up, white, before the program starts: everything around it must stay so.
+        const Clock::time_point deadline = Clock::now() + run.options.step_timeout;
+        RgbImage around = screenshot(deadline);
+        while (around.rgb[(static_cast<std::size_t>(GIVEN_TOP) * around.width + GIVEN_LEFT) * 3] !=
+                   0xFF &&
+               Clock::now() < deadline) {
+            around = screenshot(deadline);
+        }
+        int pointer_x = 0;
+        int pointer_y = 0;
+        pointer_at(connection, &pointer_x, &pointer_y);
+        std::vector<std::string> arguments = {"--tick", std::to_string(TIMED_TICK), "--autopilot"};
+        std::vector<std::string> environment;
+        if (way.by_option) {
+            arguments.push_back("--window-id");
+            arguments.push_back(id);
+        } else {
+            environment.push_back(std::string(SCREENSAVER_WINDOW_VARIABLE) + "=" + id);
+        }
+        start_on_test_clock(arguments, environment);
+        run.seed = TIMED_TICK;
+        Autopilot pilot = autopilot_for(TIMED_TICK, AUTOPILOT_DEFAULT_RATE);
+        std::uint64_t next = 0;
+        std::int32_t x = CAMERA_START;
+        std::int32_t y = CAMERA_START;
+        for (const std::uint64_t ms : {0, 40, 1000}) {
+            while (autopilot_move_ms(pilot, next) <= ms) {
+                const AutopilotMove move = autopilot_next(&pilot);
+                steer_by_move(&x, &y, FlightMove{move.dx, move.dy, 0});
+                ++next;
+            }
+            set_clock(ms);
+            wait_for_screen(std::string("named by ") + way.how + ", the autopilot at " +
+                                std::to_string(ms) + " ms",
+                            given_window_screen(around, x, y));
+        }
+        int now_x = 0;
+        int now_y = 0;
+        pointer_at(connection, &now_x, &now_y);
+        if (now_x != pointer_x || now_y != pointer_y) {
+            fail("the pointer moved from " + position(pointer_x, pointer_y) + " to " +
+                 position(now_x, now_y) + " while the program flew in a window it was given");
+        }
+        XDestroyWindow(connection, given);
+        XSync(connection, False);
+        const int status = wait_for_exit("after its window was destroyed");
+        if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+            fail("after its window was destroyed the program ended with " +
+                 describe_status(status) + ", expected exit code 0");
+        }
+        say(std::string("named by ") + way.how +
+            ", the autopilot flies exactly in the window given, centred, the pointer left alone, "
+            "and the program ends with exit code 0 when the window goes");
+    }
+    XCloseDisplay(connection);
 }

@@ -152,6 +152,10 @@ bool display_open(int* width, int* height) {
     return true;
 }
 
+bool display_use_window(std::uint64_t) {
+    return false; // a page has its canvas only
+}
+
 void display_close() {
     canvas_present();
     canvas_close();

@@ -160,6 +160,14 @@ bool display_open(int* width, int* height) {
     return true;
 }
 
+bool display_use_window(std::uint64_t id) {
+    if (record.open) {
+        return false;
+    }
+    record.given_window = id;
+    return true;
+}
+
 void display_close() {
     record.open = false;
     record.window_shown = false;

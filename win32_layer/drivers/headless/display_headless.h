@@ -48,14 +48,16 @@ struct HeadlessRecord {
     HeadlessDraw first[HEADLESS_KEPT_DRAWS]; // the first draws, in order
     HeadlessDraw last_fill;
     HeadlessDraw last_copy;
-    int open_calls;            // display_open calls, failed ones included
-    bool open;                 // display_open succeeded and the display is not closed since
-    bool window_shown;         // the full-screen window is up
-    bool cursor_visible;       // the pointer shows over the window
-    std::uint64_t warps;       // display_warp_pointer calls
-    std::uint64_t resizes;     // resize events handed to the layer
-    std::uint64_t timed_waits; // display_wait calls with a time limit
-    int pointer_x;             // the last warp's target
+    int open_calls;             // display_open calls, failed ones included
+    bool open;                  // display_open succeeded and the display is not closed since
+    bool window_shown;          // the full-screen window is up
+    bool cursor_visible;        // the pointer shows over the window
+    std::uint64_t warps;        // display_warp_pointer calls
+    std::uint64_t resizes;      // resize events handed to the layer
+    std::uint64_t timed_waits;  // display_wait calls with a time limit
+    std::uint64_t given_window; // display_use_window's id, 0 when none was given (the screen is
+                                // the same memory either way)
+    int pointer_x;              // the last warp's target
     int pointer_y;
     char window_title[256]; // the window's title while it was last shown, "" when never named
 };

@@ -25,6 +25,7 @@ int x_input_opcode = -1; // the X Input extension's major opcode, -1 without one
 int relative_device = -1;
 // Set by Xlib's I/O error handlers when the connection broke.
 bool connection_lost = false;
+bool window_destroyed = false;
 // SDL event type that carries one movement read from X11: code holds dx in its low 16 bits and dy
 // in its high 16 bits, as two's complement.
 Uint32 x11_movement_event = 0;
@@ -76,6 +77,9 @@ int take_x11_event(void*, SDL_Event* sdl) {
         return 0;
     }
     switch (x_event.type) {
+    case DestroyNotify:
+        window_destroyed = window_destroyed || x_event.xdestroywindow.window == x_window;
+        return 0;
     case EnterNotify:
         if (x_event.xcrossing.window == x_window) {
             x11_pointer_entered(&x11_pointer, x_event.xcrossing.serial, x_event.xcrossing.x,
@@ -204,6 +208,7 @@ void x11_input_start(Display* connection, Window window, bool drawn_by_view) {
     }
     x11_pointer_reset(&x11_pointer);
     connection_lost = false;
+    window_destroyed = false;
     // Kept for the rest of the process: after a break, SDL still calls Xlib on the connection as
     // it closes the window and the display.
     XSetIOErrorHandler(note_broken_connection);
@@ -243,6 +248,10 @@ bool x11_input_movement(const SDL_Event& event, int* dx, int* dy) {
 
 bool x11_input_connection_lost() {
     return connection_lost;
+}
+
+bool x11_input_window_destroyed() {
+    return window_destroyed;
 }
 
 DisplayWaited x11_input_wait(char* error, std::size_t size, int timeout_ms) {

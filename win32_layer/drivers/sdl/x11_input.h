@@ -45,3 +45,7 @@ DisplayWaited x11_input_wait(char* error, std::size_t size, int timeout_ms);
 // so that the break ends nothing: every later call on the connection does nothing and returns,
 // and the driver reports the end of input, so the program ends as the layer has it end.
 bool x11_input_connection_lost();
+
+// True once the window has been destroyed (by the program that gave it: a screensaver's window),
+// when its structure's changes are selected.
+bool x11_input_window_destroyed();

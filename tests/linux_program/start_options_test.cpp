@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(Table, StartOptionsGood, testing::ValuesIn(good_starts)
 
 const std::string USAGE =
     "; usage: mirn [--tick N] [--camera X,Y] [--record FILE] [--scale N] [--play FILE] "
-    "[--autopilot] [--fps N] [--help] [--version]";
+    "[--autopilot] [--fps N] [--window-id ID] [--help] [--version]";
 
 struct BadStart {
     const char* name;
@@ -198,6 +198,16 @@ const BadStart bad_starts[] = {
      {"--play", "f.txt", "--autopilot"},
      "--play and --autopilot do not go together" + USAGE},
     {"AutopilotTwice", {"--autopilot", "--autopilot"}, "--autopilot is given twice" + USAGE},
+    // A window's id: none is 0, and X's ids are 32 bits.
+    {"WindowIdZero",
+     {"--autopilot", "--window-id", "0"},
+     "--window-id must be 1..4294967295, got '0'" + USAGE},
+    {"WindowIdPast32Bits",
+     {"--autopilot", "--window-id", "0x100000000"},
+     "--window-id must be 1..4294967295, got '0x100000000'" + USAGE},
+    {"WindowIdWithoutTheAutopilot",
+     {"--window-id", "0x200002"},
+     "--window-id goes with --autopilot only" + USAGE},
     // An echoed value is one short line, whatever it holds.
     {"ValueWithANewline", {"--tick", "1\n2"}, "--tick must be 0..4294967295, got '1\\n2'" + USAGE},
     {"ValueOfAHundredThousandDigits",
@@ -283,6 +293,59 @@ TEST(StartOptions, HelpAndVersionAloneAreAnswered) {
     }
 }
 
+// A window's id at its limits, in both forms; and the screensaver's variable, taken only for the
+// autopilot and only without --window-id, refused in one line naming it when it names no window.
+TEST(StartOptions, TheWindowToFlyInComesFromTheOptionOrTheScreensaver) {
+    const struct {
+        Arguments arguments;
+        const char* variable; // null: unset
+        bool taken;
+        std::uint64_t window_id;
+        const char* error;
+    } cases[] = {
+        {{"--autopilot", "--window-id", "1"}, nullptr, true, 1, ""},
+        {{"--autopilot", "--window-id", "0xFFFFFFFF"}, nullptr, true, 0xFFFFFFFFu, ""},
+        {{"--autopilot", "--window-id", "4294967295"}, nullptr, true, 0xFFFFFFFFu, ""},
+        {{"--autopilot"}, "0x3a00007", true, 0x3a00007, ""},
+        {{"--autopilot"}, "1", true, 1, ""},
+        {{"--autopilot"}, "4294967295", true, 0xFFFFFFFFu, ""},
+        {{"--autopilot"}, "", true, 0, ""},
+        {{"--autopilot"}, nullptr, true, 0, ""},
+        {{"--autopilot", "--window-id", "0x10"}, "0x3a00007", true, 0x10, ""},
+        {{}, "0x3a00007", true, 0, ""}, // without the autopilot, no screensaver's window
+        {{"--tick", "1"}, "junk", true, 0, ""},
+        {{"--autopilot"},
+         "0",
+         false,
+         0,
+         "XSCREENSAVER_WINDOW must be a window's id, 1..4294967295 or 0x hexadecimal, got '0'"},
+        {{"--autopilot"},
+         "0x100000000",
+         false,
+         0,
+         "XSCREENSAVER_WINDOW must be a window's id, 1..4294967295 or 0x hexadecimal, got "
+         "'0x100000000'"},
+        {{"--autopilot"},
+         "window",
+         false,
+         0,
+         "XSCREENSAVER_WINDOW must be a window's id, 1..4294967295 or 0x hexadecimal, got "
+         "'window'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments) + " " +
+                     (c.variable != nullptr ? c.variable : "(unset)"));
+        StartOptions options;
+        std::string error;
+        ASSERT_EQ(parse_start_options(c.arguments, &options, &error), StartRequest::run) << error;
+        EXPECT_EQ(take_screensaver_window(c.variable, &options, &error), c.taken);
+        EXPECT_EQ(options.window_id, c.window_id);
+        if (!c.taken) {
+            EXPECT_EQ(error, c.error);
+        }
+    }
+}
+
 // ---- The real program, without a display ------------------------------------------------
 
 struct ProgramRun {
@@ -334,6 +397,11 @@ const ProgramRun program_runs[] = {
     {"PlayAMissingFile", {"--play", "@/none.txt"}, 2, "", "mirn: cannot read "},
     {"PlayAnEmptyFile", {"--play", "/dev/null"}, 2, "", "mirn: /dev/null: line 1: "},
     {"AutopilotWithoutADisplay", {"--autopilot"}, 1, "", "mirn: cannot open a display: "},
+    {"AWindowWithoutADisplay",
+     {"--autopilot", "--window-id", "0x200002"},
+     1,
+     "",
+     "mirn: cannot open a display: "},
 };
 
 // A display named in the environment that cannot be opened is named in the line.

@@ -291,6 +291,28 @@ TEST(Autopilot, ItsRecordedFlightPlaysTheSameViews) {
     EXPECT_EQ(played.checked, static_cast<int>(played.samples.size()));
 }
 
+// A window to fly in reaches the display before it opens; without one the display is its own.
+TEST(Autopilot, FliesInTheWindowItIsGiven) {
+    for (const std::uint64_t id : {std::uint64_t{0}, std::uint64_t{0x3a00007}}) {
+        StartOptions options;
+        options.tick_given = true;
+        options.tick = TEST_TICK;
+        options.autopilot = true;
+        options.window_id = id;
+        SampledRun run;
+        run.samples = {{0, {}}, {1000, {}}};
+        const std::vector<FlightMove> moves =
+            autopilot_moves(TEST_TICK, AUTOPILOT_DEFAULT_RATE, 1000);
+        run.expected = [&moves](std::uint64_t ms, std::int32_t* x, std::int32_t* y) {
+            *x = CAMERA_START;
+            *y = CAMERA_START;
+            steer_until(moves, ms, x, y);
+        };
+        EXPECT_EQ(run_sampled(options, &run), 0);
+        EXPECT_EQ(headless_record().given_window, id);
+    }
+}
+
 // A flight names its scale, which the program takes unless --scale says otherwise; one too large
 // for the display is refused naming the flight's scale, and a file that cannot be played is
 // refused before anything opens.

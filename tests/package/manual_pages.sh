@@ -24,8 +24,8 @@ for row in "mirn 6" "mirn-snapshot 1"; do
     grep -q "^NAME" <<<"$rendered" || fail "$page has no NAME section"
     grep -q "mirn $version" <<<"$rendered" || fail "$page does not name version $version"
     # The options --help lists at the start of its lines, each an item of the page's OPTIONS.
-    options=$("$prefix_dir/bin/$program" --help | grep -oE -- '^ +(-[a-z], )?--[a-z]+' |
-              grep -oE -- '--[a-z]+$' | sort -u)
+    options=$("$prefix_dir/bin/$program" --help | grep -oE -- '^ +(-[a-z], )?--[a-z][a-z-]*' |
+              grep -oE -- '--[a-z][a-z-]*$' | sort -u)
     [[ -n $options ]] || fail "$program --help lists no options"
     for option in $options; do
         grep -qE -- "^ {7}(-[a-z], )?$option( |$)" <<<"$rendered" ||

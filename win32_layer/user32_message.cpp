@@ -143,7 +143,7 @@ int timed_wait_ms() {
             return DISPLAY_WAIT_FOREVER;
         }
     }
-    const std::uint64_t elapsed = now - timed.start_ms;
+    const std::uint64_t elapsed = now > timed.start_ms ? now - timed.start_ms : 0; // a set clock
     if (timed.held.at_ms <= elapsed) {
         return 0;
     }

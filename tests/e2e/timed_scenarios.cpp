@@ -65,6 +65,12 @@ void start_on_test_clock(const std::vector<std::string>& arguments,
         fail("cannot make the test's clock " + test_clock.path + ": " + std::strerror(errno));
     }
     set_clock(0);
+    // A library the loader cannot find it leaves out, saying so only on the program's log.
+    if (run.options.test_clock_library.empty() ||
+        !std::filesystem::is_regular_file(run.options.test_clock_library)) {
+        fail("no test clock library at '" + run.options.test_clock_library +
+             "' (--test-clock): build the target mirn_test_clock");
+    }
     const std::vector<std::string> usual = run.options.program_environment;
     run.options.program_environment.push_back("LD_PRELOAD=" + run.options.test_clock_library);
     run.options.program_environment.push_back(std::string(TEST_CLOCK_VARIABLE) + "=" +

@@ -43,8 +43,10 @@ int hex_digit(char c) {
     return -1;
 }
 
-// All of text as one number within limits. Hexadecimal digits stop being summed before the sum
-// would pass the top, so no digit string can overflow (the decimal reader does the same).
+} // namespace
+
+// Hexadecimal digits stop being summed before the sum would pass the top, so no digit string can
+// overflow (the decimal reader does the same).
 DecimalResult read_number(const std::string& text, NumberLimits limits, NumberBase base,
                           std::int64_t* value) {
     const bool hex = base == NumberBase::decimal_or_hex && text.size() > 2 && text[0] == '0' &&
@@ -73,6 +75,8 @@ DecimalResult read_number(const std::string& text, NumberLimits limits, NumberBa
     *value = static_cast<std::int64_t>(total);
     return DecimalResult::ok;
 }
+
+namespace {
 
 // Reads value->text as the option's value into value->numbers; the refusal, or "".
 std::string read_value(const OptionTable& table, const TableOption& option, OptionValue* value) {

@@ -12,6 +12,8 @@
 // (--help, --version) goes alone: given with any other argument it is refused like any conflict.
 #pragma once
 
+#include "common/strict_decimal.h"
+
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -91,6 +93,11 @@ struct OptionTable {
     // not of its form; false "FORM, got TEXT".
     bool out_of_range_quoted = true;
 };
+
+// All of text as one number within limits, in the base given, as the reader takes an option's
+// number (also for a value that comes from elsewhere, such as the environment).
+DecimalResult read_number(const std::string& text, NumberLimits limits, NumberBase base,
+                          std::int64_t* value);
 
 // "MIN..MAX", as forms and --help texts print limits.
 std::string limits_text(NumberLimits limits);

@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <unistd.h>
@@ -50,6 +51,10 @@ int main(int argc, char** argv) {
         return EXIT_BAD_OPTIONS;
     case StartRequest::run:
         break;
+    }
+    if (!take_screensaver_window(std::getenv(SCREENSAVER_WINDOW_VARIABLE), &options, &error)) {
+        std::fprintf(stderr, "%s: %s\n", name, error.c_str());
+        return EXIT_BAD_OPTIONS;
     }
     if (!apply_start_options(options, &error)) {
         std::fprintf(stderr, "%s: %s\n", name, error.c_str());

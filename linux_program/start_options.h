@@ -8,6 +8,7 @@
 // exits with EXIT_BAD_OPTIONS (common/exit_codes.h) before any display is opened.
 #pragma once
 
+#include "autopilot/autopilot.h"
 #include "common/exit_codes.h"
 #include "common/option_table.h"
 #include "world/world_state.h"
@@ -27,7 +28,15 @@ struct StartOptions {
     // Display pixels per screen pixel, each way, 1..WIN32_MAX_SCREEN_SCALE, or
     // WIN32_AUTOMATIC_SCALE: the largest whose screen holds the least screen, chosen by the layer.
     int scale = 1;
+    bool scale_given = false;
+    std::string play_path;                       // the flight to play; empty: none
+    bool autopilot = false;                      // --autopilot
+    int autopilot_rate = AUTOPILOT_DEFAULT_RATE; // its moves a second, --fps
+    std::uint64_t window_id = 0; // the window to fly in (--window-id), 0: full screen
 };
+
+// The variable a screensaver names its window by, for the program it starts.
+inline constexpr const char* SCREENSAVER_WINDOW_VARIABLE = "XSCREENSAVER_WINDOW";
 
 enum class StartRequest {
     run,     // *options holds a complete request
@@ -44,16 +53,24 @@ const OptionTable& start_option_table();
 StartRequest parse_start_options(const std::vector<std::string>& arguments, StartOptions* options,
                                  std::string* error);
 
+// With --autopilot and without --window-id, the window named by `value` (the
+// SCREENSAVER_WINDOW_VARIABLE's, null when unset) becomes the one to fly in; otherwise nothing
+// changes. False with *error (one line naming the variable) when it names no window id.
+bool take_screensaver_window(const char* value, StartOptions* options, std::string* error);
+
 // The text --help prints, several lines ending in a newline.
 const char* start_usage();
 
-// Applies the options to the layer before WinMain: the tick, the scale (the least screen,
-// LEAST_SCREEN_WIDTH x LEAST_SCREEN_HEIGHT in shell/shell.h, holds the view and the pointer's
-// home) and the recording, whose temporary file is created now. Without --tick the clock's count
-// is read once, here, and GetTickCount gives that count from then on, so the world the program
-// grows is the one the start-up names and records. Names the window after the world. A signal
-// that stops the program removes the temporary file (common/interrupt_cleanup.h). False with
-// *error (one line) when FILE cannot be written.
+// Applies the options to the layer before WinMain: a flight to play (read whole now; its tick,
+// camera and, without --scale, its scale are taken for the options'), the tick, the scale (the
+// least screen, LEAST_SCREEN_WIDTH x LEAST_SCREEN_HEIGHT in shell/shell.h, holds the view and the
+// pointer's home) and the recording, whose temporary file is created now. Without --tick the
+// clock's count is read once, here, and GetTickCount gives that count from then on, so the world
+// the program grows is the one the start-up names and records. Names the window after the world. A
+// signal that stops the program removes the temporary file (common/interrupt_cleanup.h). False with
+// *error (one line) when FILE cannot be written or the flight cannot be read ("PATH: line N:
+// what is wrong", as mirn-snapshot says it). Installs the played flight or the autopilot
+// (linux_program/timed_moves.h), and hands the window to fly in (window_id) to the layer.
 bool apply_start_options(const StartOptions& options, std::string* error);
 
 // The window's title for the world of `tick`: "mirn - world of tick N".

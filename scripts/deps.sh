@@ -15,11 +15,11 @@
 #                          npm, installed into tests/web/node_modules from its package-lock) and
 #                          WebKitGTK's WebDriver for the browser tests, and for the package tests
 #                          dpkg-dev and file (what cpack -G DEB runs), lintian,
-#                          desktop-file-utils, man-db and binutils, clang with its libFuzzer
-#                          (libclang-rt-14-dev) for the fuzz targets, and for the Wayland test
-#                          sway, Xwayland, grim, wtype and the Wayland client library with
-#                          wayland-scanner, and for the benchmark scripts valgrind, whose
-#                          callgrind counts the renderer's instructions
+#                          desktop-file-utils, libxml2-utils (xmllint), man-db and binutils,
+#                          clang with its libFuzzer (libclang-rt-14-dev) for the fuzz targets, and
+#                          for the Wayland test sway, Xwayland, grim, wtype and the Wayland
+#                          client library with wayland-scanner, and for the benchmark scripts
+#                          valgrind, whose callgrind counts the renderer's instructions
 #                          (bench/count_instructions.sh), and perf (bench/gif_flight_profile.py))
 # The viewer's SDL driver draws and reads the pointer through Xlib's shared-memory and X Input
 # extensions on X11; on SDL's own Wayland driver its window surface goes through Mesa's OpenGL.
@@ -42,7 +42,7 @@ elif [[ $profile == test ]]; then
               g++-mingw-w64-i686 wine wine32:i386 time libxi-dev libxfixes-dev
               "${web_tools[@]}" binaryen chromium chromium-driver python3-selenium
               firefox-esr webkit2gtk-driver
-              dpkg-dev file lintian desktop-file-utils man-db binutils clang libclang-rt-14-dev
+              dpkg-dev file lintian desktop-file-utils libxml2-utils man-db binutils clang libclang-rt-14-dev
               sway xwayland grim wtype libwayland-dev libwayland-bin valgrind linux-perf)
 else
     echo "deps.sh: unknown profile '$profile' (use: run, unit, web or test)" >&2

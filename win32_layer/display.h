@@ -79,6 +79,13 @@ inline constexpr std::uint32_t KEY_MOD_NUM = 0x10;   // Num Lock on
 // when there is none. Opening an open display only gives the size again.
 bool display_open(int* width, int* height);
 
+// Before display_open: show in a window another program gives (`id` as the window system names
+// it: a screensaver's) instead of a window of the driver's own. The display is then that window,
+// its size and each change of it; the driver never moves the pointer, names or covers the
+// window, nor takes input from it; the window's going away is a close event. False, and nothing
+// changes, where the driver has no such windows or the display is open.
+bool display_use_window(std::uint64_t id);
+
 // Closes the window and the display; the driver is as before display_open.
 void display_close();
 
@@ -112,9 +119,18 @@ void display_copy(int x, int y, int width, int height, const std::uint8_t* pixel
 // The next event that has already happened, without waiting; false when there is none.
 bool display_poll(DisplayEvent* event);
 
-// The next event, waiting for one; false when no more input will ever come (reason in
-// display_error).
-bool display_wait(DisplayEvent* event);
+// How a wait for the next event ended.
+enum class DisplayWaited : std::uint8_t {
+    event,     // *event is the next event
+    timed_out, // nothing came within the time given
+    ended,     // no more input will ever come (reason in display_error)
+};
+
+inline constexpr int DISPLAY_WAIT_FOREVER = -1; // display_wait's time: no limit
+
+// The next event, waiting for one at most timeout_ms milliseconds (0 or more: the layer has a
+// move due then), or as long as it takes with DISPLAY_WAIT_FOREVER.
+DisplayWaited display_wait(DisplayEvent* event, int timeout_ms);
 
 // Why the last display_open, display_create_window or display_wait failed.
 const char* display_error();

@@ -127,6 +127,41 @@ struct Win32MessageHooks {
 // calls the reset hook and then forgets them.
 void win32_set_message_hooks(const Win32MessageHooks& hooks);
 
+// A timed source of pointer moves (the Linux program's played flight and its autopilot): each
+// move reaches the window as a hand's does, a WM_MOUSEMOVE, at its time. A move is an offset from
+// the position the program last asked the pointer to go to (SetCursorPos, before clamping), so it
+// lands where a hand's move by as much would, also past the screen's edge.
+struct Win32TimedMove {
+    std::int32_t dx;     // screen pixels to the right
+    std::int32_t dy;     // screen pixels down
+    std::uint64_t at_ms; // when it is due: milliseconds of the steady clock since the source began
+};
+
+// The source's clock begins when the program first looks for a message with its window up (its
+// first view is on the screen). Moves come in time order; the moves due by the time the program
+// looks again are added up into one WM_MOUSEMOVE, so a slow frame leaves no backlog and the view
+// is the one after every move due. Until a move is due the wait for input lasts at most until
+// then. A real pointer move (one the display reports, not the echo of SetCursorPos) ends the
+// source: the hand steers from there.
+struct Win32TimedMoves {
+    // The next move into *move; false when there are no more (the source then ends).
+    bool (*next)(Win32TimedMove* move);
+    // A real pointer move ended the source (may be null).
+    void (*taken_over)();
+};
+
+// From now on the layer takes moves from `source` (next null: none). Stays through
+// win32_layer_reset, which forgets it.
+void win32_set_timed_moves(const Win32TimedMoves& source);
+
+// Before the display opens: show in the window another program gives (`id`, the window system's:
+// a screensaver's window) rather than full screen; the display is that window (display.h's
+// display_use_window). False where the display driver has no such windows, or once it is open.
+bool win32_show_in_window(std::uint64_t id);
+
+// True while a timed source is installed and has not ended (run out, or taken over by a hand).
+bool win32_timed_moves_active();
+
 // Milliseconds of the layer's steady clock (never set back), or the value of win32_fix_clock.
 std::uint64_t win32_steady_ms();
 

@@ -104,8 +104,12 @@ void user32_set_needs_paint(HWND window, bool needs_paint);
 bool user32_needs_paint(HWND window);
 
 // The pointer is now at (x, y): when that is a change, a WM_MOUSEMOVE for the input window is
-// queued, merged into one still waiting at the end of the input queue.
-void user32_pointer_moved(int x, int y);
+// queued, merged into one still waiting at the end of the input queue; true when it was a change.
+bool user32_pointer_moved(int x, int y);
+
+// Where the program last asked the pointer to go (SetCursorPos, before clamping) into *x, *y;
+// false when it has not asked since the layer was reset.
+bool user32_pointer_request(int* x, int* y);
 
 // True while ShowCursor's display count is 0 or more.
 bool user32_cursor_shown();

@@ -79,6 +79,10 @@ Win32LiveObjects win32_live_objects() {
     return live;
 }
 
+bool win32_show_in_window(std::uint64_t id) {
+    return !display_is_open && display_use_window(id);
+}
+
 void win32_set_window_title(const char* title) {
     display_set_title(title);
 }

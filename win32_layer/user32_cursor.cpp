@@ -6,7 +6,9 @@
 
 namespace {
 
-int display_count = 0; // the pointer shows while this is 0 or more
+int display_count = 0;  // the pointer shows while this is 0 or more
+bool requested = false; // SetCursorPos has been called since the reset, last with request
+POINT request = {0, 0};
 
 // The one stock shape; the display draws its own arrow.
 struct CursorShape {
@@ -22,6 +24,14 @@ bool user32_cursor_shown() {
 
 void user32_reset_cursor() {
     display_count = 0;
+    requested = false;
+    request = {0, 0};
+}
+
+bool user32_pointer_request(int* x, int* y) {
+    *x = request.x;
+    *y = request.y;
+    return requested;
 }
 
 BOOL WINAPI SetCursorPos(int x, int y) {
@@ -31,6 +41,8 @@ BOOL WINAPI SetCursorPos(int x, int y) {
     if (layer_message_hooks.pointer_request != nullptr) {
         layer_message_hooks.pointer_request(x, y);
     }
+    requested = true;
+    request = {x, y};
     // The pointer never leaves the screen.
     const int kept_x = std::clamp(x, 0, layer_screen_width() - 1);
     const int kept_y = std::clamp(y, 0, layer_screen_height() - 1);

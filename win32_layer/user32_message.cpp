@@ -3,7 +3,8 @@
 // screen (screen_scale.cpp) and repaints the window. Display events are taken in as GetMessageA
 // runs: first everything that has already happened, so that pending motion merges into one
 // WM_MOUSEMOVE at the latest position and a slow frame never leaves a backlog; only when
-// nothing at all is waiting does GetMessageA wait for the display.
+// nothing at all is waiting does GetMessageA wait for the display, and then, while a timed source
+// of moves is installed (layer_control.h), only until its next move is due.
 #include "win32_layer/display.h"
 #include "win32_layer/layer_internal.h"
 
@@ -46,6 +47,22 @@ int quit_code = 0;
 bool pointer_known = false; // until the first motion or SetCursorPos nothing is known
 POINT pointer = {0, 0};
 
+// The timed source of moves, its clock's start once begun, and the next move once taken from it.
+struct TimedSource {
+    Win32TimedMoves moves;
+    bool active;
+    bool begun;
+    std::uint64_t start_ms;
+    bool holding;
+    Win32TimedMove held;
+};
+TimedSource timed = {{nullptr, nullptr}, false, false, 0, false, {0, 0, 0}};
+
+void end_timed_source() {
+    timed.active = false;
+    timed.holding = false;
+}
+
 LPARAM pack_position(int x, int y) {
     const std::uint32_t packed =
         (static_cast<std::uint32_t>(y) & 0xFFFFu) << 16 | (static_cast<std::uint32_t>(x) & 0xFFFFu);
@@ -75,7 +92,13 @@ void take_in(const DisplayEvent& event) {
         } else {
             screen_pointer_by(event.x, event.y, &x, &y);
         }
-        user32_pointer_moved(x, y);
+        if (user32_pointer_moved(x, y) && timed.active) {
+            // A hand moved the pointer: it steers from here on.
+            end_timed_source();
+            if (timed.moves.taken_over != nullptr) {
+                timed.moves.taken_over();
+            }
+        }
         break;
     }
     case DisplayEventKind::key_down:
@@ -101,24 +124,82 @@ void take_in(const DisplayEvent& event) {
     }
 }
 
+// Milliseconds until the timed source's next move is due (0 when it is due now), or
+// DISPLAY_WAIT_FOREVER when there is none: no source, no window yet, or the source ran out. Its
+// clock begins at the first call with the window up.
+int timed_wait_ms() {
+    if (!timed.active || user32_input_window() == nullptr) {
+        return DISPLAY_WAIT_FOREVER;
+    }
+    const std::uint64_t now = win32_steady_ms();
+    if (!timed.begun) {
+        timed.begun = true;
+        timed.start_ms = now;
+    }
+    if (!timed.holding) {
+        timed.holding = timed.moves.next(&timed.held);
+        if (!timed.holding) {
+            end_timed_source();
+            return DISPLAY_WAIT_FOREVER;
+        }
+    }
+    const std::uint64_t elapsed = now > timed.start_ms ? now - timed.start_ms : 0; // a set clock
+    if (timed.held.at_ms <= elapsed) {
+        return 0;
+    }
+    const std::uint64_t left = timed.held.at_ms - elapsed;
+    constexpr std::uint64_t LONGEST = 0x7FFFFFFF; // the most one wait can be told
+    return static_cast<int>(left < LONGEST ? left : LONGEST);
+}
+
+// Every move due by now, added up into one WM_MOUSEMOVE from where the program last put the
+// pointer; false when none is due. Offsets add up modulo 2^16, as the window reads positions.
+bool take_timed_moves(MSG* message) {
+    int home_x = 0;
+    int home_y = 0;
+    if (timed_wait_ms() != 0 || !user32_pointer_request(&home_x, &home_y)) {
+        return false;
+    }
+    auto x = static_cast<std::uint32_t>(home_x);
+    auto y = static_cast<std::uint32_t>(home_y);
+    do {
+        x += static_cast<std::uint32_t>(timed.held.dx);
+        y += static_cast<std::uint32_t>(timed.held.dy);
+        timed.holding = false;
+    } while (timed_wait_ms() == 0);
+    *message =
+        make_message(user32_input_window(), WM_MOUSEMOVE, 0,
+                     pack_position(static_cast<int>(x & 0xFFFFu), static_cast<int>(y & 0xFFFFu)));
+    return true;
+}
+
 } // namespace
 
-void user32_pointer_moved(int x, int y) {
+void win32_set_timed_moves(const Win32TimedMoves& source) {
+    timed = {source, source.next != nullptr, false, 0, false, {0, 0, 0}};
+}
+
+bool win32_timed_moves_active() {
+    return timed.active;
+}
+
+bool user32_pointer_moved(int x, int y) {
     if (pointer_known && pointer.x == x && pointer.y == y) {
-        return;
+        return false;
     }
     pointer_known = true;
     pointer = {x, y};
     HWND window = user32_input_window();
     if (window == nullptr) {
-        return;
+        return true;
     }
     MSG* waiting = last(&input);
     if (waiting != nullptr && waiting->message == WM_MOUSEMOVE) {
         *waiting = make_message(window, WM_MOUSEMOVE, 0, pack_position(x, y));
-        return;
+        return true;
     }
     push(&input, make_message(window, WM_MOUSEMOVE, 0, pack_position(x, y)));
+    return true;
 }
 
 void user32_reset_messages() {
@@ -128,6 +209,7 @@ void user32_reset_messages() {
     quit_code = 0;
     pointer_known = false;
     pointer = {0, 0};
+    timed = {{nullptr, nullptr}, false, false, 0, false, {0, 0, 0}};
 }
 
 BOOL WINAPI GetMessageA(MSG* message, HWND window, UINT first, UINT last) {
@@ -155,13 +237,21 @@ BOOL WINAPI GetMessageA(MSG* message, HWND window, UINT first, UINT last) {
             *message = make_message(painted, WM_PAINT, 0, 0);
             return TRUE;
         }
-        if (!display_wait(&event)) {
+        if (take_timed_moves(message)) {
+            return TRUE;
+        }
+        switch (display_wait(&event, timed_wait_ms())) {
+        case DisplayWaited::event:
+            take_in(event);
+            break;
+        case DisplayWaited::timed_out:
+            break; // a move is due
+        case DisplayWaited::ended:
             // No input will ever come again: end the loop rather than wait forever.
             layer_record_failure("the input ended", display_error());
             PostQuitMessage(QUIT_INPUT_ENDED);
-            continue;
+            break;
         }
-        take_in(event);
     }
 }
 

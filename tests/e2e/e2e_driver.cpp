@@ -13,7 +13,8 @@
 // Throughout, the pointer must be hidden: the server's current cursor image has no visible pixel.
 // The same scenario serves the Linux program and the Windows program under Wine (--windows-exe).
 // --scenario picks others, for the Linux program's options (flight_scenarios.cpp): flight (a
-// recorded flight against the animated picture made of it), scale (an enlarged screen),
+// recorded flight against the animated picture made of it), play and autopilot (moves that come by
+// themselves, on a clock the test controls: timed_scenarios.cpp), scale (an enlarged screen),
 // quit-race (q right after moves, many times, on one busy processor), display-changes (the
 // window's size changing under a recording, then the X server killed) and return (a flight from
 // --camera, the place named at its end, and the picture and the run that return there).
@@ -319,6 +320,8 @@ Options parse_options(int argc, char** argv) {
             options.automatic_scale = true;
         } else if (arg == "--snapshot") {
             options.snapshot_tool = argv[++i];
+        } else if (arg == "--test-clock") {
+            options.test_clock_library = argv[++i];
         } else {
             usage("unknown option " + arg);
         }
@@ -399,7 +402,10 @@ const struct Scenario {
                  {"scale", check_scaled_screen},
                  {"quit-race", check_quit_race},
                  {"display-changes", check_display_changes},
-                 {"return", check_return}};
+                 {"return", check_return},
+                 {"play", check_played_flight},
+                 {"autopilot", check_autopilot},
+                 {"screensaver", check_screensaver}};
 
 } // namespace
 

@@ -29,8 +29,9 @@ struct Options {
     int screen_width = SCREEN_WIDTH;         // the virtual screen
     int screen_height = SCREEN_HEIGHT;
     int scale = 1; // the scale scenario's --scale, or the scale --scale auto must pick
-    bool automatic_scale = false; // the scale scenario runs mirn --scale auto
-    std::string snapshot_tool;    // the flight scenario's mirn-snapshot
+    bool automatic_scale = false;   // the scale scenario runs mirn --scale auto
+    std::string snapshot_tool;      // the flight scenario's mirn-snapshot
+    std::string test_clock_library; // the play and autopilot scenarios' preloaded clock
     std::vector<std::string> program_environment;
     std::vector<std::string> program;
 };
@@ -124,3 +125,6 @@ void check_scaled_screen();     // --scale, and a scale too large for the screen
 void check_quit_race();         // q after moves on one busy processor, many times
 void check_display_changes();   // the window's size changes, then the X server goes
 void check_return();            // --camera, the place named at the end, and its picture
+void check_played_flight();     // --play on the test's clock, and a real move taking over
+void check_autopilot();         // --autopilot --fps --record on the test's clock, and taking over
+void check_screensaver();       // --autopilot in a window the test makes, named two ways

@@ -1,6 +1,7 @@
 // The Linux program's command line: each accepted form gives the request it spells, each bad one
 // one line naming it and the usage; and the real program, started without a display, refuses a
 // bad command line with exit code 2 before it looks for one, and leaves no file behind.
+#include "autopilot/autopilot.h"
 #include "linux_program/start_options.h"
 #include "tests/common/help_lists_table.h"
 #include "tests/support/test_files.h"
@@ -26,6 +27,9 @@ struct GoodStart {
     bool camera_given = false;
     std::int32_t camera_x = CAMERA_START;
     std::int32_t camera_y = CAMERA_START;
+    const char* play_path = "";
+    bool autopilot = false;
+    int autopilot_rate = AUTOPILOT_DEFAULT_RATE;
 };
 
 void PrintTo(const GoodStart& c, std::ostream* os) {
@@ -46,6 +50,43 @@ const GoodStart good_starts[] = {
     {"CameraOtherCorners", {"--camera", "65535,0"}, false, 0, "", 1, true, 65535, 0},
     {"CameraInHex", {"--camera", "0x7d0,0xBB8"}, false, 0, "", 1, true, 2000, 3000},
     {"CameraAtTheDesignedStart", {"--camera", "1000,1000"}, false, 0, "", 1, true, 1000, 1000},
+    {"Play", {"--play", "f.txt"}, false, 0, "", 1, false, CAMERA_START, CAMERA_START, "f.txt"},
+    {"PlayAndRecord",
+     {"--play", "f.txt", "--record", "g.txt", "--scale", "2"},
+     false,
+     0,
+     "g.txt",
+     2,
+     false,
+     CAMERA_START,
+     CAMERA_START,
+     "f.txt"},
+    {"Autopilot", {"--autopilot"}, false, 0, "", 1, false, CAMERA_START, CAMERA_START, "", true},
+    // --fps at both its limits, from the autopilot's own.
+    {"AutopilotSlowest",
+     {"--autopilot", "--fps", std::to_string(AUTOPILOT_MIN_RATE)},
+     false,
+     0,
+     "",
+     1,
+     false,
+     CAMERA_START,
+     CAMERA_START,
+     "",
+     true,
+     AUTOPILOT_MIN_RATE},
+    {"AutopilotFastest",
+     {"--fps", std::to_string(AUTOPILOT_MAX_RATE), "--autopilot", "--tick", "3", "--camera", "1,2"},
+     true,
+     3,
+     "",
+     1,
+     true,
+     1,
+     2,
+     "",
+     true,
+     AUTOPILOT_MAX_RATE},
     {"Everything",
      {"--scale", "3", "--record", "a b", "--camera", "5,6", "--tick", "77"},
      true,
@@ -71,13 +112,17 @@ TEST_P(StartOptionsGood, ParsesToTheRequestItSpells) {
     EXPECT_EQ(options.camera_given, c.camera_given);
     EXPECT_EQ(options.camera_x, c.camera_x);
     EXPECT_EQ(options.camera_y, c.camera_y);
+    EXPECT_EQ(options.play_path, c.play_path);
+    EXPECT_EQ(options.autopilot, c.autopilot);
+    EXPECT_EQ(options.autopilot_rate, c.autopilot_rate);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StartOptionsGood, testing::ValuesIn(good_starts),
                          [](const auto& info) { return std::string(info.param.name); });
 
 const std::string USAGE =
-    "; usage: mirn [--tick N] [--camera X,Y] [--record FILE] [--scale N] [--help] [--version]";
+    "; usage: mirn [--tick N] [--camera X,Y] [--record FILE] [--scale N] [--play FILE] "
+    "[--autopilot] [--fps N] [--window-id ID] [--help] [--version]";
 
 struct BadStart {
     const char* name;
@@ -128,6 +173,41 @@ const BadStart bad_starts[] = {
     {"CameraWithoutValue", {"--camera"}, "--camera needs a value: X,Y with each 0..65535" + USAGE},
     {"CameraTwice", {"--camera", "1,2", "--camera", "1,2"}, "--camera is given twice" + USAGE},
     {"RecordEmpty", {"--record", ""}, "--record needs a file name, got ''" + USAGE},
+    // The played flight and the autopilot: --fps just past its limits, and the options that do
+    // not go together.
+    {"FpsBelowTheSlowest",
+     {"--autopilot", "--fps", std::to_string(AUTOPILOT_MIN_RATE - 1)},
+     "--fps must be 8..100, got '7'" + USAGE},
+    {"FpsAboveTheFastest",
+     {"--autopilot", "--fps", std::to_string(AUTOPILOT_MAX_RATE + 1)},
+     "--fps must be 8..100, got '101'" + USAGE},
+    {"FpsWithoutValue", {"--autopilot", "--fps"}, "--fps needs a value: 8..100" + USAGE},
+    {"FpsWithoutTheAutopilot", {"--fps", "25"}, "--fps goes with --autopilot only" + USAGE},
+    {"FpsWithAPlayedFlight",
+     {"--play", "f.txt", "--fps", "25"},
+     "--fps goes with --autopilot only" + USAGE},
+    {"PlayEmpty", {"--play", ""}, "--play needs the name of a flight file, got ''" + USAGE},
+    {"PlayWithoutValue", {"--play"}, "--play needs the name of a flight file" + USAGE},
+    {"PlayWithATick",
+     {"--play", "f.txt", "--tick", "5"},
+     "--tick does not go with --play: the flight file names its world" + USAGE},
+    {"PlayWithACamera",
+     {"--camera", "1,2", "--play", "f.txt"},
+     "--camera does not go with --play: the flight file names where it starts" + USAGE},
+    {"PlayWithTheAutopilot",
+     {"--play", "f.txt", "--autopilot"},
+     "--play and --autopilot do not go together" + USAGE},
+    {"AutopilotTwice", {"--autopilot", "--autopilot"}, "--autopilot is given twice" + USAGE},
+    // A window's id: none is 0, and X's ids are 32 bits.
+    {"WindowIdZero",
+     {"--autopilot", "--window-id", "0"},
+     "--window-id must be 1..4294967295, got '0'" + USAGE},
+    {"WindowIdPast32Bits",
+     {"--autopilot", "--window-id", "0x100000000"},
+     "--window-id must be 1..4294967295, got '0x100000000'" + USAGE},
+    {"WindowIdWithoutTheAutopilot",
+     {"--window-id", "0x200002"},
+     "--window-id goes with --autopilot only" + USAGE},
     // An echoed value is one short line, whatever it holds.
     {"ValueWithANewline", {"--tick", "1\n2"}, "--tick must be 0..4294967295, got '1\\n2'" + USAGE},
     {"ValueOfAHundredThousandDigits",
@@ -213,6 +293,59 @@ TEST(StartOptions, HelpAndVersionAloneAreAnswered) {
     }
 }
 
+// A window's id at its limits, in both forms; and the screensaver's variable, taken only for the
+// autopilot and only without --window-id, refused in one line naming it when it names no window.
+TEST(StartOptions, TheWindowToFlyInComesFromTheOptionOrTheScreensaver) {
+    const struct {
+        Arguments arguments;
+        const char* variable; // null: unset
+        bool taken;
+        std::uint64_t window_id;
+        const char* error;
+    } cases[] = {
+        {{"--autopilot", "--window-id", "1"}, nullptr, true, 1, ""},
+        {{"--autopilot", "--window-id", "0xFFFFFFFF"}, nullptr, true, 0xFFFFFFFFu, ""},
+        {{"--autopilot", "--window-id", "4294967295"}, nullptr, true, 0xFFFFFFFFu, ""},
+        {{"--autopilot"}, "0x3a00007", true, 0x3a00007, ""},
+        {{"--autopilot"}, "1", true, 1, ""},
+        {{"--autopilot"}, "4294967295", true, 0xFFFFFFFFu, ""},
+        {{"--autopilot"}, "", true, 0, ""},
+        {{"--autopilot"}, nullptr, true, 0, ""},
+        {{"--autopilot", "--window-id", "0x10"}, "0x3a00007", true, 0x10, ""},
+        {{}, "0x3a00007", true, 0, ""}, // without the autopilot, no screensaver's window
+        {{"--tick", "1"}, "junk", true, 0, ""},
+        {{"--autopilot"},
+         "0",
+         false,
+         0,
+         "XSCREENSAVER_WINDOW must be a window's id, 1..4294967295 or 0x hexadecimal, got '0'"},
+        {{"--autopilot"},
+         "0x100000000",
+         false,
+         0,
+         "XSCREENSAVER_WINDOW must be a window's id, 1..4294967295 or 0x hexadecimal, got "
+         "'0x100000000'"},
+        {{"--autopilot"},
+         "window",
+         false,
+         0,
+         "XSCREENSAVER_WINDOW must be a window's id, 1..4294967295 or 0x hexadecimal, got "
+         "'window'"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::PrintToString(c.arguments) + " " +
+                     (c.variable != nullptr ? c.variable : "(unset)"));
+        StartOptions options;
+        std::string error;
+        ASSERT_EQ(parse_start_options(c.arguments, &options, &error), StartRequest::run) << error;
+        EXPECT_EQ(take_screensaver_window(c.variable, &options, &error), c.taken);
+        EXPECT_EQ(options.window_id, c.window_id);
+        if (!c.taken) {
+            EXPECT_EQ(error, c.error);
+        }
+    }
+}
+
 // ---- The real program, without a display ------------------------------------------------
 
 struct ProgramRun {
@@ -265,6 +398,15 @@ const ProgramRun program_runs[] = {
      "",
      "mirn: cannot open a display: "},
     {"ScaleWithoutADisplay", {"--scale", "2"}, 1, "", "mirn: cannot open a display: "},
+    // A flight that cannot be played is refused before any display is looked for.
+    {"PlayAMissingFile", {"--play", "@/none.txt"}, 2, "", "mirn: cannot read "},
+    {"PlayAnEmptyFile", {"--play", "/dev/null"}, 2, "", "mirn: /dev/null: line 1: "},
+    {"AutopilotWithoutADisplay", {"--autopilot"}, 1, "", "mirn: cannot open a display: "},
+    {"AWindowWithoutADisplay",
+     {"--autopilot", "--window-id", "0x200002"},
+     1,
+     "",
+     "mirn: cannot open a display: "},
 };
 
 // A display named in the environment that cannot be opened is named in the line.

@@ -28,6 +28,7 @@ outside=$(cd "$destdir" && find . -mindepth 1 \( -type f -o -type l \) | sed 's|
 expected=$(
     {
         printf '%s\n' bin/mirn bin/mirn-snapshot share/applications/mirn.desktop \
+            share/applications/screensavers/mirn.desktop share/xscreensaver/config/mirn.xml \
             share/man/man6/mirn.6.gz share/man/man1/mirn-snapshot.1.gz \
             share/doc/mirn/README.md share/doc/mirn/copyright share/doc/mirn/changelog.gz
         for size in 16 24 32 48 64 128 256; do

@@ -33,12 +33,12 @@ for row in "mirn 6" "mirn-snapshot 1"; do
     # The page is the options' reference: the options --help lists at the start of its lines
     # (each spelling: -o and --output) are exactly the tags of the items of the page's OPTIONS
     # section (the line after each .TP), no fewer and no more.
-    options=$("$prefix_dir/bin/$program" --help | grep -oE -- '^ +(-[a-z], )?--[a-z]+' |
+    options=$("$prefix_dir/bin/$program" --help | grep -oE -- '^ +(-[a-z], )?--[a-z][a-z-]*' |
               tr ',' '\n' | tr -d ' ' | sort -u)
     [[ -n $options ]] || fail "$program --help lists no options"
     items=$(zcat "$page" | awk '/^\.SH / { inside = ($0 == ".SH OPTIONS"); next }
                                 inside && tag { print; tag = 0 } inside && /^\.TP/ { tag = 1 }' |
-            sed 's/\\-/-/g' | grep -oE -- '(^|[ "])--?[a-z]+' | tr -d ' "' | sort -u)
+            sed 's/\\-/-/g' | grep -oE -- '(^|[ "])--?[a-z][a-z-]*' | tr -d ' "' | sort -u)
     for option in $(comm -23 <(echo "$options") <(echo "$items")); do
         fail "$page has no item for $option, which $program --help lists"
     done

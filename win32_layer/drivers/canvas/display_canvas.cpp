@@ -152,6 +152,10 @@ bool display_open(int* width, int* height) {
     return true;
 }
 
+bool display_use_window(std::uint64_t) {
+    return false; // a page has its canvas only
+}
+
 void display_close() {
     canvas_present();
     canvas_close();
@@ -205,20 +209,25 @@ bool display_poll(DisplayEvent* event) {
     return take_event(event);
 }
 
-bool display_wait(DisplayEvent* event) {
+DisplayWaited display_wait(DisplayEvent* event, int timeout_ms) {
     if (!is_open) {
         std::snprintf(error_text, sizeof error_text, "the display is not open");
-        return false;
+        return DisplayWaited::ended;
     }
     if (take_event(event)) {
-        return true;
+        return DisplayWaited::event;
     }
     // The program has drawn all it will before it waits: its frame is shown now, once.
     canvas_present();
-    while (!take_event(event)) {
+    // A limited wait ends after the steps that make up its time (the page's timers are late, never
+    // early, so the move then due is never early either).
+    for (int waited = 0; !take_event(event); waited += WAIT_STEP_MS) {
+        if (timeout_ms != DISPLAY_WAIT_FOREVER && waited >= timeout_ms) {
+            return DisplayWaited::timed_out;
+        }
         emscripten_sleep(WAIT_STEP_MS);
     }
-    return true;
+    return DisplayWaited::event;
 }
 
 const char* display_error() {

@@ -34,6 +34,9 @@ int pushed_script(DisplayEvent* out, int capacity, void*) {
     }
     const std::size_t begin = script_batch == 0 ? 0 : script_ends[script_batch - 1];
     const std::size_t end = script_ends[script_batch++];
+    if (begin == end) {
+        return HEADLESS_DEADLINE_PASSED;
+    }
     int count = 0;
     for (std::size_t at = begin; at < end && count < capacity; ++at) {
         out[count++] = script_events[at];
@@ -157,6 +160,14 @@ bool display_open(int* width, int* height) {
     return true;
 }
 
+bool display_use_window(std::uint64_t id) {
+    if (record.open) {
+        return false;
+    }
+    record.given_window = id;
+    return true;
+}
+
 void display_close() {
     record.open = false;
     record.window_shown = false;
@@ -224,25 +235,33 @@ bool display_poll(DisplayEvent* event) {
     return true;
 }
 
-bool display_wait(DisplayEvent* event) {
+DisplayWaited display_wait(DisplayEvent* event, int timeout_ms) {
     if (!record.open) {
         std::snprintf(error_text, sizeof error_text, "the display is not open");
-        return false;
+        return DisplayWaited::ended;
     }
-    if (batch_read == batch_count) {
+    if (timeout_ms != DISPLAY_WAIT_FOREVER) {
+        ++record.timed_waits;
+    }
+    while (batch_read == batch_count) {
         batch_read = 0;
-        batch_count = source(batch, HEADLESS_BATCH_CAPACITY, source_context);
-        if (batch_count > HEADLESS_BATCH_CAPACITY) {
-            batch_count = HEADLESS_BATCH_CAPACITY;
+        const int count = source(batch, HEADLESS_BATCH_CAPACITY, source_context);
+        batch_count = count > HEADLESS_BATCH_CAPACITY ? HEADLESS_BATCH_CAPACITY : count;
+        if (batch_count > 0) {
+            break;
         }
-        if (batch_count <= 0) {
-            batch_count = 0;
+        batch_count = 0;
+        if (count != HEADLESS_DEADLINE_PASSED) {
             std::snprintf(error_text, sizeof error_text, "the scripted input ran out");
-            return false;
+            return DisplayWaited::ended;
         }
+        if (timeout_ms != DISPLAY_WAIT_FOREVER) {
+            return DisplayWaited::timed_out;
+        }
+        // Time passed with nothing happening: a wait without a limit goes on to the next batch.
     }
     *event = hand_out();
-    return true;
+    return DisplayWaited::event;
 }
 
 const char* display_error() {

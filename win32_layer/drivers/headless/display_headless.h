@@ -11,6 +11,10 @@
 // screen left as it was).
 // Batches come from a pushed script (headless_push_batch) or, for long runs, from a source
 // function called only when the program waits, so no script need be stored.
+// A wait with a time limit (the layer has a timed move due, layer_control.h) takes the next batch
+// as any wait does; an empty pushed batch, or a source returning HEADLESS_DEADLINE_PASSED, is that
+// time passing with nothing happening: the wait times out (a wait without a limit goes on to the
+// batch after it). What time it is then is the test's clock's business (win32_fix_clock).
 // Screen pixels are 0x00RRGGBB; never-drawn pixels keep HEADLESS_UNTOUCHED.
 #pragma once
 
@@ -44,18 +48,25 @@ struct HeadlessRecord {
     HeadlessDraw first[HEADLESS_KEPT_DRAWS]; // the first draws, in order
     HeadlessDraw last_fill;
     HeadlessDraw last_copy;
-    int open_calls;        // display_open calls, failed ones included
-    bool open;             // display_open succeeded and the display is not closed since
-    bool window_shown;     // the full-screen window is up
-    bool cursor_visible;   // the pointer shows over the window
-    std::uint64_t warps;   // display_warp_pointer calls
-    std::uint64_t resizes; // resize events handed to the layer
-    int pointer_x;         // the last warp's target
+    int open_calls;             // display_open calls, failed ones included
+    bool open;                  // display_open succeeded and the display is not closed since
+    bool window_shown;          // the full-screen window is up
+    bool cursor_visible;        // the pointer shows over the window
+    std::uint64_t warps;        // display_warp_pointer calls
+    std::uint64_t resizes;      // resize events handed to the layer
+    std::uint64_t timed_waits;  // display_wait calls with a time limit
+    std::uint64_t given_window; // display_use_window's id, 0 when none was given (the screen is
+                                // the same memory either way)
+    int pointer_x;              // the last warp's target
     int pointer_y;
     char window_title[256]; // the window's title while it was last shown, "" when never named
 };
 
-// Fills up to `capacity` events for the next batch; returns how many, 0 when input has ended.
+// What a source returns for a wait that ends at its time limit with nothing happening.
+inline constexpr int HEADLESS_DEADLINE_PASSED = -1;
+
+// Fills up to `capacity` events for the next batch; returns how many, 0 when input has ended, or
+// HEADLESS_DEADLINE_PASSED.
 using HeadlessSource = int (*)(DisplayEvent* batch, int capacity, void* context);
 
 // The display as new: a width x height screen of untouched pixels, no script, an empty record.

@@ -38,6 +38,12 @@
 //   - where SDL has no relative mode, SDL's absolute motion is reported as positions, warps going
 //     through SDL.
 //
+// A window another program gives (display_use_window: a screensaver's, on X11 only) is the
+// display: SDL takes it as a foreign window, its size is the display's, and the driver reads
+// nothing from it but its size, its exposures and its end (StructureNotify, Expose), never moves
+// the pointer, never names it and never changes its cursor. Errors Xlib reports about that window
+// (it may go at any moment) are the window's end, not the process's.
+//
 // Waiting for input on X11 never goes through SDL_WaitEvent. While SDL 2.26 waits there, every
 // event that arrives makes it wake itself by sending a message to its own window over a second X
 // connection; when the program ends right after such an event (a key that quits), the window can
@@ -95,8 +101,38 @@ char window_title[256] = "";
 // steers (a seat without a keyboard never gives the focus, nor takes it).
 bool focus_lost = false;
 // Where the pointer's movement comes from (the file's opening says why).
-enum class PointerSource : std::uint8_t { x11_motion, sdl_relative, sdl_absolute };
+// none: in a window another program gives, which steers nothing.
+enum class PointerSource : std::uint8_t { x11_motion, sdl_relative, sdl_absolute, none };
 PointerSource pointer_source = PointerSource::sdl_absolute;
+
+// The window another program gives (0: none), whether it has gone, and whether its close event
+// has been handed on.
+std::uint64_t given_window = 0;
+bool given_window_gone = false;
+bool given_close_sent = false;
+XErrorHandler error_handler_before = nullptr;
+
+// Xlib's errors about the given window say that it has gone; any other goes on as before.
+int note_given_window_error(Display* connection, XErrorEvent* error) {
+    if (given_window != 0 && error->resourceid == given_window &&
+        (error->error_code == BadWindow || error->error_code == BadDrawable)) {
+        given_window_gone = true;
+        return 0;
+    }
+    return error_handler_before != nullptr ? error_handler_before(connection, error) : 0;
+}
+
+// The given window's end, once, as a close event.
+bool given_window_closed(DisplayEvent* event) {
+    if (given_window == 0 || given_close_sent ||
+        !(given_window_gone || x11_input_window_destroyed())) {
+        return false;
+    }
+    given_close_sent = true;
+    *event = DisplayEvent{};
+    event->kind = DisplayEventKind::close;
+    return true;
+}
 
 void keep_error(const char* what) {
     std::snprintf(error_text, sizeof error_text, "%s%s", what, SDL_GetError());
@@ -269,7 +305,64 @@ bool start_video() {
     return false;
 }
 
+// Takes the given window as SDL's and the display's size as its own; false, the reason kept, when
+// it cannot be had.
+bool open_given_window() {
+    const char* driver = SDL_GetCurrentVideoDriver();
+    if (driver == nullptr || std::strcmp(driver, "x11") != 0) {
+        std::snprintf(error_text, sizeof error_text,
+                      "a window to show in (0x%llx) is an X window: DISPLAY must name its display",
+                      static_cast<unsigned long long>(given_window));
+        return false;
+    }
+    given_window_gone = false;
+    given_close_sent = false;
+    error_handler_before = XSetErrorHandler(note_given_window_error);
+    window = SDL_CreateWindowFrom(
+        reinterpret_cast<const void*>(static_cast<std::uintptr_t>(given_window)));
+    if (window == nullptr || given_window_gone) {
+        std::snprintf(error_text, sizeof error_text, "no window 0x%llx to show in: %s",
+                      static_cast<unsigned long long>(given_window),
+                      given_window_gone ? "there is no such window" : SDL_GetError());
+        return false;
+    }
+    SDL_GetWindowSize(window, &display_w, &display_h);
+    return display_w > 0 && display_h > 0;
+}
+
+// display_create_window for the given window: drawn as SDL's own on X11, its size changes,
+// exposures and end read, nothing else.
+bool show_in_given_window() {
+    SDL_SysWMinfo system{};
+    SDL_VERSION(&system.version);
+    if (SDL_GetWindowWMInfo(window, &system) != SDL_TRUE || system.subsystem != SDL_SYSWM_X11) {
+        keep_error("the window to show in: ");
+        return false;
+    }
+    window_connection = system.info.x11.display;
+    x_window = system.info.x11.window;
+    XSelectInput(window_connection, x_window, StructureNotifyMask | ExposureMask);
+    drawn_by_x11_view = x11_view_start(window_connection, x_window);
+    if (!drawn_by_x11_view && window_surface() == nullptr) {
+        keep_error("no surface for the window to show in: ");
+        return false;
+    }
+    after_enter = false;
+    focus_lost = false;
+    x11_input_start(window_connection, x_window, drawn_by_x11_view);
+    pointer_source = PointerSource::none;
+    return true;
+}
+
 } // namespace
+
+bool display_use_window(std::uint64_t id) {
+    if (video_started || id == 0) {
+        return false;
+    }
+    given_window = id;
+    return true;
+}
 
 bool display_open(int* width, int* height) {
     if (!video_started) {
@@ -294,6 +387,10 @@ bool display_open(int* width, int* height) {
         display_lost = false;
         display_w = mode.w;
         display_h = mode.h;
+        if (given_window != 0 && !open_given_window()) {
+            display_close();
+            return false;
+        }
     }
     *width = display_w;
     *height = display_h;
@@ -312,6 +409,11 @@ void display_close() {
     video_started = false;
     display_w = 0;
     display_h = 0;
+    if (given_window != 0) {
+        XSetErrorHandler(error_handler_before);
+        error_handler_before = nullptr;
+    }
+    given_window = 0;
 }
 
 bool display_create_window() {
@@ -325,6 +427,9 @@ bool display_create_window() {
     const char* driver = SDL_GetCurrentVideoDriver();
     const bool on_wayland = driver != nullptr && std::strcmp(driver, "wayland") == 0;
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, on_wayland ? "1" : "0");
+    if (given_window != 0) {
+        return show_in_given_window();
+    }
     // Full screen as the desktop has it (the window manager's full-screen hint on X11, the
     // toplevel's full-screen state on Wayland), so no bar, title or border is left. Should the
     // desktop take the full screen away, the window is borderless still, and resizable, so that a
@@ -371,7 +476,7 @@ bool display_create_window() {
 
 void display_set_title(const char* title) {
     std::snprintf(window_title, sizeof window_title, "%s", title);
-    if (window != nullptr) {
+    if (window != nullptr && given_window == 0) {
         SDL_SetWindowTitle(window, window_title);
     }
 }
@@ -387,6 +492,7 @@ void display_destroy_window() {
     }
     drawn_by_x11_view = false;
     // After the X connection broke, the window went with the server (display_close says why).
+    // SDL leaves a foreign window itself in place.
     if (window != nullptr && !(window_connection != nullptr && x11_input_connection_lost())) {
         SDL_DestroyWindow(window);
     }
@@ -396,7 +502,7 @@ void display_destroy_window() {
 }
 
 void display_show_cursor(bool visible) {
-    if (video_started) {
+    if (video_started && given_window == 0) {
         SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
     }
 }
@@ -407,6 +513,7 @@ void display_warp_pointer(int x, int y) {
         x11_input_warp(x, y);
         return;
     case PointerSource::sdl_relative:
+    case PointerSource::none:
         return; // the real pointer stays where it is
     case PointerSource::sdl_absolute:
         break;
@@ -481,40 +588,61 @@ bool display_poll(DisplayEvent* event) {
             return true;
         }
     }
-    return false;
+    return given_window_closed(event);
 }
 
-bool display_wait(DisplayEvent* event) {
+DisplayWaited display_wait(DisplayEvent* event, int timeout_ms) {
     if (!video_started) {
         std::snprintf(error_text, sizeof error_text, "the display is not open");
-        return false;
+        return DisplayWaited::ended;
     }
     SDL_Event sdl;
     if (display_lost) {
-        return false; // error_text says why
+        return DisplayWaited::ended; // error_text says why
     }
+    // A limited wait ends at its deadline however many events of no use to the layer come first.
+    const Uint64 deadline = SDL_GetTicks64() + static_cast<Uint64>(timeout_ms);
+    const auto time_left = [&]() {
+        if (timeout_ms == DISPLAY_WAIT_FOREVER) {
+            return DISPLAY_WAIT_FOREVER;
+        }
+        const Uint64 now = SDL_GetTicks64();
+        return now >= deadline ? 0 : static_cast<int>(deadline - now);
+    };
     if (window_connection == nullptr) {
         while (!display_lost) {
-            if (SDL_WaitEvent(&sdl) == 0) {
-                keep_error("the display went away: ");
-                return false;
+            const int left = time_left();
+            if (left == DISPLAY_WAIT_FOREVER) {
+                if (SDL_WaitEvent(&sdl) == 0) {
+                    keep_error("the display went away: ");
+                    return DisplayWaited::ended;
+                }
+            } else if (SDL_WaitEventTimeout(&sdl, left) == 0) {
+                return DisplayWaited::timed_out; // SDL 2.26 says 0 for the time running out
             }
             if (translate(sdl, event)) {
-                return true;
+                return DisplayWaited::event;
             }
         }
-        return false; // error_text says why
+        return DisplayWaited::ended; // error_text says why
     }
     for (;;) {
         // Everything the connection holds becomes SDL events, without SDL's own waiting.
         SDL_PumpEvents();
         while (SDL_PeepEvents(&sdl, 1, SDL_GETEVENT, SDL_FIRSTEVENT, SDL_LASTEVENT) > 0) {
             if (translate(sdl, event)) {
-                return true;
+                return DisplayWaited::event;
             }
         }
-        if (display_lost || !x11_input_wait(error_text, sizeof error_text)) {
-            return false;
+        if (given_window_closed(event)) {
+            return DisplayWaited::event;
+        }
+        if (display_lost) {
+            return DisplayWaited::ended;
+        }
+        const DisplayWaited waited = x11_input_wait(error_text, sizeof error_text, time_left());
+        if (waited != DisplayWaited::event) {
+            return waited;
         }
     }
 }

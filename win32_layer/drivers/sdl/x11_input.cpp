@@ -25,6 +25,7 @@ int x_input_opcode = -1; // the X Input extension's major opcode, -1 without one
 int relative_device = -1;
 // Set by Xlib's I/O error handlers when the connection broke.
 bool connection_lost = false;
+bool window_destroyed = false;
 // SDL event type that carries one movement read from X11: code holds dx in its low 16 bits and dy
 // in its high 16 bits, as two's complement.
 Uint32 x11_movement_event = 0;
@@ -76,6 +77,9 @@ int take_x11_event(void*, SDL_Event* sdl) {
         return 0;
     }
     switch (x_event.type) {
+    case DestroyNotify:
+        window_destroyed = window_destroyed || x_event.xdestroywindow.window == x_window;
+        return 0;
     case EnterNotify:
         if (x_event.xcrossing.window == x_window) {
             x11_pointer_entered(&x11_pointer, x_event.xcrossing.serial, x_event.xcrossing.x,
@@ -204,6 +208,7 @@ void x11_input_start(Display* connection, Window window, bool drawn_by_view) {
     }
     x11_pointer_reset(&x11_pointer);
     connection_lost = false;
+    window_destroyed = false;
     // Kept for the rest of the process: after a break, SDL still calls Xlib on the connection as
     // it closes the window and the display.
     XSetIOErrorHandler(note_broken_connection);
@@ -245,34 +250,48 @@ bool x11_input_connection_lost() {
     return connection_lost;
 }
 
-bool x11_input_wait(char* error, std::size_t size) {
+bool x11_input_window_destroyed() {
+    return window_destroyed;
+}
+
+DisplayWaited x11_input_wait(char* error, std::size_t size, int timeout_ms) {
     // Nothing is read or queued by Xlib between this check and the poll, so no event can sit
     // unseen in Xlib's queue while the poll waits for the socket.
     const bool queued = !connection_lost && XEventsQueued(window_connection, QueuedAfterFlush) > 0;
     if (connection_lost) {
         std::snprintf(error, size, "the display went away: the X connection to %s broke",
                       DisplayString(window_connection));
-        return false;
+        return DisplayWaited::ended;
     }
     if (queued) {
-        return true;
+        return DisplayWaited::event;
     }
     pollfd watch{ConnectionNumber(window_connection), POLLIN, 0};
+    // An interrupted poll goes on for what is left of the time (whole milliseconds of SDL's clock).
+    const Uint64 deadline = SDL_GetTicks64() + static_cast<Uint64>(timeout_ms);
     for (;;) {
-        const int ready = poll(&watch, 1, -1);
+        int left = -1;
+        if (timeout_ms != DISPLAY_WAIT_FOREVER) {
+            const Uint64 now = SDL_GetTicks64();
+            left = now >= deadline ? 0 : static_cast<int>(deadline - now);
+        }
+        const int ready = poll(&watch, 1, left);
         if (ready > 0) {
             if ((watch.revents & POLLNVAL) != 0) {
                 std::snprintf(error, size, "the display went away: the X connection was closed");
-                return false;
+                return DisplayWaited::ended;
             }
             // A connection the server closed is read once more: Xlib sees its end and says so.
-            return true;
+            return DisplayWaited::event;
         }
-        if (ready < 0 && errno != EINTR) {
+        if (ready == 0) {
+            return DisplayWaited::timed_out;
+        }
+        if (errno != EINTR) {
             std::snprintf(error, size,
                           "the display went away: waiting on the X connection failed: %s",
                           std::strerror(errno));
-            return false;
+            return DisplayWaited::ended;
         }
     }
 }

@@ -16,6 +16,8 @@
 // Positions and movements are window pixels (the window covers the display).
 #pragma once
 
+#include "win32_layer/display.h"
+
 #include <SDL.h>
 #include <X11/Xlib.h>
 
@@ -34,11 +36,16 @@ void x11_input_warp(int x, int y);
 // The movement an SDL event made by this file carries, into *dx, *dy; false for any other event.
 bool x11_input_movement(const SDL_Event& event, int* dx, int* dy);
 
-// Blocks until the X connection has something to read; false, with the reason in error (size
+// Blocks until the X connection has something to read (event), for at most timeout_ms
+// milliseconds (timed_out; DISPLAY_WAIT_FOREVER: no limit); ended, with the reason in error (size
 // bytes), when the connection is broken.
-bool x11_input_wait(char* error, std::size_t size);
+DisplayWaited x11_input_wait(char* error, std::size_t size, int timeout_ms);
 
 // True once the X connection has broken (the server ended or went away). Xlib's handlers are set
 // so that the break ends nothing: every later call on the connection does nothing and returns,
 // and the driver reports the end of input, so the program ends as the layer has it end.
 bool x11_input_connection_lost();
+
+// True once the window has been destroyed (by the program that gave it: a screensaver's window),
+// when its structure's changes are selected.
+bool x11_input_window_destroyed();

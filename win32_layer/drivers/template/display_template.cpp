@@ -13,7 +13,7 @@
 //   - Keys as display.h's key codes, with the KEY_MOD_* bits held.
 //   - expose when the window's pixels were lost, close when the user asks to close it.
 //   - Events in the order they happened; display_poll never waits, display_wait waits until one
-//     comes and fails only when no input will ever come again.
+//     comes or its time runs out, and ends only when no input will ever come again.
 //
 // What a driver must never do:
 //   - hold the program's pointer, clamp it to the program's screen or turn movements into
@@ -37,6 +37,12 @@ const char NOT_WRITTEN[] = "the template display driver shows nothing: copy it a
 // Opens the display, gives its whole size in device pixels (1 x 1 or more); false when there is
 // none, the reason in display_error. Opening an open display gives the size again.
 bool display_open(int*, int*) {
+    return false;
+}
+
+// Before display_open: show in the window another program gives (a screensaver's window, by the
+// window system's id); false where the driver has no such windows.
+bool display_use_window(std::uint64_t) {
     return false;
 }
 
@@ -74,10 +80,11 @@ bool display_poll(DisplayEvent*) {
     return false;
 }
 
-// The next event, waiting for one; false when no more input will ever come (the reason in
-// display_error), and the program then ends.
-bool display_wait(DisplayEvent*) {
-    return false;
+// The next event, waiting for one at most timeout_ms milliseconds (DISPLAY_WAIT_FOREVER: no
+// limit): timed_out when none came in that time, so the layer can deliver a move then due; ended
+// when no more input will ever come (the reason in display_error), and the program then ends.
+DisplayWaited display_wait(DisplayEvent*, int) {
+    return DisplayWaited::ended;
 }
 
 // Why the last display_open, display_create_window or display_wait failed: one line.

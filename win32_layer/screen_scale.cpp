@@ -4,11 +4,13 @@
 // each driver gets all of it alike and does none of it itself.
 //
 // The screen is made once, when the display opens: the display's size divided by the scale (the
-// fixed one, or the largest whose screen holds the least screen), rounded down, its top-left
-// corner on the display's. It never changes after that (the shell reads its size once). When the
+// fixed one, or the largest whose screen holds the least screen and whose view leaves clear the
+// room the program keeps around it, win32_set_view_hooks), rounded down, its top-left corner on
+// the display's. It never changes after that (the shell reads its size once). When the
 // display's size changes, an automatic scale is chosen again (a fixed one stays) and the screen is
 // placed so that its view lands where a fresh start at that scale would draw it: whole, centred,
-// on whole display pixels. The display is then painted black and the window repainted.
+// on whole display pixels. The display is then painted black and the window repainted. Each time
+// the screen is placed the program that asked is told where its view is.
 //
 // Drawing: every screen pixel is an N x N block of display pixels, and everything is cut to the
 // display. On a display the screen was made for (its size divided by the scale is the screen's),
@@ -43,6 +45,7 @@ namespace {
 int chosen_scale = 1; // 1..WIN32_MAX_SCREEN_SCALE, or WIN32_AUTOMATIC_SCALE
 Win32ScreenNeeds screen_needs = {0, 0, 0, 0};
 char scale_refusal[192] = ""; // set once a display was refused at the chosen scale
+Win32ViewHooks view_hooks = {nullptr, nullptr};
 
 // The screen as made when the display opened, and the display as it is now.
 bool screen_made = false;
@@ -66,19 +69,69 @@ long long floor_divide(long long value, int divisor) {
     return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
 }
 
+bool holds_least(int width, int height, int n) {
+    return width / n >= screen_needs.least_width && height / n >= screen_needs.least_height;
+}
+
 // The largest scale whose screen on a display of width x height still holds the least screen.
 int largest_scale(int width, int height) {
     int largest = 1;
     for (int n = 2; n <= WIN32_MAX_SCREEN_SCALE; ++n) {
-        if (width / n >= screen_needs.least_width && height / n >= screen_needs.least_height) {
+        if (holds_least(width, height, n)) {
             largest = n;
         }
     }
     return largest;
 }
 
+// The view's place on a display of width x height at scale n, where a fresh start draws it, and
+// the room it leaves clear of `room`.
+Win32ViewPlace place_at(int width, int height, int n, const Win32ViewRoom& room) {
+    Win32ViewPlace place{};
+    place.scale = n;
+    place.view_x = view_start(width / n, screen_needs.view_width) * n;
+    place.view_y = view_start(height / n, screen_needs.view_height) * n;
+    place.view_width = screen_needs.view_width * n;
+    place.view_height = screen_needs.view_height * n;
+    place.holds_least = holds_least(width, height, n);
+    place.largest = largest_scale(width, height);
+    const int below = height - place.view_y - place.view_height;
+    const int right = width - place.view_x - place.view_width;
+    if (place.view_y >= room.above && below >= room.below) {
+        place.room_left = Win32RoomLeft::bands;
+    } else if (place.view_x >= room.beside && right >= room.beside) {
+        place.room_left = Win32RoomLeft::columns;
+    } else {
+        place.room_left = Win32RoomLeft::none;
+    }
+    return place;
+}
+
+Win32ViewRoom room_for(int width, int height) {
+    return view_hooks.room != nullptr ? view_hooks.room(width, height) : Win32ViewRoom{0, 0, 0};
+}
+
+// The automatic scale: the largest that holds the least screen and leaves the room clear, else the
+// largest that holds the least screen.
+int automatic_scale(int width, int height) {
+    const Win32ViewRoom room = room_for(width, height);
+    for (int n = WIN32_MAX_SCREEN_SCALE; n >= 1; --n) {
+        if (holds_least(width, height, n) &&
+            place_at(width, height, n, room).room_left != Win32RoomLeft::none) {
+            return n;
+        }
+    }
+    return largest_scale(width, height);
+}
+
 int scale_for(int width, int height) {
-    return chosen_scale == WIN32_AUTOMATIC_SCALE ? largest_scale(width, height) : chosen_scale;
+    return chosen_scale == WIN32_AUTOMATIC_SCALE ? automatic_scale(width, height) : chosen_scale;
+}
+
+void tell_placed(int width, int height) {
+    if (view_hooks.placed != nullptr) {
+        view_hooks.placed(width, height, place_at(width, height, scale, room_for(width, height)));
+    }
 }
 
 // Where the screen's edge goes on an axis of the display: the view where a fresh start at `n`
@@ -147,6 +200,16 @@ const char* win32_scale_refusal() {
     return scale_refusal;
 }
 
+void win32_set_view_hooks(const Win32ViewHooks& hooks) {
+    view_hooks = hooks;
+}
+
+Win32ViewPlace win32_view_place(int display_width, int display_height) {
+    const int width = std::max(display_width, 1);
+    const int height = std::max(display_height, 1);
+    return place_at(width, height, scale_for(width, height), room_for(width, height));
+}
+
 int win32_screen_scale() {
     return screen_made ? scale : chosen_scale;
 }
@@ -179,6 +242,7 @@ bool screen_make(int display_width, int display_height) {
     origin_y = 0;
     pointer_x = 0;
     pointer_y = 0;
+    tell_placed(display_width, display_height);
     return true;
 }
 
@@ -217,6 +281,7 @@ bool screen_follow_display(int width, int height) {
     pointer_x = floor_divide(pointer_x, old_scale) * scale;
     pointer_y = floor_divide(pointer_y, old_scale) * scale;
     display_fill(0, 0, width, height, 0);
+    tell_placed(width, height);
     return true;
 }
 
@@ -290,5 +355,6 @@ void screen_scale_reset() {
     chosen_scale = 1;
     screen_needs = {0, 0, 0, 0};
     scale_refusal[0] = '\0';
+    view_hooks = {nullptr, nullptr};
     enlarged = std::vector<std::uint8_t>();
 }

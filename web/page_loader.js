@@ -11,8 +11,9 @@ var mirnPage = (function () {
 
   // Loads the program; say(text) shows the page's one line. Without `ready` the program starts
   // (the viewer); with it the program is loaded without starting (Module.noInitialRun), for its
-  // entry points alone, and ready() is called once they can be called.
-  function load(say, ready) {
+  // entry points alone, and ready() is called once they can be called. The functions of `hooks`
+  // (the viewer's defineControls and placeControls, web/page.js) are the program's to call.
+  function load(say, ready, hooks) {
     if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
       say("mirn needs a browser with WebAssembly, which this one does not offer.");
       return;
@@ -53,6 +54,9 @@ var mirnPage = (function () {
         }
       }
     };
+    for (var hook in hooks || {}) {
+      Module[hook] = hooks[hook];
+    }
     if (ready) {
       Module.noInitialRun = true;
       Module.onRuntimeInitialized = ready;

@@ -144,7 +144,8 @@ struct Win32ViewHooks {
     // The room to keep clear around the view on a display of width x height display pixels.
     Win32ViewRoom (*room)(int display_width, int display_height);
     // The screen was placed on a display of width x height (when it opened, and after every
-    // change of its size): where the view is now.
+    // change of its size): where the view is now; or a fixed scale was refused on the display
+    // that opened (holds_least false), and nothing is placed.
     void (*placed)(int display_width, int display_height, const Win32ViewPlace& place);
 };
 

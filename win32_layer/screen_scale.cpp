@@ -230,6 +230,11 @@ bool screen_make(int display_width, int display_height) {
                       "largest scale here is %d",
                       display_width, display_height, n, width, height, screen_needs.least_width,
                       screen_needs.least_height, largest_scale(display_width, display_height));
+        if (view_hooks.placed != nullptr) {
+            view_hooks.placed(display_width, display_height,
+                              place_at(display_width, display_height, n,
+                                       room_for(display_width, display_height)));
+        }
         return false;
     }
     screen_made = true;

@@ -111,8 +111,9 @@ def case_page_files(page, **_):
 PROGRAM_RUNS = {
     # 800 x 600: 400 x 300 at 2; at 3, 266 x 200 leaves no row for the pointer's home.
     "fixed_tick": (800, 600, 1, FIXED_TICK, "", 2),
-    # 1034 x 666 device pixels: 344 x 222 at 3; at 4, 258 x 166.
-    "clock_odd_size": (517, 333, 2, None, "note=kept", 3),
+    # 1034 x 666 device pixels: at 3, 344 x 222 leaves the view 33 rows from the top, short of the
+    # bar's 56; at 2, 517 x 333 leaves 132.
+    "clock_odd_size": (517, 333, 2, None, "note=kept", 2),
     # WebKit's own run at the one device pixel ratio it gives here: 517 x 333 at 1; at 2, 258 x 166.
     "clock_odd_size_ratio_1": (517, 333, 1, None, "note=kept", 1),
 }
@@ -192,14 +193,31 @@ def case_no_webassembly(page, new_browser, **_):
         say("a browser without WebAssembly gets one line")
 
 
-# Windows (CSS pixels, device pixels per CSS pixel, query) and the scale the page must pick.
+# Windows (CSS pixels, device pixels per CSS pixel, query) and the scale the page must pick, by
+# hand: the largest whose screen holds 256 x 201 and whose view, centred, leaves the controls
+# their room (web/page_layout.h): 28 CSS pixels above it for the bar (56 in windows narrower than
+# 420) and 44 below for the line, or else a column of 150 on each side; where no scale leaves it,
+# the largest that holds 256 x 201.
 SCALE_CHOICES = [
+    # 426 x 240 at 3: the view 60 rows down, 60 below it.
     ("laptop 1280 x 720", 1280, 720, 1, "", 3),
+    # 384 x 216 at 5: 40 rows above and below, but 320 columns beside it.
     ("full HD 1920 x 1080", 1920, 1080, 1, "", 5),
     ("4K 3840 x 2160", 3840, 2160, 1, "", 10),
-    ("just holds the view and the home row at 3", 768, 603, 1, "", 3),
-    ("one device pixel short of 3", 767, 603, 1, "", 2),
-    ("one row short of 3", 768, 602, 1, "", 2),
+    # At 3 the view and the home row fit (256 x 201) but 0 rows above the view: 2.
+    ("holds the least screen at 3, no room", 768, 603, 1, "", 2),
+    ("one device pixel short of the least screen at 3", 767, 603, 1, "", 2),
+    ("one row short of the least screen at 3", 768, 602, 1, "", 2),
+    # 300 x 227 at 3: the view 39 rows down and 44 rows above the bottom, exactly the line's band.
+    ("the bands exactly clear at 3", 900, 683, 1, "", 3),
+    ("the line's band one row short at 3", 900, 682, 1, "", 2),
+    # 356 x 213 at 3: 150 columns each side, exactly a column; the bands are not clear.
+    ("the columns exactly clear at 3", 1068, 640, 1, "", 3),
+    ("the columns one pixel short at 3", 1067, 640, 1, "", 2),
+    # 840 x 800 device pixels, 280 x 266 at 3: 99 rows above the view hold the one-row bar (56)
+    # but not the two rows a window narrower than 420 CSS pixels takes (112).
+    ("one bar row at 420 CSS pixels wide", 420, 400, 2, "", 3),
+    ("two bar rows at 419 CSS pixels wide", 419, 400, 2, "", 2),
     ("150%: 853 x 480 is 1279 x 720", 853, 480, 1.5, "", 3),
     ("125%: 1024 x 576 is 1280 x 720", 1024, 576, 1.25, "", 3),
     ("200%: 960 x 540 is 1920 x 1080", 960, 540, 2, "", 5),
@@ -207,9 +225,8 @@ SCALE_CHOICES = [
     ("designed look at 150%", 853, 480, 1.5, "scale=1", 1),
     ("fixed 2 at 200%", 640, 400, 2, "scale=2", 2),
 ]
-TOO_LARGE_LINE = ("mirn could not start: scale 4 is too large: a 1280 x 720 display divided by 4 "
-                  "is 320 x 180, smaller than 256 x 201; the largest scale here is 3. Reload the "
-                  "page to try again.")
+# 1280 x 720 divided by 4 is 320 x 180; the largest scale whose screen holds 256 x 201 is 3.
+TOO_LARGE_LINE = "This window is too small for scale 4; the largest that fits is 3."
 
 
 def case_scale_choice(page, oracle, new_browser):
@@ -227,11 +244,35 @@ def case_scale_choice(page, oracle, new_browser):
             run.wait_for_screen(f"{label}: first screen", view)
             say(f"{label} ({ratio} device pixels per CSS pixel{', ' + query if query else ''}): "
                 f"scale {scale}, every view pixel {scale} x {scale} device pixels, black around")
+        # A scale too large: one plain line, and the page starts by itself once the window holds
+        # it; after a shrink that leaves too little, the line again instead of a view cut off,
+        # and the view again when the window grows back.
         browser.window(1280, 720, 1)
         browser.open(server.base + f"?tick={FIXED_TICK}&scale=4")
         wait_for(f"a scale too large, the line {TOO_LARGE_LINE!r}", STEP_DEADLINE,
                  lambda: browser.line() == TOO_LARGE_LINE)
-        say("a fixed scale too large for the window is refused in one line")
+        if browser.frames() != 0:
+            raise Failure("a scale too large drew a frame before the window held it")
+        check_line_fits(browser, "the line for a scale too large", 1280)
+        # 1280 x 820 at 4 is 320 x 205: the view at (128, 8).
+        browser.window(1280, 820, 1)
+        run = Run(browser, oracle, 1280, 820, 1, 4)
+        wait_for("the first frame once the window holds scale 4", START_DEADLINE,
+                 lambda: browser.frames() > 0)
+        run.wait_for_screen("started by itself at scale 4", view)
+        wait_for("the line asking for a click", STEP_DEADLINE, lambda: browser.line() == CLICK_LINE)
+        browser.window(1280, 720, 1)
+        wait_for(f"after a shrink, the line {TOO_LARGE_LINE!r}", STEP_DEADLINE,
+                 lambda: browser.line() == TOO_LARGE_LINE)
+        hidden = browser.js("return getComputedStyle(document.getElementById('screen')).visibility;")
+        if hidden != "hidden":
+            raise Failure(f"after a shrink below scale 4 the cut view still shows ({hidden})")
+        browser.window(1280, 820, 1)
+        run.relaid("grown back", 1280, 820, 1, 4)
+        wait_for("the line asking for a click again", STEP_DEADLINE,
+                 lambda: browser.line() == CLICK_LINE)
+        say("a fixed scale too large for the window is said in one line; the page starts by "
+            "itself when the window holds it, and says so again after a shrink")
 
 
 def case_window_changes(page, oracle, new_browser):
@@ -244,8 +285,9 @@ def case_window_changes(page, oracle, new_browser):
         run.capture_pointer((400, 300))
         run.move("before the window changes", 25, -12)
         # The new window (CSS pixels, device pixels per CSS pixel) and the scale it must get, by
-        # hand: the largest whose screen holds 256 x 201.
-        changes = [("a resize to 1920 x 1080", 1920, 1080, 1, 5),  # 384 x 216; at 6, 320 x 180
+        # hand: the largest whose screen holds 256 x 201 and leaves the controls their room (as in
+        # SCALE_CHOICES).
+        changes = [("a resize to 1920 x 1080", 1920, 1080, 1, 5),  # 384 x 216 (columns beside)
                    ("a zoom to 200%", 960, 540, 2, 5),  # the same 1920 x 1080 device pixels
                    ("a phone turned", 390, 844, 3, 4),  # 1170 x 2532: 292 x 633; at 5, 234 wide
                    # 1400 x 1000: 350 x 250 at 4; at 5, 280 x 200 leaves no row for the home.
@@ -267,8 +309,9 @@ def case_window_changes(page, oracle, new_browser):
             run.move(f"after {label}, once more", 13, -21)
             say(f"after {label}: scale {run.layout.scale}, the view at ({run.layout.left}, "
                 f"{run.layout.top}), the next move exact")
-        # 1280 x 720 device pixels: 426 x 240 at 3; at 4, 320 x 180.
-        last = (640, 360, 2, 3) if emulates(browser, 2) else (1280, 720, 1, 3)
+        # 1280 x 720 device pixels: at 3 (426 x 240) 60 rows above the view hold the bar at 1 device
+        # pixel per CSS pixel, not at 2 (56 CSS pixels, 112 device pixels); at 2, 160 rows.
+        last = (640, 360, 2, 2) if emulates(browser, 2) else (1280, 720, 1, 3)
         centre = (last[0] // 2, last[1] // 2)
         browser.window(*last[:3])
         run.relaid("back to 1280 x 720 device pixels", *last)

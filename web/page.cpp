@@ -57,6 +57,10 @@ void page_show_world(std::uint32_t tick, bool to_address) {
     page_js_show_world(tick, to_address ? 1 : 0, title);
 }
 
+void page_put_tick_in_address(std::uint32_t tick) {
+    page_js_show_world(tick, 1, nullptr);
+}
+
 double page_device_ratio() {
     const double ratio = page_js_device_ratio();
     return ratio > 0 ? ratio : 1;

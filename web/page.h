@@ -21,6 +21,9 @@ void page_say(const char* line);
 // world.
 void page_show_world(std::uint32_t tick, bool to_address);
 
+// Adds tick=N to the page's address as page_show_world does, leaving the title as it is.
+void page_put_tick_in_address(std::uint32_t tick);
+
 // The page's device pixels per CSS pixel now (devicePixelRatio), more than 0.
 double page_device_ratio();
 

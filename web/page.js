@@ -18,9 +18,11 @@ mergeInto(LibraryManager.library, {
     },
 
     // Puts ?tick=N into the address in place (no reload, other parameters kept) and names the
-    // world in the title.
+    // world in the title (none: the title stays).
     page_js_show_world: function(tick, to_address, title) {
-        document.title = UTF8ToString(title);
+        if (title) {
+            document.title = UTF8ToString(title);
+        }
         if (!to_address) {
             return;
         }

@@ -30,6 +30,7 @@
 // home, as a hand's slow movement would without them; a layout after a change of display puts it
 // on its pixel's top-left display pixel. The driver is told the target block's top-left display
 // pixel, where it puts a real pointer it can move.
+#include "common/held_pointer.h"
 #include "common/pixel_enlarge.h"
 #include "common/view_placement.h"
 #include "win32_layer/display.h"
@@ -64,10 +65,6 @@ long long pointer_y = 0;
 // A copied block enlarged, top row first; made on the first enlarged copy and then only grown, so
 // steady steering allocates nothing.
 std::vector<std::uint8_t> enlarged;
-
-long long floor_divide(long long value, int divisor) {
-    return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
-}
 
 bool holds_least(int width, int height, int n) {
     return width / n >= screen_needs.least_width && height / n >= screen_needs.least_height;
@@ -171,16 +168,8 @@ int position_pixel(int display_value, long long kept, int screen_size, int displ
             return screen_size - 1;
         }
     }
-    return static_cast<int>(std::clamp<long long>(floor_divide(kept, scale), INT_MIN, INT_MAX));
-}
-
-long long moved_pointer(long long kept, int by, int screen_size) {
-    return std::clamp<long long>(kept + by, 0, static_cast<long long>(screen_size) * scale - 1);
-}
-
-// The kept pointer's travel inside its screen pixel, 0..scale - 1.
-long long travel_in_pixel(long long kept) {
-    return kept - floor_divide(kept, scale) * scale;
+    return static_cast<int>(
+        std::clamp<long long>(held_pointer_pixel(kept, scale), INT_MIN, INT_MAX));
 }
 
 } // namespace
@@ -283,8 +272,8 @@ bool screen_follow_display(int width, int height) {
     scale = scale_for(width, height);
     origin_x = screen_origin(width, screen_width_px, screen_needs.view_width, scale);
     origin_y = screen_origin(height, screen_height_px, screen_needs.view_height, scale);
-    pointer_x = floor_divide(pointer_x, old_scale) * scale;
-    pointer_y = floor_divide(pointer_y, old_scale) * scale;
+    pointer_x = held_pointer_pixel(pointer_x, old_scale) * scale;
+    pointer_y = held_pointer_pixel(pointer_y, old_scale) * scale;
     display_fill(0, 0, width, height, 0);
     tell_placed(width, height);
     return true;
@@ -339,18 +328,18 @@ void screen_pointer_by(int dx, int dy, int* x, int* y) {
         *y = 0;
         return;
     }
-    pointer_x = moved_pointer(pointer_x, dx, screen_width_px);
-    pointer_y = moved_pointer(pointer_y, dy, screen_height_px);
-    *x = static_cast<int>(pointer_x / scale);
-    *y = static_cast<int>(pointer_y / scale);
+    pointer_x = held_pointer_moved(pointer_x, dx, screen_width_px, scale);
+    pointer_y = held_pointer_moved(pointer_y, dy, screen_height_px, scale);
+    *x = static_cast<int>(held_pointer_pixel(pointer_x, scale));
+    *y = static_cast<int>(held_pointer_pixel(pointer_y, scale));
 }
 
 void screen_pointer_put(int x, int y) {
     if (!screen_made) {
         return;
     }
-    pointer_x = static_cast<long long>(x) * scale + travel_in_pixel(pointer_x);
-    pointer_y = static_cast<long long>(y) * scale + travel_in_pixel(pointer_y);
+    pointer_x = held_pointer_put(x, pointer_x, scale);
+    pointer_y = held_pointer_put(y, pointer_y, scale);
     display_warp_pointer(std::clamp(origin_x + x * scale, 0, display_width_px - 1),
                          std::clamp(origin_y + y * scale, 0, display_height_px - 1));
 }

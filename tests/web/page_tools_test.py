@@ -44,7 +44,9 @@ from browser_engines import MAKERS  # noqa: E402
 from page_model import Oracle, Run, fetched, session  # noqa: E402
 
 GALLERY_COLUMNS, GALLERY_ROWS = 6, 4  # 24 tiles
-TILE_WIDTH, TILE_HEIGHT, BAR_HEIGHT, EDGE = 256 + 8, 200 + 20 + 8, 40, 8
+# CSS pixels at one device pixel each (web/page_layout.h): a tile, its label and the gap after them;
+# the bar above the tiles in a wide window, and the gap before the first row and column.
+TILE_WIDTH, TILE_HEIGHT, BAR_HEIGHT, EDGE = 256 + 8, 200 + 24 + 8, 40, 8
 TICKS = 1 << 32
 
 
@@ -90,7 +92,7 @@ def keep(oracle, width, height, rgba, name):
 
 
 def gallery_size():
-    return EDGE + GALLERY_COLUMNS * TILE_WIDTH, BAR_HEIGHT + GALLERY_ROWS * TILE_HEIGHT
+    return EDGE + GALLERY_COLUMNS * TILE_WIDTH, BAR_HEIGHT + EDGE + GALLERY_ROWS * TILE_HEIGHT
 
 
 def open_gallery(browser, server, query):
@@ -157,7 +159,7 @@ def link_of(browser, name):
 def case_gallery_paging(page, oracle, new_browser, **_):
     # Two columns and one row: small runs keep the case short. A high-density screen: the canvases
     # keep their own pixels.
-    width, height = EDGE + 2 * TILE_WIDTH, BAR_HEIGHT + TILE_HEIGHT
+    width, height = EDGE + 2 * TILE_WIDTH, BAR_HEIGHT + EDGE + TILE_HEIGHT
     with session(page, new_browser) as (browser, server):
         ratio = 2 if browser.ratios is None or 2 in browser.ratios else 1
         browser.window(width, height, ratio)
@@ -301,6 +303,9 @@ def case_loader_lines(page, new_browser, **_):
 
 EXPLAIN_TICK = 31337
 EXPLAIN_SIZE = (1200, 900)
+# The viewer's scale in that window, by hand: 300 x 225 at 4 leaves the view 48 rows down and 52
+# above the bottom, room for the bar (28) and the line (44); at 5, 240 x 180 is below 256 x 201.
+EXPLAIN_VIEWER_SCALE = 4
 MARKER = (255, 0, 0, 255)
 
 
@@ -383,11 +388,11 @@ def case_explain_views(page, oracle, snapshot, out, new_browser, **_):
         camera = [CAMERA_START, CAMERA_START]
 
         def check_views(what, passes):
-            expected = rgba_of_bgr(oracle.frame(tick, *camera))
-            expect_canvas(browser, oracle, "view", (256, 200, expected), f"{what}: the view")
             shown = browser.js("return document.getElementById('view').dataset.camera;")
             if shown != f"{camera[0]},{camera[1]}":
                 raise Failure(f"{what}: the page's camera is {shown}, expected {camera}")
+            expected = rgba_of_bgr(oracle.frame(tick, *camera))
+            expect_canvas(browser, oracle, "view", (256, 200, expected), f"{what}: the view")
             numbers = browser.js("return document.getElementById('numbers').textContent;")
             if f"camera {camera[0]}, {camera[1]} " not in numbers or f"tick {tick}" not in numbers:
                 raise Failure(f"{what}: the numbers say {numbers!r}")
@@ -408,18 +413,31 @@ def case_explain_views(page, oracle, snapshot, out, new_browser, **_):
                  lambda: browser.js("return document.pointerLockElement === "
                                     "document.getElementById('view');"))
         # Small and large moves, one past the screen's edge, then left until the camera's cell is
-        # 0 and its marker wraps to the map's far edge.
-        edge = [(-5000, 40)] if browser.moves_past_edges else [(-400, 0)]
-        moves = [(10, -5), (300, -150)] + edge + [(-400, 0)] * 5 + [(-100, 0)]
-        for step, (dx, dy) in enumerate(moves, 1):
+        # 0 and its marker wraps to the map's far edge; each steers as the viewer would in this
+        # window (page_model.Run: its scale, its pointer held on its screen, the travel inside a
+        # screen pixel kept).
+        viewer = Run(browser, oracle, width, height, 1, EXPLAIN_VIEWER_SCALE)
+        viewer.camera = list(camera)
+        # (WebKit's X input gives less than a single move of 400 pixels; 200 come whole.)
+        edge = [(-5000, 40)] if browser.moves_past_edges else [(-200, 0)]
+        moves = [(10, -5), (3, 2), (1, 0), (300, -150)] + edge
+        step = 0
+        while step < 60:
+            step += 1
+            if step > len(moves):
+                # Towards camera_x 8 (cell 0), at most 200 device pixels a move.
+                left = (viewer.camera[0] - 8) * EXPLAIN_VIEWER_SCALE
+                if viewer.camera[0] >> 4 == 0:
+                    break
+                moves.append((-min(200, max(left, 1)), 0))
+            dx, dy = moves[step - 1]
             before = frames()
             browser.move_by(dx, dy)
-            x = min(max(CURSOR_HOME[0] + dx, 0), width - 1)
-            y = min(max(CURSOR_HOME[1] + dy, 0), height - 1)
-            camera = [(camera[0] + x - CURSOR_HOME[0]) & 0xFFFF,
-                      (camera[1] - y + CURSOR_HOME[1]) & 0xFFFF]
-            wait_for(f"move {step} by ({dx}, {dy}): a new view", STEP_DEADLINE,
-                     lambda: frames() > before)
+            moved = viewer.expect_move(dx, dy)
+            camera = list(viewer.camera)
+            if moved:
+                wait_for(f"move {step} by ({dx}, {dy}): a new view", STEP_DEADLINE,
+                         lambda: frames() > before)
             check_views(f"move {step} by ({dx}, {dy}), camera {tuple(camera)}",
                         ("sky", "terrain") if step == len(moves) else ())
         if (camera[0] >> 4) & 255 != 0:

@@ -13,9 +13,13 @@ double ratio_or_one(double ratio) {
     return ratio > 0 ? ratio : 1;
 }
 
+// Browsers give ratios as single-precision numbers (1.1 as 1.100000023841858): a product within
+// this of a whole number of device pixels is that number.
+constexpr double ROUNDING = 1e-4;
+
 // Device pixels of `css` CSS pixels at `ratio`, rounded down: what fits in them.
 int device_floor(double css, double ratio) {
-    return static_cast<int>(std::floor(css * ratio_or_one(ratio) + 1e-9));
+    return static_cast<int>(std::floor(css * ratio_or_one(ratio) + ROUNDING));
 }
 
 } // namespace
@@ -25,8 +29,7 @@ int page_bar_rows(double css_width) {
 }
 
 int page_device_pixels(int css, double ratio) {
-    // A hair below the whole: a ratio such as 1.100000023841858 must not add a pixel to 10 CSS.
-    return static_cast<int>(std::ceil(css * ratio_or_one(ratio) - 1e-6));
+    return static_cast<int>(std::ceil(css * ratio_or_one(ratio) - ROUNDING));
 }
 
 Win32ViewRoom page_controls_room(int display_width, int, double ratio) {

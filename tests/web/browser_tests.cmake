@@ -13,6 +13,15 @@ add_executable(page_address_test ${web_dir}/page_address_test.cpp)
 target_link_libraries(page_address_test PRIVATE mirn_page_address GTest::gtest_main)
 gtest_discover_tests(page_address_test DISCOVERY_TIMEOUT 60)
 
+add_executable(page_layout_test ${web_dir}/page_layout_test.cpp)
+# The layer chooses the scale with the room; it links a display driver, the headless one.
+target_link_libraries(page_layout_test PRIVATE mirn_page_layout mirn_win32 mirn_display_headless
+                                               GTest::gtest_main)
+# shell/shell.h (the least screen) reads windows.h, which the layer declares.
+target_include_directories(page_layout_test PRIVATE ${PROJECT_SOURCE_DIR}
+                                                    ${PROJECT_SOURCE_DIR}/win32_layer/include)
+gtest_discover_tests(page_layout_test DISCOVERY_TIMEOUT 60)
+
 add_executable(page_pictures_test ${web_dir}/page_pictures_test.cpp)
 target_link_libraries(page_pictures_test PRIVATE mirn_page_pictures GTest::gtest_main)
 target_include_directories(page_pictures_test PRIVATE ${PROJECT_SOURCE_DIR})

@@ -2,7 +2,8 @@
 // and the copying of the program's pictures onto canvases. A browser that validates the
 // smallest module using WebAssembly's SIMD extension runs the program built with SIMD, any other
 // the same program built without. The page fetches the .wasm itself, once, so that a missing file
-// or a refusal is said plainly in the page's line.
+// or a refusal is said plainly in the page's line. Once it runs, the pages' service worker keeps
+// them for visits without the network.
 var mirnPage = (function () {
   // One i8x16.splat: the smallest module that uses SIMD.
   var SIMD_PROBE = [0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00, 0x01, 0x05, 0x01, 0x60, 0x00,
@@ -61,10 +62,37 @@ var mirnPage = (function () {
       Module.noInitialRun = true;
       Module.onRuntimeInitialized = ready;
     }
-    var program = document.createElement("script");
-    program.src = name + ".js";
-    program.onerror = function () { fail("mirn could not load " + name + ".js from the server."); };
-    document.body.appendChild(program);
+    kept(function () {
+      var program = document.createElement("script");
+      program.src = name + ".js";
+      program.onerror = function () { fail("mirn could not load " + name + ".js from the server."); };
+      document.body.appendChild(program);
+    });
+  }
+
+  // Calls then() once the pages' service worker has taken the page (service_worker.js), so that
+  // the program is fetched through it and kept for visits without the network; at once where it
+  // already has or the browser offers none, and after a few seconds where it does not come.
+  function kept(then) {
+    var workers = navigator.serviceWorker;
+    var done = false;
+    var go = function () {
+      if (!done) {
+        done = true;
+        then();
+      }
+    };
+    if (!workers || !workers.register) {
+      go();
+      return;
+    }
+    if (workers.controller) {
+      go();
+    } else {
+      workers.addEventListener("controllerchange", go);
+      setTimeout(go, 3000);
+    }
+    workers.register("service_worker.js").catch(go);
   }
 
   // Puts a picture the program returned (web/page_pictures.h: its width and height as two 32-bit

@@ -20,13 +20,23 @@ from browser_common import (CAMERA_START, CLICK_LINE, CURSOR_HOME, ENDED_LINE, F
 
 
 class PageServer:
+    """Serves `root`; `served` lists (path, bytes) of every file body sent, in order."""
+
     def __init__(self, root):
+        served = self.served = []
+
         class Handler(http.server.SimpleHTTPRequestHandler):
             extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                              ".wasm": "application/wasm", ".js": "text/javascript"}
+                              ".wasm": "application/wasm", ".js": "text/javascript",
+                              ".json": "application/json"}
 
             def log_message(self, *args):
                 pass
+
+            def copyfile(self, source, outputfile):
+                data = source.read()
+                outputfile.write(data)
+                served.append((self.path.split("?")[0], len(data)))
 
         self.httpd = http.server.ThreadingHTTPServer(
             ("127.0.0.1", 0), functools.partial(Handler, directory=root))

@@ -84,13 +84,21 @@ class Browser:
         """Runs script in every page before the page's own scripts."""
         self.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": script})
 
-    def window(self, width, height, ratio):
-        """The window's size in CSS pixels and its device pixels per CSS pixel, at once."""
+    def window(self, width, height, ratio, mobile=False):
+        """The window's size in CSS pixels and its device pixels per CSS pixel, at once; mobile: a
+        phone's or a tablet's, its page laid out to the device's width (the page's viewport
+        tag), with touch."""
         self.cdp("Emulation.setDeviceMetricsOverride",
-                 {"width": width, "height": height, "deviceScaleFactor": ratio, "mobile": False})
+                 {"width": width, "height": height, "deviceScaleFactor": ratio, "mobile": mobile})
+        if mobile:
+            self.touch_device()
 
     def touch_device(self):
         self.cdp("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+
+    def screenshot(self):
+        """The viewport as PNG bytes, one pixel a device pixel."""
+        return base64.b64decode(self.cdp("Page.captureScreenshot", {"format": "png"})["data"])
 
     def open(self, url):
         self.driver.get(url)
@@ -211,9 +219,14 @@ class FirefoxBrowser:
     def before_page(self, script):
         self.call("before", script=script)
 
-    def window(self, width, height, ratio):
+    def window(self, width, height, ratio, mobile=False):
+        if mobile:
+            raise Failure("Firefox here emulates no phone (touch and a mobile viewport)")
         self.width, self.height = width, height
         self.call("window", width=width, height=height, ratio=ratio)
+
+    def screenshot(self):
+        return base64.b64decode(self.call("screenshot"))
 
     def open(self, url):
         self.call("open", url=url)
@@ -322,7 +335,12 @@ class WebKitBrowser:
                     raise Failure(f"WebKit: a script failed: {error}")
                 time.sleep(POLL)
 
-    def window(self, width, height, ratio):
+    def screenshot(self):
+        return base64.b64decode(self.driver.get_screenshot_as_base64())
+
+    def window(self, width, height, ratio, mobile=False):
+        if mobile:
+            raise Failure("WebKit here emulates no phone (touch and a mobile viewport)")
         if ratio not in self.ratios:
             raise Failure(f"WebKit here runs at {self.ratios} device pixels per CSS pixel, not {ratio}")
         self.width, self.height = width, height

@@ -8,6 +8,7 @@
 //   {"op": "js", "script": S, "args": [...]}                 S as a function body; its value
 //   {"op": "mouse", "kind": "move" | "down" | "up" | "double", "x": X, "y": Y}
 //   {"op": "key", "name": N}                                 presses and releases a key
+//   {"op": "screenshot"}                                     the viewport as a PNG, base64
 //
 // The answer is {"ok": true, "value": V} or {"ok": false, "error": "..."}. The browser ends when
 // standard input does.
@@ -47,6 +48,7 @@ async function main() {
             return request.kind === "down" ? page.mouse.down() : page.mouse.up();
         },
         key: (request) => page.keyboard.press(request.name),
+        screenshot: () => page.screenshot({encoding: "base64"}),
     };
     const lines = readline.createInterface({input: process.stdin});
     for await (const line of lines) {

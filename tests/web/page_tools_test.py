@@ -67,6 +67,48 @@ def canvas_bytes(browser, selector_script):
     return result[0], result[1], base64.b64decode(result[2])
 
 
+# A tile as the gallery shows it on its screen canvas (every tile pixel a scale x scale block of
+# device pixels at the tile's place): its pixels, one a block, as RGBA, and the first block that is
+# not whole.
+TILE_READER = """
+    var tile = document.querySelectorAll('.tile')[arguments[0]];
+    var scale = Number(document.getElementById('tiles').dataset.tileScale);
+    var left = Number(tile.dataset.x), top = Number(tile.dataset.y);
+    var screen = document.getElementById('screen');
+    var data = screen.getContext('2d').getImageData(left, top, 256 * scale, 200 * scale).data;
+    var out = new Uint8Array(256 * 200 * 4), problem = '';
+    for (var y = 0; y < 200 * scale; ++y) {
+        for (var x = 0; x < 256 * scale; ++x) {
+            var at = (y * 256 * scale + x) * 4;
+            var corner = ((y - y % scale) * 256 * scale + x - x % scale) * 4;
+            for (var c = 0; c < 4; ++c) {
+                if (data[at + c] !== data[corner + c] && !problem) {
+                    problem = 'tile pixel (' + Math.floor(x / scale) + ', ' +
+                              Math.floor(y / scale) + ') is not one ' + scale + ' x ' + scale +
+                              ' block';
+                }
+            }
+            if (x % scale === 0 && y % scale === 0) {
+                out.set(data.subarray(at, at + 4), ((y / scale) * 256 + x / scale) * 4);
+            }
+        }
+    }
+    var text = '';
+    for (var from = 0; from < out.length; from += 0x8000) {
+        text += String.fromCharCode.apply(null, out.subarray(from, from + 0x8000));
+    }
+    return [problem, btoa(text)];"""
+
+
+def tile_bytes(browser, index):
+    """Tile `index` as the gallery shows it: (256, 200, RGBA bytes); fails when a tile pixel is
+    not a whole block of device pixels."""
+    problem, data = browser.js(TILE_READER, index)
+    if problem:
+        raise Failure(f"tile {index}: {problem}")
+    return 256, 200, base64.b64decode(data)
+
+
 def rgba_of_bgr(frame):
     out = bytearray(len(frame) // 3 * 4)
     out[0::4], out[1::4], out[2::4] = frame[2::3], frame[1::3], frame[0::3]
@@ -137,7 +179,7 @@ def check_gallery_tiles(browser, oracle, count, width, height, program):
     for index, (tick, label, link) in enumerate(tiles):
         if label != str(tick) or link != f"index.html?tick={tick}":
             raise Failure(f"tile {index}: label {label!r} and link {link!r} for tick {tick}")
-        w, h, rgba = canvas_bytes(browser, f"return document.querySelectorAll('.tile canvas')[{index}];")
+        w, h, rgba = tile_bytes(browser, index)
         expected = rgba_of_bgr(oracle.frame(tick, CAMERA_START, CAMERA_START))
         if (w, h) != (FRAME_WIDTH, FRAME_HEIGHT) or rgba != expected:
             kept = keep(oracle, w, h, rgba, f"tile-{tick}")
@@ -174,7 +216,7 @@ def case_gallery_paging(page, oracle, new_browser, **_):
             shown = [tick for tick, _, _ in gallery_ticks(browser)]
             if count != 2 or shown != ticks:
                 raise Failure(f"gallery{query}: shows {shown}, expected {ticks}")
-            w, h, rgba = canvas_bytes(browser, "return document.querySelector('.tile canvas');")
+            w, h, rgba = tile_bytes(browser, 0)
             if rgba != rgba_of_bgr(oracle.frame(ticks[0], CAMERA_START,
                                                 CAMERA_START)):
                 raise Failure(f"gallery{query}: the first tile ({w} x {h}) is not the first view "

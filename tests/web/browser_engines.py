@@ -61,6 +61,7 @@ class Browser:
             shutil.rmtree(self.profile, ignore_errors=True)
             raise Failure(f"cannot start {chromium} through {chromedriver}: {error}")
         self.driver.set_script_timeout(STEP_DEADLINE)
+        self.touching = False
         if not simd:
             # A browser whose WebAssembly lacks SIMD refuses every module that uses it.
             self.before_page(SIMD_REFUSED)
@@ -92,9 +93,13 @@ class Browser:
                  {"width": width, "height": height, "deviceScaleFactor": ratio, "mobile": mobile})
         if mobile:
             self.touch_device()
+        elif self.touching:
+            self.cdp("Emulation.setTouchEmulationEnabled", {"enabled": False})
+            self.touching = False
 
     def touch_device(self):
         self.cdp("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+        self.touching = True
 
     def screenshot(self):
         """The viewport as PNG bytes, one pixel a device pixel."""

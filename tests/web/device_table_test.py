@@ -35,8 +35,8 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser_common import (BUILD_PAGE, CAMERA_START, START_DEADLINE, STEP_DEADLINE,  # noqa: E402
-                            Failure, list_cases, say, wait_for)
+from browser_common import (BUILD_PAGE, CAMERA_START, CLICK_LINE, START_DEADLINE,  # noqa: E402
+                            STEP_DEADLINE, TOUCH_LINE, Failure, list_cases, say, wait_for)
 from browser_engines import MAKERS  # noqa: E402
 from page_model import Oracle, Run, session  # noqa: E402
 
@@ -218,9 +218,10 @@ def case_viewer(engine, page, oracle, out, new_browser):
             browser.open(server.base + f"?tick={TICK}")
             wait_for(f"{label}: the first frame", START_DEADLINE, lambda: browser.frames() > 0)
             run.wait_for_screen(f"{label}: the view at scale {scale}", view)
-            wait_for(f"{label}: the controls placed and the line said", STEP_DEADLINE, lambda:
-                     browser.js("return document.body.dataset.room || '';") != "" and
-                     browser.line() != "")
+            line = TOUCH_LINE if touch else CLICK_LINE
+            wait_for(f"{label}: the controls placed and the line {line!r}", STEP_DEADLINE,
+                     lambda: browser.js("return document.body.dataset.room || '';") != "" and
+                     browser.line() == line)
             layout = run.layout
             controls = check_controls(browser, label, width, height, touch, True)
             room = browser.js("return document.body.dataset.room;")

@@ -418,6 +418,155 @@ class WebKitBrowser:
         self.xdotool("key", {"ArrowRight": "Right"}.get(name, name))
 
 
+class XScreen:
+    """An Xvfb display of its own, width x height, with real X input through xdotool."""
+
+    def __init__(self, tools, width, height):
+        self.tools = tools
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen([tools["Xvfb"], "-displayfd", str(write_end), "-screen", "0",
+                                      f"{width}x{height}x24", "-noreset", "-nolisten", "tcp"],
+                                     pass_fds=(write_end,), stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + STEP_DEADLINE
+        while not number.endswith(b"\n") and time.monotonic() < deadline:
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read_end)
+        if not number.endswith(b"\n"):
+            self.xvfb.kill()
+            raise Failure("Xvfb did not say which display it took")
+        self.display = ":" + number.decode().strip()
+
+    def xdotool(self, *arguments):
+        run = subprocess.run([self.tools["xdotool"], *map(str, arguments)],
+                             env=dict(os.environ, DISPLAY=self.display), capture_output=True,
+                             text=True, timeout=STEP_DEADLINE)
+        if run.returncode != 0:
+            raise Failure(f"xdotool {' '.join(map(str, arguments))}: {run.stderr.strip()}")
+
+    def close(self):
+        self.xvfb.terminate()
+        self.xvfb.wait()
+
+
+class ZoomingBrowser:
+    """What the zoom cases need of a headful browser filling an X screen of its own: the page's
+    zoom through the browser's own keys (Ctrl+Plus, Ctrl+Minus) and the pointer through real X
+    input, in the X screen's pixels (the device pixels: one per CSS pixel at 100%)."""
+
+    def zoom(self, key):
+        self.screen.xdotool("key", key)
+
+    def pointer_to(self, x, y):
+        self.screen.xdotool("mousemove", x, y)
+
+    def click_at(self, x, y):
+        self.screen.xdotool("mousemove", x, y, "click", "1")
+
+    def pointer_by(self, dx, dy):
+        self.screen.xdotool("mousemove_relative", "--", dx, dy)
+
+    def press(self, key):
+        self.screen.xdotool("key", key)
+
+
+class ZoomChromium(ZoomingBrowser, Browser):
+    """Chromium headful in kiosk mode on an Xvfb screen of its own."""
+
+    def __init__(self, chromium, chromedriver, tools):
+        from selenium import webdriver
+        from selenium.webdriver.chrome.options import Options
+        from selenium.webdriver.chrome.service import Service
+
+        self.screen = XScreen(tools, 1280, 720)
+        self.profile = tempfile.mkdtemp(prefix="mirn-chromium-")
+        options = Options()
+        options.binary_location = chromium
+        for argument in ["--kiosk", "--window-position=0,0", "--window-size=1280,720",
+                         "--no-first-run", "--disable-background-networking",
+                         "--disable-component-update", "--disable-sync", "--disable-quic",
+                         f"--user-data-dir={self.profile}"] + (
+                             ["--no-sandbox"] if os.geteuid() == 0 else []):
+            options.add_argument(argument)
+        # No bar saying the browser is automated: the page has the whole screen.
+        options.add_experimental_option("excludeSwitches", ["enable-automation"])
+        environment = os.environ.get("DISPLAY")
+        os.environ["DISPLAY"] = self.screen.display
+        try:
+            self.driver = webdriver.Chrome(options=options, service=Service(chromedriver))
+        except Exception as error:
+            self.screen.close()
+            shutil.rmtree(self.profile, ignore_errors=True)
+            raise Failure(f"cannot start {chromium} on {self.screen.display}: {error}")
+        finally:
+            if environment is None:
+                os.environ.pop("DISPLAY", None)
+            else:
+                os.environ["DISPLAY"] = environment
+        self.driver.set_script_timeout(STEP_DEADLINE)
+        self.touching = False
+
+    def close(self):
+        try:
+            Browser.close(self)
+        finally:
+            self.screen.close()
+
+
+class ZoomFirefox(ZoomingBrowser, FirefoxBrowser):
+    """firefox-esr headful in kiosk mode on an Xvfb screen of its own (firefox_driver.js)."""
+
+    def __init__(self, node, tools):
+        self.screen = XScreen(tools, 1280, 720)
+        self.width, self.height = 1280, 720
+        environment = dict(os.environ, NODE_PATH=os.path.join(HERE, "node_modules"),
+                           DISPLAY=self.screen.display, MIRN_FIREFOX_HEADFUL="1")
+        try:
+            self.process = subprocess.Popen([node, os.path.join(HERE, "firefox_driver.js")],
+                                            stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                            text=True, env=environment, cwd=HERE)
+        except OSError as error:
+            self.screen.close()
+            raise Failure(f"cannot start {node} firefox_driver.js: {error}")
+
+    def close(self):
+        try:
+            FirefoxBrowser.close(self)
+        finally:
+            self.screen.close()
+
+
+def x_tools():
+    return {"Xvfb": find_tool("MIRN_XVFB", ["Xvfb"], "Xvfb (package xvfb)"),
+            "xdotool": find_tool("MIRN_XDOTOOL", ["xdotool"], "xdotool")}
+
+
+def zoom_chromium_maker():
+    import_selenium()
+    chromium = find_tool("MIRN_CHROMIUM", ["chromium", "chromium-browser"], "chromium")
+    chromedriver = find_tool("MIRN_CHROMEDRIVER", ["chromedriver"],
+                             "chromedriver (package chromium-driver)")
+    tools = x_tools()
+    return lambda **options: ZoomChromium(chromium, chromedriver, tools)
+
+
+def zoom_firefox_maker():
+    node = find_tool("MIRN_NODE", ["node", "nodejs"], "node")
+    find_tool("MIRN_FIREFOX", ["firefox-esr"], "firefox-esr")
+    if not os.path.isdir(os.path.join(HERE, "node_modules", "puppeteer-core")):
+        raise Failure(f"puppeteer-core is not in {HERE}/node_modules: {INSTALL} (runs npm ci there)")
+    tools = x_tools()
+    return lambda **options: ZoomFirefox(node, tools)
+
+
+# Headful browsers whose page zoom the browser's own keys change (the zoom cases).
+ZOOM_MAKERS = {"chromium": zoom_chromium_maker, "firefox": zoom_firefox_maker}
+
+
 def chromium_maker():
     import_selenium()
     chromium = find_tool("MIRN_CHROMIUM", ["chromium", "chromium-browser"], "chromium")

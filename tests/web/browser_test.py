@@ -51,12 +51,13 @@ import shutil
 import subprocess
 import sys
 import tempfile
+import time
 
 from browser_common import (BUILD_PAGE, CAMERA_START, CLICK_LINE, START_DEADLINE, STEP_DEADLINE,
                             NO_WASM_LINE, TOUCH_LINE, Failure, find_tool, list_cases, say, wait_for)
-from browser_engines import MAKERS
+from browser_engines import MAKERS, ZOOM_MAKERS
 import address_values
-from page_model import Oracle, Run, fetched, session
+from page_model import Layout, Oracle, Run, fetched, session
 
 FIXED_TICK = 3000000001  # above 16 bits: build_world keeps 0x5E01, so world 24065
 
@@ -443,10 +444,156 @@ def case_plain_program(page, oracle, new_browser):
         say(f"without SIMD the page fetched {', '.join(names)}; every frame exact")
 
 
+# The zoom case's window on Xvfb's 1280 x 720 screen: Chromium's kiosk window, its viewport 1279 x
+# 719, and Firefox's window of 1280 x 720, its viewport 1280 x 635 under its toolbar. At every zoom
+# from 80% to 150% each keeps its device pixels and the viewer its scale, 3, by hand: in Chromium
+# 426 x 239 at 3 leaves the view 57 rows down and 62 above the bottom, room for the bar and the
+# line up to 125% (35 and 55 device pixels), and at 150% (42 and 66) 255 columns on each side, room
+# for a column (225); in Firefox 426 x 211 leaves 15 and 20 rows, but 255 columns; at 4, 179 and
+# 158 rows, less than 201. A hand movement of 60 x -60 device pixels is then 20 steps right and 20
+# forward.
+ZOOM_SCALE = 3
+ZOOM_MOVE = (60, -60)  # device pixels: whole CSS pixels at every zoom Firefox has (60 / n)
+ZOOM_STEPS = 20
+# The browser's own zoom keys in turn, to 110%, 125% (Firefox: 120%), 150% (133%), back down to
+# 90% and 80%.
+ZOOM_KEYS = [[], ["ctrl+plus"], ["ctrl+plus"], ["ctrl+plus"], ["ctrl+minus"] * 4, ["ctrl+minus"]]
+
+
+# The canvas's size once it holds the window's device pixels, else null. (Firefox gives the new
+# devicePixelRatio of a zoom a moment before the new innerWidth: their product then passes through
+# other sizes.)
+HOLDS_WINDOW = """
+    var c = document.getElementById('screen');
+    var width = innerWidth * devicePixelRatio, height = innerHeight * devicePixelRatio;
+    return Math.abs(c.width - width) <= 1 && Math.abs(c.height - height) <= 1 ?
+           [c.width, c.height] : null;"""
+
+
+# Firefox on a bare X server has been seen to take the capture's click, seconds after the last one,
+# as a double-click, on which the page goes fullscreen: the zoom cases keep double-clicks from the
+# page (fullscreen is window_changes's).
+NO_DOUBLE_CLICKS = ("window.addEventListener('dblclick', function (event) {"
+                    " event.stopImmediatePropagation(); }, true);")
+
+# Counts the page's free pointer moves (not captured), once installed.
+COUNT_FREE_MOVES = """
+    if (!window.countingFreeMoves) {
+        window.countingFreeMoves = true;
+        window.freeMoves = 0;
+        document.addEventListener('pointermove', function (event) {
+            if (event.pointerType === 'mouse' && document.pointerLockElement === null) {
+                window.freeMoves += 1;
+            }
+        });
+    }"""
+
+
+def zoom_capture(browser, what, locked_script):
+    """Frees the pointer, moves it freely (the driver measures the mouse's units on free moves),
+    and captures it again with a click in the middle."""
+    if browser.js(locked_script):
+        # (Not Escape: in a kiosk window on a bare X server Firefox also gives up its size on it.)
+        browser.js("document.exitPointerLock();")
+        wait_for(f"{what}: the pointer let go", STEP_DEADLINE, lambda: not browser.js(locked_script))
+    # The page must see each free move (the first moves after the lock is let go may come to
+    # nothing): a move the page did not see within a moment is made again, a pixel on.
+    browser.js(COUNT_FREE_MOVES)
+    for x, y in ((500, 300), (640, 400)):
+        for attempt in range(20):
+            seen = browser.js("return window.freeMoves;")
+            browser.pointer_to(x + attempt, y)
+            try:
+                wait_for(f"{what}: the page seeing the pointer's free move to ({x}, {y})", 1,
+                         lambda: browser.js("return window.freeMoves;") > seen)
+                break
+            except Failure:
+                if attempt == 19:
+                    raise
+    # Chromium refuses the lock for a moment after Escape let it go: the click again while it
+    # does (the page says "click again").
+    end = time.monotonic() + STEP_DEADLINE
+    while True:
+        browser.click_at(640, 360)
+        try:
+            wait_for(f"{what}: the pointer captured", 2, lambda: browser.js(locked_script))
+            return
+        except Failure:
+            if time.monotonic() >= end:
+                raise
+
+
+def case_zoom_steering(page, oracle, new_browser):
+    """Real zoom (the browser's Ctrl+Plus and Ctrl+Minus, headful on Xvfb) and real X movement:
+    the same hand movement steers the same steps at every zoom, on the viewer (its every frame
+    exact) and on the explainer (its camera)."""
+    with session(page, new_browser) as (browser, server):
+        browser.before_page(NO_DOUBLE_CLICKS)
+        browser.open(server.base + f"?tick={FIXED_TICK}")
+        wait_for("the first frame", START_DEADLINE, lambda: browser.frames() > 0)
+        camera = [CAMERA_START, CAMERA_START]
+        ratio = None
+        locked = "return document.pointerLockElement === document.getElementById('screen');"
+        zooms = []
+        for keys in ZOOM_KEYS:
+            for key in keys:
+                before = browser.js("return devicePixelRatio;")
+                browser.zoom(key)
+                wait_for(f"the zoom after {key} from {before}", STEP_DEADLINE,
+                         lambda: browser.js("return devicePixelRatio;") != before)
+            ratio = browser.js("return devicePixelRatio;")
+            zooms.append(ratio)
+            width, height = wait_for(f"at {ratio:.3f}: the canvas holding the window",
+                                     STEP_DEADLINE, lambda: browser.js(HOLDS_WINDOW))
+            run = Run(browser, oracle, width, height, 1, ZOOM_SCALE)
+            run.tick = FIXED_TICK
+            run.camera = list(camera)
+            run.wait_for_screen(f"at {ratio:.3f} device pixels per CSS pixel: the view",
+                                oracle.frame(FIXED_TICK, *camera))
+            zoom_capture(browser, f"at {ratio:.3f}", locked)
+            browser.pointer_by(*ZOOM_MOVE)
+            camera = [camera[0] + ZOOM_STEPS, camera[1] + ZOOM_STEPS]
+            # (Firefox's window on a bare X server has been seen to give up its toolbar around
+            # the capture: the view is wherever the window has it now, at the same scale.)
+            width, height = wait_for(f"at {ratio:.3f}: the canvas holding the window after the "
+                                     "move", STEP_DEADLINE, lambda: browser.js(HOLDS_WINDOW))
+            run.set_window(width, height, 1, ZOOM_SCALE)
+            layout = run.layout
+            run.wait_for_screen(f"at {ratio:.3f}: after a move of {ZOOM_MOVE} device pixels, "
+                                f"{ZOOM_STEPS} steps each way", oracle.frame(FIXED_TICK, *camera))
+            say(f"zoom {ratio:.4f} (window {width} x {height} device pixels, scale "
+                f"{layout.scale}): {ZOOM_MOVE} device pixels steered {ZOOM_STEPS} steps each way")
+        # The explainer, at the viewer's rate in the same window.
+        browser.js("document.exitPointerLock();")
+        browser.open(server.base + f"explain.html?tick={FIXED_TICK}")
+        wait_for("the explainer's view", START_DEADLINE, lambda: browser.js(
+            "return Number(document.getElementById('view').dataset.frames || 0);") > 0)
+        locked = "return document.pointerLockElement === document.getElementById('view');"
+        camera = [CAMERA_START, CAMERA_START]
+        for keys in ZOOM_KEYS:
+            for key in keys:
+                before = browser.js("return devicePixelRatio;")
+                browser.zoom(key)
+                wait_for(f"the explainer's zoom after {key} from {before}", STEP_DEADLINE,
+                         lambda: browser.js("return devicePixelRatio;") != before)
+            ratio = browser.js("return devicePixelRatio;")
+            zoom_capture(browser, f"the explainer at {ratio:.3f}", locked)
+            browser.pointer_by(*ZOOM_MOVE)
+            camera = [camera[0] + ZOOM_STEPS, camera[1] + ZOOM_STEPS]
+            expected = f"{camera[0]},{camera[1]}"
+            wait_for(f"the explainer at {ratio:.3f}: its camera at {expected} after a move of "
+                     f"{ZOOM_MOVE} device pixels", STEP_DEADLINE, lambda: browser.js(
+                         "return document.getElementById('view').dataset.camera;") == expected)
+        say(f"at the zooms {', '.join(f'{zoom:.4f}' for zoom in zooms)} every move of "
+            f"{ZOOM_MOVE} device pixels steered {ZOOM_STEPS} steps each way, on the viewer and "
+            "on the explainer")
+
+
 CASES = {"page_files": case_page_files, "address_values": case_address_values,
          "no_webassembly": case_no_webassembly, "scale_choice": case_scale_choice,
          "window_changes": case_window_changes, "touch": case_touch,
          "missing_wasm": case_missing_wasm, "plain_program": case_plain_program,
+         "zoom_steering": case_zoom_steering,
          **{name: functools.partial(case_program_run, name) for name in PROGRAM_RUNS}}
 
 # The other engines run every case that drives a browser, but touch (Chromium's touch emulation)
@@ -456,7 +603,9 @@ CASES = {"page_files": case_page_files, "address_values": case_address_values,
 OTHER_ENGINES = ["firefox", "webkit"]
 LEFT_OUT = {"chromium": {"clock_odd_size_ratio_1"},
             "firefox": {"page_files", "touch", "clock_odd_size_ratio_1"},
-            "webkit": {"page_files", "touch", "clock_odd_size"}}
+            "webkit": {"page_files", "touch", "clock_odd_size", "zoom_steering"}}
+# Cases run in a headful browser of their own (browser_engines.ZOOM_MAKERS).
+ZOOM_CASES = {"zoom_steering"}
 ENGINE_CASES = {engine: [name for name in CASES if name not in left_out]
                 for engine, left_out in LEFT_OUT.items()}
 LISTED = {**{name: ("chromium", name) for name in ENGINE_CASES["chromium"]},
@@ -480,7 +629,8 @@ def main():
         if not os.path.isfile(os.path.join(options.page, "index.html")):
             raise Failure(f"{options.page} has no index.html: {BUILD_PAGE}")
         engine, case = LISTED[options.case]
-        new_browser = MAKERS[engine]() if case != "page_files" else None
+        makers = ZOOM_MAKERS if case in ZOOM_CASES else MAKERS
+        new_browser = makers[engine]() if case != "page_files" else None
         oracle = Oracle(options.oracle, options.out)
         CASES[case](page=options.page, oracle=oracle, new_browser=new_browser)
     except Failure as failure:

@@ -1,5 +1,5 @@
 // Debian's firefox-esr for browser_test.py, driven headless over WebDriver BiDi by puppeteer-core
-// (Debian has no geckodriver). One JSON request a line on standard input, one JSON answer a line
+// (Debian has no geckodriver), or headful on an X display (MIRN_FIREFOX_HEADFUL=1). One JSON request a line on standard input, one JSON answer a line
 // on standard output, in order:
 //
 //   {"op": "window", "width": W, "height": H, "ratio": R}   the viewport in CSS pixels, its ratio
@@ -20,10 +20,14 @@ const puppeteer = require("puppeteer-core");
 async function main() {
     const executablePath = process.env.MIRN_FIREFOX || "/usr/bin/firefox-esr";
     const prefs = JSON.parse(process.env.MIRN_FIREFOX_PREFS || "{}");
+    // MIRN_FIREFOX_HEADFUL: a window filling the X display of DISPLAY, for real keys and pointer.
+    const headful = process.env.MIRN_FIREFOX_HEADFUL === "1";
     const browser = await puppeteer.launch({
         browser: "firefox",
         executablePath,
-        headless: true,
+        headless: !headful,
+        args: headful ? ["--width=1280", "--height=720"] : [],
+        defaultViewport: headful ? null : undefined,
         extraPrefsFirefox: prefs,
         protocolTimeout: 120000,
     });

@@ -272,7 +272,8 @@ class Run:
         scale = self.layout.scale
         limits = (self.screen[0] * scale - 1, self.screen[1] * scale - 1)
         moved = [self.carry[axis] + [dx, dy][axis] * self.ratio for axis in (0, 1)]
-        whole = [math.floor(moved[axis]) for axis in (0, 1)]
+        # Within a millionth of a whole device pixel is that pixel, as the page has it.
+        whole = [math.floor(moved[axis] + 1e-6) for axis in (0, 1)]
         self.carry = [moved[axis] - whole[axis] for axis in (0, 1)]
         device = [min(max(CURSOR_HOME[axis] * scale + self.inside[axis] + whole[axis], 0),
                       limits[axis]) for axis in (0, 1)]

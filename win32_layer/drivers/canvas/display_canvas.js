@@ -45,13 +45,15 @@ var CanvasDriverLibrary = {
         // Firefox (so they shrink with the page zoom), the screen's own pixels before the page
         // zoom in Chromium and WebKit. Those units per CSS pixel are measured on the mouse's free
         // moves (screenX against clientX, which is always CSS pixels), 1 until a free move has
-        // measured them, and kept while the pointer is captured (when screenX and clientX stand
-        // still); device pixels per CSS pixel are devicePixelRatio. A finger's movement is
-        // measured in clientX, CSS pixels. Fractions of a device pixel are carried on.
+        // measured them, and kept while the pointer is captured (screenX and clientX stand still
+        // then, and nothing a page sees tells a zoom from a change of screen: a zoom made while
+        // the pointer is captured is measured at the next free move). Device pixels per CSS pixel
+        // are devicePixelRatio. A finger's movement is measured in clientX, CSS pixels.
+        // Fractions of a device pixel are carried on.
         makePointer: function() {
             return {
                 anchor: null,       // [screenX, screenY, clientX, clientY] of a free move
-                screenPerCss: 1,    // the mouse's movement units per CSS pixel
+                screenPerCss: 1,    // the mouse's movement units per CSS pixel, as last measured
                 carryX: 0,          // fractions of a device pixel of movement, 0 <= carry < 1
                 carryY: 0,
                 finger: null        // {id, x, y}: the steering finger, CSS pixels
@@ -91,12 +93,14 @@ var CanvasDriverLibrary = {
         },
 
         // A movement of (dx, dy) device pixels, fractions and all: the whole pixels now, the
-        // fractions carried to the next.
+        // fractions carried to the next. Within a millionth of a whole pixel is that pixel: the
+        // browser's ratios are rounded (Firefox's 110% is 1.0909090909090908, and 55 of its CSS
+        // pixels make 59.999999999999993 device pixels).
         pointerWhole: function(pointer, dx, dy) {
             var x = pointer.carryX + dx;
             var y = pointer.carryY + dy;
-            var wholeX = Math.floor(x);
-            var wholeY = Math.floor(y);
+            var wholeX = Math.floor(x + 1e-6);
+            var wholeY = Math.floor(y + 1e-6);
             pointer.carryX = x - wholeX;
             pointer.carryY = y - wholeY;
             return [wholeX, wholeY];

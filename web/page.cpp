@@ -30,7 +30,7 @@ static_assert(sizeof ROOM_NAMES / sizeof ROOM_NAMES[0] ==
 
 void controls_placed(int display_width, int, const Win32ViewPlace& place) {
     char notice[96] = "";
-    if (!place.holds_least) {
+    if (place.refused) {
         page_too_small_line(notice, sizeof notice, place.scale, place.largest);
     }
     page_js_place_controls(ROOM_NAMES[static_cast<std::size_t>(place.room_left)],

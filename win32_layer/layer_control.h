@@ -135,6 +135,8 @@ struct Win32ViewPlace {
     int view_width; // the view's display pixels: its pixels times the scale
     int view_height;
     bool holds_least; // the screen at that scale holds the least screen
+    bool refused;     // the scale is fixed above 1 and the screen would be less than the least
+                      // screen: refused when the display opens, the view cut after a change
     int largest;      // the largest scale whose screen holds the least screen on that display
     Win32RoomLeft room_left;
 };

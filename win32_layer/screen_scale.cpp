@@ -70,6 +70,12 @@ bool holds_least(int width, int height, int n) {
     return width / n >= screen_needs.least_width && height / n >= screen_needs.least_height;
 }
 
+// A display the chosen scale is refused on: a fixed scale above 1 whose screen would be less than
+// the least screen. (At 1 the screen is the display, whatever its size.)
+bool refuses(int width, int height, int n) {
+    return chosen_scale != WIN32_AUTOMATIC_SCALE && n > 1 && !holds_least(width, height, n);
+}
+
 // The largest scale whose screen on a display of width x height still holds the least screen.
 int largest_scale(int width, int height) {
     int largest = 1;
@@ -91,6 +97,7 @@ Win32ViewPlace place_at(int width, int height, int n, const Win32ViewRoom& room)
     place.view_width = screen_needs.view_width * n;
     place.view_height = screen_needs.view_height * n;
     place.holds_least = holds_least(width, height, n);
+    place.refused = refuses(width, height, n);
     place.largest = largest_scale(width, height);
     const int below = height - place.view_y - place.view_height;
     const int right = width - place.view_x - place.view_width;
@@ -212,8 +219,7 @@ bool screen_make(int display_width, int display_height) {
     const int n = scale_for(display_width, display_height);
     const int width = display_width / n;
     const int height = display_height / n;
-    if (chosen_scale != WIN32_AUTOMATIC_SCALE && n > 1 &&
-        (width < screen_needs.least_width || height < screen_needs.least_height)) {
+    if (refuses(display_width, display_height, n)) {
         std::snprintf(scale_refusal, sizeof scale_refusal,
                       "a %d x %d display divided by %d is %d x %d, smaller than %d x %d; the "
                       "largest scale here is %d",

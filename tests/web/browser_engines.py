@@ -159,10 +159,23 @@ class Browser:
         self.touch("touchEnd", x, y)
 
     def key(self, name):
+        """Presses and releases a key by its DOM name ("Enter", "q", "ArrowUp"), or one held with
+        modifiers ("Alt+q")."""
         from selenium.webdriver.common.action_chains import ActionChains
         from selenium.webdriver.common.keys import Keys
-        special = {"ArrowRight": Keys.ARROW_RIGHT, "F2": Keys.F2, "Escape": Keys.ESCAPE}
-        ActionChains(self.driver).send_keys(special.get(name, name)).perform()
+        special = {"Enter": Keys.ENTER, "Backspace": Keys.BACKSPACE, "Tab": Keys.TAB,
+                   "Delete": Keys.DELETE, "Escape": Keys.ESCAPE, "ArrowRight": Keys.ARROW_RIGHT,
+                   "ArrowLeft": Keys.ARROW_LEFT, "ArrowUp": Keys.ARROW_UP,
+                   "ArrowDown": Keys.ARROW_DOWN, "Shift": Keys.SHIFT, "Control": Keys.CONTROL,
+                   "Alt": Keys.ALT, **{f"F{n}": getattr(Keys, f"F{n}") for n in range(1, 13)}}
+        *held, last = name.split("+") if len(name) > 1 else [name]
+        chain = ActionChains(self.driver)
+        for modifier in held:
+            chain.key_down(special[modifier])
+        chain.send_keys(special.get(last, last))
+        for modifier in reversed(held):
+            chain.key_up(special[modifier])
+        chain.perform()
 
 
 # A browser whose WebAssembly lacks SIMD refuses the page's probe (the page's only call of
@@ -329,6 +342,9 @@ class WebKitBrowser:
             self.xvfb.terminate()
             self.xvfb.wait()
 
+    def before_page(self, script):
+        raise Failure("WebKitWebDriver runs no script before a page's own")
+
     def js(self, script, *arguments):
         from selenium.common.exceptions import WebDriverException
         for attempt in range(20):
@@ -414,8 +430,13 @@ class WebKitBrowser:
         self.xdotool("mousemove_relative", "--", dx * self.ratio, dy * self.ratio)
         self.at = [x, y]
 
+    # X's names for the DOM's.
+    X_KEYS = {"Enter": "Return", "Backspace": "BackSpace", "ArrowRight": "Right",
+              "ArrowLeft": "Left", "ArrowUp": "Up", "ArrowDown": "Down", "Shift": "Shift_L",
+              "Control": "Control_L", "Alt": "Alt_L", " ": "space", "Alt+q": "alt+q"}
+
     def key(self, name):
-        self.xdotool("key", {"ArrowRight": "Right"}.get(name, name))
+        self.xdotool("key", self.X_KEYS.get(name, name))
 
 
 class XScreen:

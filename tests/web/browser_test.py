@@ -45,6 +45,7 @@ Runs under Debian's Python (/usr/bin/python3), where python3-selenium is install
 """
 
 import argparse
+import base64
 import functools
 import os
 import shutil
@@ -53,7 +54,8 @@ import sys
 import tempfile
 import time
 
-from browser_common import (BUILD_PAGE, CAMERA_START, CLICK_LINE, START_DEADLINE, STEP_DEADLINE,
+from browser_common import (BUILD_PAGE, CAMERA_START, CLICK_LINE, ENDED_LINE, START_DEADLINE,
+                            STEP_DEADLINE,
                             NO_WASM_LINE, TOUCH_LINE, Failure, find_tool, list_cases, say, wait_for)
 from browser_engines import MAKERS, ZOOM_MAKERS
 import address_values
@@ -444,6 +446,142 @@ def case_plain_program(page, oracle, new_browser):
         say(f"without SIMD the page fetched {', '.join(names)}; every frame exact")
 
 
+# Keys by their DOM names: those that give a character end the program (Enter, Backspace and Tab
+# among them, as on Windows), the others leave it running, with Alt held too (no character).
+ENDING_KEYS = ["Enter", "Backspace", "Tab", "q", "7", " "]
+KEEPING_KEYS = ["Delete", "ArrowUp", "ArrowDown", "ArrowLeft", "ArrowRight", "F2", "Shift",
+                "Control", "Alt", "Alt+q"]
+
+
+def case_keys(page, oracle, new_browser):
+    """The driver's key table by the browser's own key names: every key that gives a character
+    ends the program, every other leaves it running (it still draws on a change of the window)."""
+    with session(page, new_browser) as (browser, server):
+        browser.window(800, 600, 1)
+        def started():
+            browser.open(server.base + f"?tick={FIXED_TICK}")
+            wait_for("the line asking for a click", START_DEADLINE,
+                     lambda: browser.line() == CLICK_LINE)
+            # The keys go to the page (WebKit's X keys otherwise go to its address bar): a click
+            # on it, which captures the pointer.
+            browser.click(400, 300)
+            wait_for("the pointer captured", STEP_DEADLINE, lambda: browser.js(
+                "return document.pointerLockElement !== null;"))
+
+        for key in ENDING_KEYS:
+            started()
+            browser.key(key)
+            wait_for(f"the line saying mirn has ended, after the key {key!r}", STEP_DEADLINE,
+                     lambda: browser.line() == ENDED_LINE)
+        started()
+        for key in KEEPING_KEYS:
+            browser.key(key)
+        # The program handles its input in order: a change of the window after the keys is drawn
+        # only when none of them ended it.
+        frames = browser.frames()
+        browser.window(820, 600, 1)
+        wait_for(f"a frame for the change of the window after {', '.join(KEEPING_KEYS)}",
+                 STEP_DEADLINE, lambda: browser.frames() > frames or browser.line() == ENDED_LINE)
+        if browser.line() == ENDED_LINE:
+            raise Failure(f"one of {KEEPING_KEYS} ended the program")
+        browser.key("q")
+        wait_for("the line saying mirn has ended, after q", STEP_DEADLINE,
+                 lambda: browser.line() == ENDED_LINE)
+        say(f"{', '.join(map(repr, ENDING_KEYS))} each end the program; "
+            f"{', '.join(KEEPING_KEYS)} do not")
+
+
+def case_small_window_scale_one(page, oracle, new_browser):
+    """?scale=1, the designed look, on windows smaller than the least screen (256 x 201): the
+    program starts, its view cut about equally on both sides as the shell halves, black around.
+    The pointer's home (200, 200) lies off such a screen: the program's pointer is held on its
+    last row or column, and the start's return home steers that far once."""
+    with session(page, new_browser) as (browser, server):
+        # Below the least screen's height (home held on row 179: 21 steps forward), and (where the
+        # driver gives it) narrower than the view (home held on column 199: one step left).
+        windows = [(max(300, browser.narrowest), 180, (CAMERA_START, CAMERA_START + 21)),
+                   (200, 300, (CAMERA_START - 1, CAMERA_START))]
+        for width, height, camera in windows:
+            view = oracle.frame(FIXED_TICK, *camera)
+            if width < browser.narrowest:
+                say(f"{width} x {height}: not here, where windows are no narrower than "
+                    f"{browser.narrowest}")
+                continue
+            browser.window(width, height, 1)
+            browser.open(server.base + f"?tick={FIXED_TICK}&scale=1")
+            wait_for(f"{width} x {height} at ?scale=1: the first frame", START_DEADLINE,
+                     lambda: browser.frames() > 0 or browser.line() not in ("", CLICK_LINE,
+                                                                            "Starting mirn\u2026"))
+            if browser.frames() == 0:
+                raise Failure(f"{width} x {height} at ?scale=1: the page says {browser.line()!r} "
+                              "instead of starting")
+            left, top = int((width - 256) / 2), int((height - 200) / 2)
+            cut = browser.js(CUT_VIEW_READER, left, top)
+            expected = bytearray()
+            for row in range(max(0, -top), min(200, height - top)):
+                start = (row * 256 + max(0, -left)) * 3
+                expected += view[start:start + (min(256, width - left) - max(0, -left)) * 3]
+            if cut[0] != "" or base64.b64decode(cut[1]) != bytes(expected):
+                raise Failure(f"{width} x {height} at ?scale=1: the view cut at ({left}, {top}) "
+                              f"is not the first view's part: {cut[0] or 'its pixels differ'}")
+            say(f"{width} x {height} at ?scale=1: started, the view at ({left}, {top}) from camera "
+                f"{camera}, cut to the window, black around")
+
+
+# The canvas's pixels inside a view whose corner is at (left, top) (either may be negative, the
+# view cut off), blue, green, red; and the first pixel outside it that is not black.
+CUT_VIEW_READER = """
+    var left = arguments[0], top = arguments[1];
+    var canvas = document.getElementById('screen');
+    var data = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+    var out = [], problem = '';
+    for (var y = 0; y < canvas.height; ++y) {
+        for (var x = 0; x < canvas.width; ++x) {
+            var at = (y * canvas.width + x) * 4;
+            if (x >= left && x < left + 256 && y >= top && y < top + 200) {
+                out.push(data[at + 2], data[at + 1], data[at]);
+            } else if ((data[at] || data[at + 1] || data[at + 2]) && !problem) {
+                problem = 'device pixel (' + x + ', ' + y + ') outside the view is not black';
+            }
+        }
+    }
+    var text = '';
+    for (var from = 0; from < out.length; from += 0x8000) {
+        text += String.fromCharCode.apply(null, out.slice(from, from + 0x8000));
+    }
+    return [problem, btoa(text)];"""
+
+# Before the page's own scripts: the window's resize event never reaches a listener, or the
+# browser has no ResizeObserver, so that only the other signals tell of a change of the window.
+WITHOUT_RESIZE_EVENTS = """
+    var add = EventTarget.prototype.addEventListener;
+    EventTarget.prototype.addEventListener = function (type) {
+        if (this === window && type === 'resize') { return; }
+        return add.apply(this, arguments);
+    };"""
+WITHOUT_RESIZE_OBSERVER = "delete window.ResizeObserver;"
+
+
+def case_resize_signals(page, oracle, new_browser):
+    """Each of the signals of a change of the window on its own is heard: the window's resize
+    event, the canvas's ResizeObserver; and a change of the height alone."""
+    view = oracle.frame(FIXED_TICK, CAMERA_START, CAMERA_START)
+    for label, script in (("without resize events", WITHOUT_RESIZE_EVENTS),
+                          ("without a ResizeObserver", WITHOUT_RESIZE_OBSERVER)):
+        with session(page, new_browser) as (browser, server):
+            browser.before_page(script)
+            browser.window(800, 600, 1)
+            run = Run(browser, oracle, 800, 600, 1, 2)
+            run.start(server.base + f"?tick={FIXED_TICK}", FIXED_TICK)
+            # 800 x 600 is 400 x 300 at 2; 800 x 900 (the height alone) 266 x 300 at 3, the view
+            # 150 device rows down and 150 above the bottom; 1280 x 900 at 4 (320 x 225) 48 rows
+            # down and 52 above the bottom, room for the bar and the line; at 5, 180 rows.
+            for width, height, scale in ((800, 900, 3), (1280, 900, 4)):
+                browser.window(width, height, 1)
+                run.relaid(f"{label}: to {width} x {height}", width, height, 1, scale)
+            say(f"{label}: the changes of the window, the height alone among them, were heard")
+
+
 # The zoom case's window on Xvfb's 1280 x 720 screen: Chromium's kiosk window, its viewport 1279 x
 # 719, and Firefox's window of 1280 x 720, its viewport 1280 x 635 under its toolbar. At every zoom
 # from 80% to 150% each keeps its device pixels and the viewer its scale, 3, by hand: in Chromium
@@ -593,7 +731,9 @@ CASES = {"page_files": case_page_files, "address_values": case_address_values,
          "no_webassembly": case_no_webassembly, "scale_choice": case_scale_choice,
          "window_changes": case_window_changes, "touch": case_touch,
          "missing_wasm": case_missing_wasm, "plain_program": case_plain_program,
-         "zoom_steering": case_zoom_steering,
+         "zoom_steering": case_zoom_steering, "keys": case_keys,
+         "small_window_scale_one": case_small_window_scale_one,
+         "resize_signals": case_resize_signals,
          **{name: functools.partial(case_program_run, name) for name in PROGRAM_RUNS}}
 
 # The other engines run every case that drives a browser, but touch (Chromium's touch emulation)
@@ -603,7 +743,8 @@ CASES = {"page_files": case_page_files, "address_values": case_address_values,
 OTHER_ENGINES = ["firefox", "webkit"]
 LEFT_OUT = {"chromium": {"clock_odd_size_ratio_1"},
             "firefox": {"page_files", "touch", "clock_odd_size_ratio_1"},
-            "webkit": {"page_files", "touch", "clock_odd_size", "zoom_steering"}}
+            "webkit": {"page_files", "touch", "clock_odd_size", "zoom_steering",
+                       "resize_signals"}}
 # Cases run in a headful browser of their own (browser_engines.ZOOM_MAKERS).
 ZOOM_CASES = {"zoom_steering"}
 ENGINE_CASES = {engine: [name for name in CASES if name not in left_out]

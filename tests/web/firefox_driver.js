@@ -7,7 +7,7 @@
 //   {"op": "open", "url": U}                                 loads U (until its load event)
 //   {"op": "js", "script": S, "args": [...]}                 S as a function body; its value
 //   {"op": "mouse", "kind": "move" | "down" | "up" | "double", "x": X, "y": Y}
-//   {"op": "key", "name": N}                                 presses and releases a key
+//   {"op": "key", "name": N}                                 presses and releases a key ("Alt+q")
 //   {"op": "screenshot"}                                     the viewport as a PNG, base64
 //
 // The answer is {"ok": true, "value": V} or {"ok": false, "error": "..."}. The browser ends when
@@ -51,7 +51,18 @@ async function main() {
             }
             return request.kind === "down" ? page.mouse.down() : page.mouse.up();
         },
-        key: (request) => page.keyboard.press(request.name),
+        key: async (request) => {
+            // "Alt+q": the modifiers held around the key.
+            const parts = request.name.length > 1 ? request.name.split("+") : [request.name];
+            const last = parts.pop();
+            for (const modifier of parts) {
+                await page.keyboard.down(modifier);
+            }
+            await page.keyboard.press(last);
+            for (const modifier of parts.reverse()) {
+                await page.keyboard.up(modifier);
+            }
+        },
         screenshot: () => page.screenshot({encoding: "base64"}),
     };
     const lines = readline.createInterface({input: process.stdin});

@@ -447,6 +447,7 @@ TEST(ViewRoom, AFixedScaleIsKeptAndItsPlaceSaysWhatItLeaves) {
         EXPECT_EQ(place.view_width, FRAME_WIDTH * c.scale);
         EXPECT_EQ(place.view_height, FRAME_HEIGHT * c.scale);
         EXPECT_EQ(place.holds_least, c.holds_least) << "at " << c.scale;
+        EXPECT_EQ(place.refused, !c.holds_least) << "at " << c.scale;
         EXPECT_EQ(place.largest, c.largest);
         EXPECT_EQ(place.room_left, c.left) << "at " << c.scale;
     }
@@ -498,8 +499,8 @@ TEST(ViewRoom, TheProgramHearsWhereTheViewIsPlaced) {
     // 1280 x 720 at 2: the view at (384, 160). 1920 x 1080: at 5 (384 x 216) the view is 40 rows
     // down; at 4 (480 x 270) 140 rows: (448, 140).
     const Placement expected[] = {
-        {1280, 720, {2, 384, 160, 512, 400, true, 3, Win32RoomLeft::bands}},
-        {1920, 1080, {4, 448, 140, 1024, 800, true, 5, Win32RoomLeft::bands}}};
+        {1280, 720, {2, 384, 160, 512, 400, true, false, 3, Win32RoomLeft::bands}},
+        {1920, 1080, {4, 448, 140, 1024, 800, true, false, 5, Win32RoomLeft::bands}}};
     for (std::size_t at = 0; at < 2; ++at) {
         const Placement& seen = placements[at];
         const Placement& want = expected[at];

@@ -14,10 +14,14 @@ mirn-view-oracle (the reference renderer). This file holds the cases; the engine
 browser_engines.py, the page's server, expected screens and one run of the program in
 page_model.py, what they all share in browser_common.py. Cases:
 
-  page_files      the folder holds exactly the pages (viewer, gallery, explainer), their loader
-                  and the two programs they share (with and without SIMD), the plain one uses no
-                  SIMD, and what any one browser fetches for any page is within PAGE_LIMIT bytes
-                  before compression; sizes are printed
+  page_files      the folder holds exactly the pages (viewer, gallery, explainer), their loader,
+                  the web app's manifest, icons and service worker, and the two programs they
+                  share (with and without SIMD), the plain one uses no SIMD, and what any one
+                  browser fetches for any page is within PAGE_LIMIT bytes before compression;
+                  sizes are printed
+  offline         the three pages visited once, the server stopped: each opens again, the
+                  viewer's first view exact; the bytes the browser fetched on the visit printed
+                  and within PAGE_LIMIT (Chromium only)
   fixed_tick      800 x 600, ?tick=3000000001: first frame (drawn once), steering, keys, the end
   clock_odd_size  517 x 333 at two device pixels per CSS pixel, no tick: the address and the
                   title name the world shown, then the same steering, keys and end
@@ -70,7 +74,13 @@ FIXED_TICK = 3000000001  # above 16 bits: build_world keeps 0x5E01, so world 240
 # What one browser fetches: the page, its loader and one of the two programs.
 PAGES = ("index.html", "gallery.html", "explain.html")  # each loads one of the two programs
 LOADER = "page_loader.js"  # every page's loader of its program
-PAGE_FILES = {*PAGES, LOADER, "mirn.js", "mirn.wasm", "mirn-plain.js", "mirn-plain.wasm"}
+# What every page fetches besides its own and the loader: the web app's manifest and the service
+# worker that keeps the pages for visits without the network; the icons the manifest names are
+# fetched only where the page is installed.
+INSTALLED = ("manifest.json", "service_worker.js")
+ICONS = ("mirn-192.png", "mirn-512.png")
+PAGE_FILES = {*PAGES, LOADER, *INSTALLED, *ICONS, "mirn.js", "mirn.wasm", "mirn-plain.js",
+              "mirn-plain.wasm"}
 PROGRAMS = {"with SIMD": ("mirn.js", "mirn.wasm"), "without SIMD": ("mirn-plain.js", "mirn-plain.wasm")}
 PAGE_LIMIT = 128 * 1024  # bytes, uncompressed, fetched by any one browser
 
@@ -99,9 +109,10 @@ def case_page_files(page, **_):
     sizes = {name: os.path.getsize(os.path.join(page, name)) for name in names}
     for html in PAGES:
         for kind, files in PROGRAMS.items():
-            total = sizes[html] + sizes[LOADER] + sum(sizes[name] for name in files)
-            say(f"a browser {kind} fetches {html} {sizes[html]}, {LOADER} {sizes[LOADER]}, "
-                + ", ".join(f"{name} {sizes[name]}" for name in files)
+            fetched_files = (html, LOADER, *INSTALLED, *files)
+            total = sum(sizes[name] for name in fetched_files)
+            say(f"a browser {kind} fetches "
+                + ", ".join(f"{name} {sizes[name]}" for name in fetched_files)
                 + f": {total} bytes ({total / 1024:.1f} KB) before compression")
             if total > PAGE_LIMIT:
                 raise Failure(f"a browser {kind} fetches {total} bytes for {html}, more than "
@@ -143,6 +154,10 @@ def case_program_run(name, page, oracle, new_browser):
         names = fetched(browser)
         if "mirn-plain.wasm" in names or "mirn-plain.js" in names:
             raise Failure(f"a browser with SIMD fetched {names}: the plain program too")
+        served = list(server.served)
+        say(f"served to the browser by the first frame: "
+            f"{', '.join(f'{name} {size}' for name, size in served)}: "
+            f"{sum(size for _, size in served)} bytes")
         run.capture_pointer((width // 2, height // 2))
         run.steer()
         run.keys_and_end()
@@ -582,6 +597,76 @@ def case_resize_signals(page, oracle, new_browser):
             say(f"{label}: the changes of the window, the height alone among them, were heard")
 
 
+# The service worker's copies of the pages' files, by name (service_worker.js keeps them in one
+# cache, named without the query).
+KEPT_FILES = """
+    var done = arguments[arguments.length - 1];
+    caches.keys().then(function (names) {
+        return Promise.all(names.map(function (name) {
+            return caches.open(name).then(function (cache) { return cache.keys(); });
+        }));
+    }).then(function (lists) {
+        var kept = [];
+        lists.forEach(function (list) {
+            list.forEach(function (request) { kept.push(request.url.replace(/^.*\\//, '')); });
+        });
+        done(kept.sort());
+    }, function (error) { done(['failed: ' + error]); });"""
+
+
+def case_offline(page, oracle, new_browser):
+    """Visited once with the server up, the viewer, the gallery and the explainer open again once
+    it is gone: the viewer's first view exact, the gallery's tiles drawn, the explainer's view
+    drawn. What the visit to the viewer fetched is within PAGE_LIMIT."""
+    with session(page, new_browser) as (browser, server):
+        browser.window(800, 600, 1)
+        url = server.base + f"?tick={FIXED_TICK}"
+        Run(browser, oracle, 800, 600, 1, 2).start(url, FIXED_TICK)
+        wait_for("the service worker to take the viewer", STEP_DEADLINE, lambda: browser.js(
+            "return navigator.serviceWorker.controller !== null;"))
+        wanted = {"", "index.html", LOADER, "manifest.json", "mirn.js", "mirn.wasm"}
+        wait_for(f"the service worker to keep {sorted(wanted)}", STEP_DEADLINE,
+                 lambda: wanted <= set(browser.driver.execute_async_script(KEPT_FILES)))
+        served = list(server.served)
+        say(f"the viewer's visit fetched {', '.join(f'{name} {size}' for name, size in served)}")
+        names = [name.lstrip("/") or "index.html" for name, _ in served]
+        again = sorted({name for name in names if names.count(name) > 1})
+        if again:
+            raise Failure(f"the viewer's visit fetched {', '.join(again)} more than once")
+        # The manifest's icons are the browser's to fetch (where it offers to install the page),
+        # said apart from the page's own files.
+        own = sum(size for (name, size), plain in zip(served, names) if plain not in ICONS)
+        icons = sum(size for (name, size), plain in zip(served, names) if plain in ICONS)
+        say(f"the page's own files {own} bytes ({own / 1024:.1f} KB), the icons the browser "
+            f"fetched {icons} bytes: {own + icons} bytes ({(own + icons) / 1024:.1f} KB) in all")
+        if own > PAGE_LIMIT:
+            raise Failure(f"the viewer's visit fetched {own} bytes of its own, more than "
+                          f"{PAGE_LIMIT}")
+        opened = {"gallery.html": "return document.getElementById('tiles').dataset.fillMs "
+                                  "!== undefined;",
+                  "explain.html": "var v = document.getElementById('view');"
+                                  "return v !== null && v.dataset.frames > 0;"}
+        for name, drawn in opened.items():
+            browser.open(server.base + f"{name}?tick={FIXED_TICK}")
+            wait_for(f"{name} drawn with the server up", START_DEADLINE,
+                     lambda: browser.js(drawn))
+        wait_for("the service worker to keep the gallery and the explainer", STEP_DEADLINE,
+                 lambda: set(opened) <= set(browser.driver.execute_async_script(KEPT_FILES)))
+        server.close()
+        # Only the worker's copies answer now: the browser's own cache would also hold the files.
+        browser.cdp("Network.clearBrowserCache", {})
+        for name, drawn in opened.items():
+            browser.open(server.base + f"{name}?tick={FIXED_TICK}")
+            wait_for(f"{name} drawn without the server", START_DEADLINE,
+                     lambda: browser.js(drawn))
+        Run(browser, oracle, 800, 600, 1, 2).start(url, FIXED_TICK)
+        # The query is the page's own: a world never visited opens too.
+        other = Run(browser, oracle, 800, 600, 1, 2)
+        other.start(server.base + "index.html?tick=7", 7)
+        say("without the server the viewer (its first view exact, also for another world), the "
+            "gallery and the explainer opened")
+
+
 # The zoom case's window on Xvfb's 1280 x 720 screen: Chromium's kiosk window, its viewport 1279 x
 # 719, and Firefox's window of 1280 x 720, its viewport 1280 x 635 under its toolbar. At every zoom
 # from 80% to 150% each keeps its device pixels and the viewer its scale, 3, by hand: in Chromium
@@ -733,7 +818,7 @@ CASES = {"page_files": case_page_files, "address_values": case_address_values,
          "missing_wasm": case_missing_wasm, "plain_program": case_plain_program,
          "zoom_steering": case_zoom_steering, "keys": case_keys,
          "small_window_scale_one": case_small_window_scale_one,
-         "resize_signals": case_resize_signals,
+         "resize_signals": case_resize_signals, "offline": case_offline,
          **{name: functools.partial(case_program_run, name) for name in PROGRAM_RUNS}}
 
 # The other engines run every case that drives a browser, but touch (Chromium's touch emulation)
@@ -742,9 +827,9 @@ CASES = {"page_files": case_page_files, "address_values": case_address_values,
 # that says so, instead of the run at 2; the others run the run at 2 alone.
 OTHER_ENGINES = ["firefox", "webkit"]
 LEFT_OUT = {"chromium": {"clock_odd_size_ratio_1"},
-            "firefox": {"page_files", "touch", "clock_odd_size_ratio_1"},
+            "firefox": {"page_files", "touch", "clock_odd_size_ratio_1", "offline"},
             "webkit": {"page_files", "touch", "clock_odd_size", "zoom_steering",
-                       "resize_signals"}}
+                       "resize_signals", "offline"}}
 # Cases run in a headful browser of their own (browser_engines.ZOOM_MAKERS).
 ZOOM_CASES = {"zoom_steering"}
 ENGINE_CASES = {engine: [name for name in CASES if name not in left_out]

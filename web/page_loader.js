@@ -73,12 +73,20 @@ var mirnPage = (function () {
   // Calls then() once the pages' service worker has taken the page (service_worker.js), so that
   // the program is fetched through it and kept for visits without the network; at once where it
   // already has or the browser offers none, and after a few seconds where it does not come.
+  // The wait is given up on (its timer cleared) once the program is on its way: an idle page runs
+  // nothing.
+  var WORKER_WAIT_MS = 3000;
   function kept(then) {
     var workers = navigator.serviceWorker;
     var done = false;
+    var timer = null;
     var go = function () {
       if (!done) {
         done = true;
+        if (timer !== null) {
+          clearTimeout(timer);
+        }
+        workers && workers.removeEventListener && workers.removeEventListener("controllerchange", go);
         then();
       }
     };
@@ -90,7 +98,7 @@ var mirnPage = (function () {
       go();
     } else {
       workers.addEventListener("controllerchange", go);
-      setTimeout(go, 3000);
+      timer = setTimeout(go, WORKER_WAIT_MS);
     }
     workers.register("service_worker.js").catch(go);
   }

@@ -22,6 +22,8 @@ mirn-view-oracle (frames) and mirn-snapshot (maps and passes). Cases:
   explain_views   the explainer: its maps (stretched and as they are), palette and passes against
                   mirn-snapshot, then steering: after
                   each move the view, the numbers and the camera's marker on the maps
+  touch_pages     a phone by touch alone: every page's links, the gallery's paging and tiles,
+                  the explainer steered by drags at the viewer's rate (Chromium only)
 
 Runs under Debian's Python (/usr/bin/python3), where python3-selenium is installed.
 """
@@ -489,14 +491,105 @@ def case_explain_views(page, oracle, snapshot, out, new_browser, **_):
             "and terrain passes equal mirn-snapshot --pass at the start and after the last move")
 
 
+# ----------------------------------------------------------------------------------------------
+# Touch.
+
+PHONE = (390, 844, 3)  # CSS pixels and device pixels per CSS pixel
+PHONE_VIEWER_SCALE = 4  # 1170 x 2532 device pixels: 292 x 633 at 4 (device_table_test's phone)
+DRAG_LINE = "Drag the view to steer, as in the viewer."
+
+# The middle of the element a selector names, in CSS pixels, or null where there is none.
+MIDDLE_OF = """
+    var element = document.querySelector(arguments[0]);
+    if (!element) { return null; }
+    var box = element.getBoundingClientRect();
+    return [Math.round(box.left + box.width / 2), Math.round(box.top + box.height / 2)];"""
+
+
+def case_touch_pages(page, oracle, new_browser, **_):
+    """A phone, by touch alone: the viewer's links lead to the gallery and the explainer; the
+    gallery pages by its links and a tile opens the viewer on its world; the explainer's links
+    work and a drag on its view steers as the viewer steers (Chromium's touch emulation only)."""
+    width, height, ratio = PHONE
+    with session(page, new_browser) as (browser, server):
+        browser.window(width, height, ratio, mobile=True)
+
+        def tap(selector, what):
+            at = wait_for(f"{what}: {selector} on the page", STEP_DEADLINE,
+                          lambda: browser.js(MIDDLE_OF, selector))
+            browser.tap(*at)
+
+        def arrives(path, what):
+            """Waits for the page at path (and the query, where path gives one)."""
+            probe = "location.pathname + location.search" if "?" in path else "location.pathname"
+            wait_for(f"{what}: the page {path}", START_DEADLINE,
+                     lambda: browser.js(f"return {probe};") == path)
+
+        browser.open(server.base + "?tick=3000")
+        wait_for("the viewer's first frame", START_DEADLINE, lambda: browser.frames() > 0)
+        tap("#links a[href='gallery.html']", "the viewer's link to the gallery")
+        arrives("/gallery.html", "a tap on the viewer's link to the gallery")
+        open_gallery(browser, server, "?from=3000")
+        first = gallery_ticks(browser)
+        tap("#next", "the gallery's next")
+        wait_for("the next run after a tap on next", STEP_DEADLINE,
+                 lambda: browser.js("return location.search;").startswith("?from=") and
+                 browser.js("return location.search;") != "?from=3000")
+        wait_for("the next run's tiles", STEP_DEADLINE,
+                 lambda: gallery_ticks(browser) and gallery_ticks(browser)[0][0] > first[-1][0])
+        tap("#previous", "the gallery's previous")
+        wait_for("the first run again after a tap on previous", STEP_DEADLINE,
+                 lambda: gallery_ticks(browser) == first)
+        tap(".tile:nth-of-type(2)", "the gallery's second tile")
+        arrives(f"/index.html?tick={first[1][0]}", "a tap on the second tile")
+        wait_for("the viewer's first frame", START_DEADLINE, lambda: browser.frames() > 0)
+        viewer = Run(browser, oracle, width, height, ratio, PHONE_VIEWER_SCALE)
+        viewer.wait_for_screen(f"the viewer opened by a tap on the tile of tick {first[1][0]}",
+                               oracle.frame(first[1][0], CAMERA_START, CAMERA_START))
+        tap("#links a[href='explain.html']", "the viewer's link to the explainer")
+        arrives("/explain.html", "a tap on the viewer's link to the explainer")
+        wait_for("the explainer's first view", START_DEADLINE, lambda: browser.js(
+            "return document.getElementById('view').dataset.frames > 0;"))
+        # Opened without a world, the explainer names the one it shows in the address.
+        search = browser.js("return location.search;")
+        if not search.startswith("?tick=") or not search[6:].isdigit():
+            raise Failure(f"the explainer opened from the viewer says {search!r} in the address, "
+                          "expected ?tick=N")
+        wait_for(f"the explainer's line {DRAG_LINE!r}", STEP_DEADLINE, lambda: browser.js(
+            "return document.getElementById('line').textContent;") == DRAG_LINE)
+        # Drags on the view, each steering as the viewer's page would on this phone.
+        tick = int(search[6:])
+        explained = Run(browser, oracle, width, height, ratio, PHONE_VIEWER_SCALE)
+        explained.camera = [CAMERA_START, CAMERA_START]
+        finger = browser.js(MIDDLE_OF, "#view")
+        for dx, dy in ((10, -5), (1, 0), (-40, 30)):
+            browser.touch("touchStart", *finger)
+            browser.touch("touchMove", finger[0] + dx, finger[1] + dy)
+            browser.touch("touchEnd", finger[0] + dx, finger[1] + dy)
+            explained.expect_move(dx, dy)
+            camera = ",".join(map(str, explained.camera))
+            wait_for(f"a drag by ({dx}, {dy}) CSS pixels: the explainer's camera {camera}",
+                     STEP_DEADLINE, lambda: browser.js(
+                         "return document.getElementById('view').dataset.camera;") == camera)
+            expect_canvas(browser, oracle, "view",
+                          (256, 200, rgba_of_bgr(oracle.frame(tick, *explained.camera))),
+                          f"after a drag by ({dx}, {dy}): the view")
+        tap("#viewer", "the explainer's link to the viewer")
+        arrives(f"/index.html?tick={tick}", "a tap on the explainer's link to the viewer")
+        say("by touch alone: viewer to gallery, next and previous, a tile to the viewer, the "
+            "viewer to the explainer, three drags steering it at the viewer's rate, and back")
+
+
 CASES = {"gallery_tiles": case_gallery_tiles, "gallery_paging": case_gallery_paging,
          "address_values": case_address_values, "loader_lines": case_loader_lines,
-         "explain_views": case_explain_views}
+         "explain_views": case_explain_views, "touch_pages": case_touch_pages}
 # Every case in every engine the harness drives: Chromium's under their own names, the others'
 # under the engine's name and theirs.
+# Touch comes from Chromium's touch emulation alone.
+CHROMIUM_ONLY = {"touch_pages"}
 LISTED = {**{name: ("chromium", name) for name in CASES},
           **{f"{engine}_{name}": (engine, name) for engine in MAKERS
-             if engine != "chromium" for name in CASES}}
+             if engine != "chromium" for name in CASES if name not in CHROMIUM_ONLY}}
 
 
 def main():

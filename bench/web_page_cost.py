@@ -66,10 +66,12 @@ def chromium():
     profile = tempfile.mkdtemp(prefix="mirn-cost-")
     options = Options()
     options.binary_location = shutil.which("chromium") or "/usr/bin/chromium"
-    for argument in ["--headless=new", "--disable-gpu", "--no-first-run",
-                     "--disable-background-networking", "--disable-component-update",
-                     "--disable-sync", f"--window-size={WINDOW[0]},{WINDOW[1]}",
-                     f"--user-data-dir={profile}"] + (["--no-sandbox"] if os.geteuid() == 0 else []):
+    arguments = ["--headless=new", "--disable-gpu", "--no-first-run",
+                 "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                 f"--window-size={WINDOW[0]},{WINDOW[1]}", f"--user-data-dir={profile}"]
+    if os.geteuid() == 0:
+        arguments.append("--no-sandbox")  # Chromium refuses to start as root otherwise
+    for argument in arguments:
         options.add_argument(argument)
     # chromium-driver traces for the performance log; each read of the log ends the trace so far
     # and starts the next.

@@ -86,7 +86,9 @@ var mirnPage = (function () {
         if (timer !== null) {
           clearTimeout(timer);
         }
-        workers && workers.removeEventListener && workers.removeEventListener("controllerchange", go);
+        if (workers && workers.removeEventListener) {
+          workers.removeEventListener("controllerchange", go);
+        }
         then();
       }
     };

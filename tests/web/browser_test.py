@@ -19,6 +19,9 @@ page_model.py, what they all share in browser_common.py. Cases:
                   share (with and without SIMD), the plain one uses no SIMD, and what any one
                   browser fetches for any page is within PAGE_LIMIT bytes before compression;
                   sizes are printed
+  idle_timers     no timer or animation frame of the page's pending while the program waits,
+                  after the first frame and after a move (not in WebKit, whose driver runs no
+                  script before the page's)
   offline         the three pages visited once, the server stopped: each opens again, the
                   viewer's first view exact; the bytes the browser fetched on the visit printed
                   and within PAGE_LIMIT (Chromium only)
@@ -597,6 +600,52 @@ def case_resize_signals(page, oracle, new_browser):
             say(f"{label}: the changes of the window, the height alone among them, were heard")
 
 
+# Before the page's own scripts: every timer and animation frame the page asks for, kept in
+# mirnTimers until it runs or is cancelled (an interval until it is cleared).
+PENDING_TIMERS = """
+    var pending = window.mirnTimers = {};
+    var keep = function (kind, make, cancel, repeats) {
+        var made = window[make], cancelled = window[cancel];
+        window[make] = function (callback) {
+            var rest = Array.prototype.slice.call(arguments, 1), id = null;
+            var wrapped = typeof callback !== 'function' ? callback : function () {
+                if (!repeats) { delete pending[kind + id]; }
+                return callback.apply(this, arguments);
+            };
+            id = made.apply(window, [wrapped].concat(rest));
+            pending[kind + id] = make + '(' + String(callback).slice(0, 60) + ', ' + rest[0] + ')';
+            return id;
+        };
+        window[cancel] = function (id) {
+            delete pending[kind + id];
+            return cancelled.call(window, id);
+        };
+    };
+    keep('t', 'setTimeout', 'clearTimeout', false);
+    keep('i', 'setInterval', 'clearInterval', true);
+    keep('r', 'requestAnimationFrame', 'cancelAnimationFrame', false);"""
+PENDING = "return Object.keys(mirnTimers).map(function (k) { return mirnTimers[k]; });"
+
+
+def case_idle_timers(page, oracle, new_browser):
+    """While the program waits for input nothing is timed: after the first frame, and again after
+    a move's frame, no timer or animation frame of the page's is pending."""
+    with session(page, new_browser) as (browser, server):
+        browser.before_page(PENDING_TIMERS)
+        browser.window(800, 600, 1)
+        run = Run(browser, oracle, 800, 600, 1, 2)
+        run.start(server.base + f"?tick={FIXED_TICK}", FIXED_TICK)
+        pending = browser.js(PENDING)
+        if pending:
+            raise Failure(f"waiting after the first frame, the page has pending: {pending}")
+        run.capture_pointer((400, 300))
+        run.move("a move", 10, -6)
+        pending = browser.js(PENDING)
+        if pending:
+            raise Failure(f"waiting after a move's frame, the page has pending: {pending}")
+        say("after the first frame and after a move's frame no timer or animation frame pending")
+
+
 # The service worker's copies of the pages' files, by name (service_worker.js keeps them in one
 # cache, named without the query).
 KEPT_FILES = """
@@ -819,6 +868,7 @@ CASES = {"page_files": case_page_files, "address_values": case_address_values,
          "zoom_steering": case_zoom_steering, "keys": case_keys,
          "small_window_scale_one": case_small_window_scale_one,
          "resize_signals": case_resize_signals, "offline": case_offline,
+         "idle_timers": case_idle_timers,
          **{name: functools.partial(case_program_run, name) for name in PROGRAM_RUNS}}
 
 # The other engines run every case that drives a browser, but touch (Chromium's touch emulation)
@@ -829,7 +879,7 @@ OTHER_ENGINES = ["firefox", "webkit"]
 LEFT_OUT = {"chromium": {"clock_odd_size_ratio_1"},
             "firefox": {"page_files", "touch", "clock_odd_size_ratio_1", "offline"},
             "webkit": {"page_files", "touch", "clock_odd_size", "zoom_steering",
-                       "resize_signals", "offline"}}
+                       "resize_signals", "offline", "idle_timers"}}
 # Cases run in a headful browser of their own (browser_engines.ZOOM_MAKERS).
 ZOOM_CASES = {"zoom_steering"}
 ENGINE_CASES = {engine: [name for name in CASES if name not in left_out]

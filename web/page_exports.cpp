@@ -9,8 +9,10 @@
 // A picture (web/page_pictures.h) holds until the next one is asked for.
 #include "render/picture_pixels.h"
 #include "render/render.h"
+#include "shell/shell.h"
 #include "web/page.h"
 #include "web/page_address.h"
+#include "web/page_layout.h"
 #include "web/page_pictures.h"
 #include "world/world_state.h"
 #include "world/world_ticks.h"
@@ -52,6 +54,7 @@ EMSCRIPTEN_KEEPALIVE void page_build_world(std::uint32_t tick) {
     world_state = WorldState{};
     world_state.frame = &page_frame;
     build_world(tick, raw_relief);
+    steer_from_home();
 }
 
 // A map's 65,536 samples: 0 height (as grown), 1 smooth, 2 shade, 3 cloud.
@@ -76,8 +79,25 @@ EMSCRIPTEN_KEEPALIVE const char* page_open_gallery() {
     return open_page(AddressPage::gallery);
 }
 
+// The explainer steers as the viewer would in the same window: at the scale the viewer's layer
+// chooses there (the address's, or the automatic one with the room of the viewer's controls).
 EMSCRIPTEN_KEEPALIVE const char* page_open_explainer() {
-    return open_page(AddressPage::explainer);
+    const char* refusal = open_page(AddressPage::explainer);
+    if (refusal == nullptr) {
+        win32_layer_reset();
+        win32_set_screen_scale(
+            address.scale.source == ScaleSource::fixed ? address.scale.scale
+                                                       : WIN32_AUTOMATIC_SCALE,
+            {LEAST_SCREEN_WIDTH, LEAST_SCREEN_HEIGHT, FRAME_WIDTH, FRAME_HEIGHT});
+        win32_set_view_hooks({page_room, nullptr});
+    }
+    return refusal;
+}
+
+// Names the world of `tick` in the address as the viewer does (tick=N added, the other
+// parameters kept), without a reload; the title stays the page's.
+EMSCRIPTEN_KEEPALIVE void page_put_world_in_address(std::uint32_t tick) {
+    page_put_tick_in_address(tick);
 }
 
 // The tick the address names (the gallery's from, the explainer's tick); without one the
@@ -94,6 +114,25 @@ EMSCRIPTEN_KEEPALIVE int page_address_tick_given() {
 // The scale the address names, to pass on to the viewer; 0 when it names none.
 EMSCRIPTEN_KEEPALIVE int page_address_scale() {
     return address.scale.source == ScaleSource::fixed ? address.scale.scale : 0;
+}
+
+// ---- Layout (web/page_layout.h).
+
+// The gallery's grid in a window of width x height device pixels at `ratio`, its first row `top`
+// device pixels down: eight 32-bit numbers, PageGalleryGrid's fields in their order.
+EMSCRIPTEN_KEEPALIVE const PageGalleryGrid* page_gallery_layout(int width, int height, int top,
+                                                                double ratio) {
+    static PageGalleryGrid grid;
+    grid = page_gallery_grid(width, height, top, ratio);
+    return &grid;
+}
+static_assert(sizeof(PageGalleryGrid) == 8 * sizeof(std::int32_t));
+
+// The explainer's scale for a picture `picture_width` pixels wide in room_css CSS pixels, at
+// most most_css wide, at `ratio` (page_picture_scale).
+EMSCRIPTEN_KEEPALIVE int page_picture_layout(int picture_width, double room_css, int most_css,
+                                             double ratio) {
+    return page_picture_scale(picture_width, room_css, most_css, ratio);
 }
 
 // ---- From world to world (world/world_ticks.h).
@@ -146,9 +185,10 @@ EMSCRIPTEN_KEEPALIVE const PagePicture* page_map_rgba(int which, int stretched) 
     return &map_picture(page_map(which), map_of(which), stretched != 0);
 }
 
-// The camera's cell and the cells the rays sample, to lie over map `which`.
-EMSCRIPTEN_KEEPALIVE const PagePicture* page_marks_rgba(int which) {
-    return &marks_picture(map_of(which));
+// The camera's cell marked, and with `sampled` 1 the outline of the cells the rays sample, to lie
+// over map `which`.
+EMSCRIPTEN_KEEPALIVE const PagePicture* page_marks_rgba(int which, int sampled) {
+    return &marks_picture(map_of(which), sampled != 0);
 }
 
 // The palette as a strip `rows` rows high.
@@ -158,11 +198,20 @@ EMSCRIPTEN_KEEPALIVE const PagePicture* page_palette_rgba(int rows) {
 
 // ---- The camera.
 
-// The browser's pointer movement (pixels right and down) in a window of width x height pixels,
-// as the viewer steers; 1 when the camera moved.
+// The pointer's movement (device pixels right and down, as the canvas driver reads it) in a
+// window of width x height device pixels, steering as the viewer would there: at the viewer's
+// scale for that window, on its screen; 1 when the camera moved.
 EMSCRIPTEN_KEEPALIVE int page_steer_pointer(std::int32_t movement_x, std::int32_t movement_y,
                                             int width, int height) {
-    return steer_by_pointer(movement_x, movement_y, width, height) ? 1 : 0;
+    width = width > 0 ? width : 1;
+    height = height > 0 ? height : 1;
+    const int scale = win32_view_place(width, height).scale;
+    return steer_by_pointer(movement_x, movement_y, width / scale, height / scale, scale) ? 1 : 0;
+}
+
+// The scale the viewer would show its view at in a window of width x height device pixels.
+EMSCRIPTEN_KEEPALIVE int page_viewer_scale(int width, int height) {
+    return win32_view_place(width > 0 ? width : 1, height > 0 ? height : 1).scale;
 }
 
 // The camera, 1/16 cell, 0..65535.

@@ -2,7 +2,8 @@
 // and the copying of the program's pictures onto canvases. A browser that validates the
 // smallest module using WebAssembly's SIMD extension runs the program built with SIMD, any other
 // the same program built without. The page fetches the .wasm itself, once, so that a missing file
-// or a refusal is said plainly in the page's line.
+// or a refusal is said plainly in the page's line. Once it runs, the pages' service worker keeps
+// them for visits without the network.
 var mirnPage = (function () {
   // One i8x16.splat: the smallest module that uses SIMD.
   var SIMD_PROBE = [0x00, 0x61, 0x73, 0x6d, 0x01, 0x00, 0x00, 0x00, 0x01, 0x05, 0x01, 0x60, 0x00,
@@ -11,8 +12,9 @@ var mirnPage = (function () {
 
   // Loads the program; say(text) shows the page's one line. Without `ready` the program starts
   // (the viewer); with it the program is loaded without starting (Module.noInitialRun), for its
-  // entry points alone, and ready() is called once they can be called.
-  function load(say, ready) {
+  // entry points alone, and ready() is called once they can be called. The functions of `hooks`
+  // (the viewer's defineControls and placeControls, web/page.js) are the program's to call.
+  function load(say, ready, hooks) {
     if (typeof WebAssembly !== "object" || typeof WebAssembly.instantiate !== "function") {
       say("mirn needs a browser with WebAssembly, which this one does not offer.");
       return;
@@ -53,14 +55,54 @@ var mirnPage = (function () {
         }
       }
     };
+    for (var hook in hooks || {}) {
+      Module[hook] = hooks[hook];
+    }
     if (ready) {
       Module.noInitialRun = true;
       Module.onRuntimeInitialized = ready;
     }
-    var program = document.createElement("script");
-    program.src = name + ".js";
-    program.onerror = function () { fail("mirn could not load " + name + ".js from the server."); };
-    document.body.appendChild(program);
+    kept(function () {
+      var program = document.createElement("script");
+      program.src = name + ".js";
+      program.onerror = function () { fail("mirn could not load " + name + ".js from the server."); };
+      document.body.appendChild(program);
+    });
+  }
+
+  // Calls then() once the pages' service worker has taken the page (service_worker.js), so that
+  // the program is fetched through it and kept for visits without the network; at once where it
+  // already has or the browser offers none, and after a few seconds where it does not come.
+  // The wait is given up on (its timer cleared) once the program is on its way: an idle page runs
+  // nothing.
+  var WORKER_WAIT_MS = 3000;
+  function kept(then) {
+    var workers = navigator.serviceWorker;
+    var done = false;
+    var timer = null;
+    var go = function () {
+      if (!done) {
+        done = true;
+        if (timer !== null) {
+          clearTimeout(timer);
+        }
+        if (workers && workers.removeEventListener) {
+          workers.removeEventListener("controllerchange", go);
+        }
+        then();
+      }
+    };
+    if (!workers || !workers.register) {
+      go();
+      return;
+    }
+    if (workers.controller) {
+      go();
+    } else {
+      workers.addEventListener("controllerchange", go);
+      timer = setTimeout(go, WORKER_WAIT_MS);
+    }
+    workers.register("service_worker.js").catch(go);
   }
 
   // Puts a picture the program returned (web/page_pictures.h: its width and height as two 32-bit

@@ -1,6 +1,8 @@
 // The start-up code of the web program: reads the tick and the scale from the page's address,
-// names the world in the address and the title, calls WinMain, and when WinMain returns says on
-// the page that mirn has ended. The page keeps the last frame.
+// names the world in the address and the title, keeps the room of the page's controls around the
+// view, calls WinMain, and when WinMain returns says on the page that mirn has ended. The page
+// keeps the last frame. A fixed scale too large for the window waits, the page saying so, until
+// the window changes, and then starts again.
 #include "shell/shell.h"
 #include "web/page.h"
 #include "web/page_address.h"
@@ -16,25 +18,31 @@ int main() {
         page_say(address.line);
         return 1;
     }
-    // Without ?scale= the layer picks the largest scale that holds the least screen, again
-    // whenever the window changes.
-    win32_set_screen_scale(address.scale.source == ScaleSource::fixed ? address.scale.scale
-                                                                      : WIN32_AUTOMATIC_SCALE,
-                           {LEAST_SCREEN_WIDTH, LEAST_SCREEN_HEIGHT, FRAME_WIDTH, FRAME_HEIGHT});
     // The clock is read once, here, so that the world the program grows is the one the address
     // names.
     const std::uint32_t tick = shown_tick(address, AddressPage::viewer, GetTickCount());
-    win32_fix_tick_count(tick);
     page_show_world(tick, address.tick.source == TickSource::clock);
-    char command_tail[] = "";
-    const int result = WinMain(nullptr, nullptr, command_tail, 1);
+    int result = 0;
+    for (;;) {
+        // Without ?scale= the layer picks the largest scale that holds the least screen and
+        // leaves the controls their room, again whenever the window changes.
+        win32_set_screen_scale(
+            address.scale.source == ScaleSource::fixed ? address.scale.scale
+                                                       : WIN32_AUTOMATIC_SCALE,
+            {LEAST_SCREEN_WIDTH, LEAST_SCREEN_HEIGHT, FRAME_WIDTH, FRAME_HEIGHT});
+        page_keep_room_for_controls();
+        win32_fix_tick_count(tick);
+        char command_tail[] = "";
+        result = WinMain(nullptr, nullptr, command_tail, 1);
+        if (win32_scale_refusal()[0] == '\0') {
+            break;
+        }
+        // The page says the window is too small for the scale (the layer told it, refusing).
+        win32_layer_reset();
+        page_wait_for_window_change();
+    }
     char line[320];
-    if (win32_scale_refusal()[0] != '\0') {
-        std::snprintf(line, sizeof line,
-                      "mirn could not start: scale %d is too large: %s. Reload the page to try "
-                      "again.",
-                      address.scale.scale, win32_scale_refusal());
-    } else if (result != 0 && win32_last_failure()[0] != '\0') {
+    if (result != 0 && win32_last_failure()[0] != '\0') {
         std::snprintf(line, sizeof line, "mirn could not start: %s. Reload the page to try again.",
                       win32_last_failure());
     } else {

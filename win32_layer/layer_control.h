@@ -111,6 +111,56 @@ bool win32_set_screen_scale(int scale, const Win32ScreenNeeds& needs);
 // puts its own name for the setting before it.
 const char* win32_scale_refusal();
 
+// Display pixels a program keeps clear around its view for what it shows there itself (a web
+// page's line, links and button): bands above and below the view, across the display, or else
+// columns on both sides of it, down the display.
+struct Win32ViewRoom {
+    int above;  // a band this high above the view...
+    int below;  // ...and this high below it
+    int beside; // or a column this wide on each side
+};
+
+// Which room a view leaves clear.
+enum class Win32RoomLeft : std::uint8_t {
+    none,    // neither
+    bands,   // the bands above and below (preferred when both are clear)
+    columns, // the columns beside it
+};
+
+// The view on a display as the layer places it at the scale it uses there.
+struct Win32ViewPlace {
+    int scale;      // 1..WIN32_MAX_SCREEN_SCALE
+    int view_x;     // the view's top-left display pixel, where a fresh start draws it (negative
+    int view_y;     // where a fixed scale leaves less than the view: cut off on both sides)
+    int view_width; // the view's display pixels: its pixels times the scale
+    int view_height;
+    bool holds_least; // the screen at that scale holds the least screen
+    bool refused;     // the scale is fixed above 1 and the screen would be less than the least
+                      // screen: refused when the display opens, the view cut after a change
+    int largest;      // the largest scale whose screen holds the least screen on that display
+    Win32RoomLeft room_left;
+};
+
+// What a program that shows things of its own around the view gives the layer; each may be null.
+struct Win32ViewHooks {
+    // The room to keep clear around the view on a display of width x height display pixels.
+    Win32ViewRoom (*room)(int display_width, int display_height);
+    // The screen was placed on a display of width x height (when it opened, and after every
+    // change of its size): where the view is now; or a fixed scale was refused on the display
+    // that opened (holds_least false), and nothing is placed.
+    void (*placed)(int display_width, int display_height, const Win32ViewPlace& place);
+};
+
+// From now on until win32_layer_reset: an automatic scale is the largest whose screen holds the
+// least screen and whose view leaves the room clear, or, where no scale leaves it, the largest
+// that holds the least screen; and the program hears where the view is placed.
+void win32_set_view_hooks(const Win32ViewHooks& hooks);
+
+// Where the view lands on a display of width x height (1 x 1 or more) at the scale set, as a
+// fresh start there would draw it, with the scale an automatic choice takes there; needs no
+// display.
+Win32ViewPlace win32_view_place(int display_width, int display_height);
+
 // What a program that watches the window's input (the Linux program's flight recorder) is told.
 // Every hook may be null; the layer holds none until a program installs them.
 struct Win32MessageHooks {

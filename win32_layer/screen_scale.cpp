@@ -4,11 +4,13 @@
 // each driver gets all of it alike and does none of it itself.
 //
 // The screen is made once, when the display opens: the display's size divided by the scale (the
-// fixed one, or the largest whose screen holds the least screen), rounded down, its top-left
-// corner on the display's. It never changes after that (the shell reads its size once). When the
+// fixed one, or the largest whose screen holds the least screen and whose view leaves clear the
+// room the program keeps around it, win32_set_view_hooks), rounded down, its top-left corner on
+// the display's. It never changes after that (the shell reads its size once). When the
 // display's size changes, an automatic scale is chosen again (a fixed one stays) and the screen is
 // placed so that its view lands where a fresh start at that scale would draw it: whole, centred,
-// on whole display pixels. The display is then painted black and the window repainted.
+// on whole display pixels. The display is then painted black and the window repainted. Each time
+// the screen is placed the program that asked is told where its view is.
 //
 // Drawing: every screen pixel is an N x N block of display pixels, and everything is cut to the
 // display. On a display the screen was made for (its size divided by the scale is the screen's),
@@ -28,6 +30,7 @@
 // home, as a hand's slow movement would without them; a layout after a change of display puts it
 // on its pixel's top-left display pixel. The driver is told the target block's top-left display
 // pixel, where it puts a real pointer it can move.
+#include "common/held_pointer.h"
 #include "common/pixel_enlarge.h"
 #include "common/view_placement.h"
 #include "win32_layer/display.h"
@@ -43,6 +46,7 @@ namespace {
 int chosen_scale = 1; // 1..WIN32_MAX_SCREEN_SCALE, or WIN32_AUTOMATIC_SCALE
 Win32ScreenNeeds screen_needs = {0, 0, 0, 0};
 char scale_refusal[192] = ""; // set once a display was refused at the chosen scale
+Win32ViewHooks view_hooks = {nullptr, nullptr};
 
 // The screen as made when the display opened, and the display as it is now.
 bool screen_made = false;
@@ -63,23 +67,76 @@ long long pointer_y = 0;
 // steady steering allocates nothing.
 std::vector<std::uint8_t> enlarged;
 
-long long floor_divide(long long value, int divisor) {
-    return value >= 0 ? value / divisor : -((-value + divisor - 1) / divisor);
+bool holds_least(int width, int height, int n) {
+    return width / n >= screen_needs.least_width && height / n >= screen_needs.least_height;
+}
+
+// A display the chosen scale is refused on: a fixed scale above 1 whose screen would be less than
+// the least screen. (At 1 the screen is the display, whatever its size.)
+bool refuses(int width, int height, int n) {
+    return chosen_scale != WIN32_AUTOMATIC_SCALE && n > 1 && !holds_least(width, height, n);
 }
 
 // The largest scale whose screen on a display of width x height still holds the least screen.
 int largest_scale(int width, int height) {
     int largest = 1;
     for (int n = 2; n <= WIN32_MAX_SCREEN_SCALE; ++n) {
-        if (width / n >= screen_needs.least_width && height / n >= screen_needs.least_height) {
+        if (holds_least(width, height, n)) {
             largest = n;
         }
     }
     return largest;
 }
 
+// The view's place on a display of width x height at scale n, where a fresh start draws it, and
+// the room it leaves clear of `room`.
+Win32ViewPlace place_at(int width, int height, int n, const Win32ViewRoom& room) {
+    Win32ViewPlace place{};
+    place.scale = n;
+    place.view_x = view_start(width / n, screen_needs.view_width) * n;
+    place.view_y = view_start(height / n, screen_needs.view_height) * n;
+    place.view_width = screen_needs.view_width * n;
+    place.view_height = screen_needs.view_height * n;
+    place.holds_least = holds_least(width, height, n);
+    place.refused = refuses(width, height, n);
+    place.largest = largest_scale(width, height);
+    const int below = height - place.view_y - place.view_height;
+    const int right = width - place.view_x - place.view_width;
+    if (place.view_y >= room.above && below >= room.below) {
+        place.room_left = Win32RoomLeft::bands;
+    } else if (place.view_x >= room.beside && right >= room.beside) {
+        place.room_left = Win32RoomLeft::columns;
+    } else {
+        place.room_left = Win32RoomLeft::none;
+    }
+    return place;
+}
+
+Win32ViewRoom room_for(int width, int height) {
+    return view_hooks.room != nullptr ? view_hooks.room(width, height) : Win32ViewRoom{0, 0, 0};
+}
+
+// The automatic scale: the largest that holds the least screen and leaves the room clear, else the
+// largest that holds the least screen.
+int automatic_scale(int width, int height) {
+    const Win32ViewRoom room = room_for(width, height);
+    for (int n = WIN32_MAX_SCREEN_SCALE; n >= 1; --n) {
+        if (holds_least(width, height, n) &&
+            place_at(width, height, n, room).room_left != Win32RoomLeft::none) {
+            return n;
+        }
+    }
+    return largest_scale(width, height);
+}
+
 int scale_for(int width, int height) {
-    return chosen_scale == WIN32_AUTOMATIC_SCALE ? largest_scale(width, height) : chosen_scale;
+    return chosen_scale == WIN32_AUTOMATIC_SCALE ? automatic_scale(width, height) : chosen_scale;
+}
+
+void tell_placed(int width, int height) {
+    if (view_hooks.placed != nullptr) {
+        view_hooks.placed(width, height, place_at(width, height, scale, room_for(width, height)));
+    }
 }
 
 // Where the screen's edge goes on an axis of the display: the view where a fresh start at `n`
@@ -119,16 +176,8 @@ int position_pixel(int display_value, long long kept, int screen_size, int displ
             return screen_size - 1;
         }
     }
-    return static_cast<int>(std::clamp<long long>(floor_divide(kept, scale), INT_MIN, INT_MAX));
-}
-
-long long moved_pointer(long long kept, int by, int screen_size) {
-    return std::clamp<long long>(kept + by, 0, static_cast<long long>(screen_size) * scale - 1);
-}
-
-// The kept pointer's travel inside its screen pixel, 0..scale - 1.
-long long travel_in_pixel(long long kept) {
-    return kept - floor_divide(kept, scale) * scale;
+    return static_cast<int>(
+        std::clamp<long long>(held_pointer_pixel(kept, scale), INT_MIN, INT_MAX));
 }
 
 } // namespace
@@ -148,6 +197,16 @@ const char* win32_scale_refusal() {
     return scale_refusal;
 }
 
+void win32_set_view_hooks(const Win32ViewHooks& hooks) {
+    view_hooks = hooks;
+}
+
+Win32ViewPlace win32_view_place(int display_width, int display_height) {
+    const int width = std::max(display_width, 1);
+    const int height = std::max(display_height, 1);
+    return place_at(width, height, scale_for(width, height), room_for(width, height));
+}
+
 int win32_screen_scale() {
     return screen_made ? scale : chosen_scale;
 }
@@ -165,13 +224,17 @@ bool screen_make(int display_width, int display_height) {
     const int n = scale_for(display_width, display_height);
     const int width = display_width / n;
     const int height = display_height / n;
-    if (chosen_scale != WIN32_AUTOMATIC_SCALE && n > 1 &&
-        (width < screen_needs.least_width || height < screen_needs.least_height)) {
+    if (refuses(display_width, display_height, n)) {
         std::snprintf(scale_refusal, sizeof scale_refusal,
                       "a %d x %d display divided by %d is %d x %d, smaller than %d x %d; the "
                       "largest scale here is %d",
                       display_width, display_height, n, width, height, screen_needs.least_width,
                       screen_needs.least_height, largest_scale(display_width, display_height));
+        if (view_hooks.placed != nullptr) {
+            view_hooks.placed(display_width, display_height,
+                              place_at(display_width, display_height, n,
+                                       room_for(display_width, display_height)));
+        }
         return false;
     }
     screen_made = true;
@@ -185,6 +248,7 @@ bool screen_make(int display_width, int display_height) {
     origin_y = 0;
     pointer_x = 0;
     pointer_y = 0;
+    tell_placed(display_width, display_height);
     return true;
 }
 
@@ -220,9 +284,10 @@ bool screen_follow_display(int width, int height) {
     scale = scale_for(width, height);
     origin_x = screen_origin(width, screen_width_px, screen_needs.view_width, scale);
     origin_y = screen_origin(height, screen_height_px, screen_needs.view_height, scale);
-    pointer_x = floor_divide(pointer_x, old_scale) * scale;
-    pointer_y = floor_divide(pointer_y, old_scale) * scale;
+    pointer_x = held_pointer_pixel(pointer_x, old_scale) * scale;
+    pointer_y = held_pointer_pixel(pointer_y, old_scale) * scale;
     display_fill(0, 0, width, height, 0);
+    tell_placed(width, height);
     return true;
 }
 
@@ -275,18 +340,18 @@ void screen_pointer_by(int dx, int dy, int* x, int* y) {
         *y = 0;
         return;
     }
-    pointer_x = moved_pointer(pointer_x, dx, screen_width_px);
-    pointer_y = moved_pointer(pointer_y, dy, screen_height_px);
-    *x = static_cast<int>(pointer_x / scale);
-    *y = static_cast<int>(pointer_y / scale);
+    pointer_x = held_pointer_moved(pointer_x, dx, screen_width_px, scale);
+    pointer_y = held_pointer_moved(pointer_y, dy, screen_height_px, scale);
+    *x = static_cast<int>(held_pointer_pixel(pointer_x, scale));
+    *y = static_cast<int>(held_pointer_pixel(pointer_y, scale));
 }
 
 void screen_pointer_put(int x, int y) {
     if (!screen_made) {
         return;
     }
-    pointer_x = static_cast<long long>(x) * scale + travel_in_pixel(pointer_x);
-    pointer_y = static_cast<long long>(y) * scale + travel_in_pixel(pointer_y);
+    pointer_x = held_pointer_put(x, pointer_x, scale);
+    pointer_y = held_pointer_put(y, pointer_y, scale);
     display_warp_pointer(std::clamp(origin_x + x * scale, 0, display_width_px - 1),
                          std::clamp(origin_y + y * scale, 0, display_height_px - 1));
 }
@@ -296,5 +361,6 @@ void screen_scale_reset() {
     chosen_scale = 1;
     screen_needs = {0, 0, 0, 0};
     scale_refusal[0] = '\0';
+    view_hooks = {nullptr, nullptr};
     enlarged = std::vector<std::uint8_t>();
 }

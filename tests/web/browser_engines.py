@@ -61,6 +61,7 @@ class Browser:
             shutil.rmtree(self.profile, ignore_errors=True)
             raise Failure(f"cannot start {chromium} through {chromedriver}: {error}")
         self.driver.set_script_timeout(STEP_DEADLINE)
+        self.touching = False
         if not simd:
             # A browser whose WebAssembly lacks SIMD refuses every module that uses it.
             self.before_page(SIMD_REFUSED)
@@ -84,13 +85,25 @@ class Browser:
         """Runs script in every page before the page's own scripts."""
         self.cdp("Page.addScriptToEvaluateOnNewDocument", {"source": script})
 
-    def window(self, width, height, ratio):
-        """The window's size in CSS pixels and its device pixels per CSS pixel, at once."""
+    def window(self, width, height, ratio, mobile=False):
+        """The window's size in CSS pixels and its device pixels per CSS pixel, at once; mobile: a
+        phone's or a tablet's, its page laid out to the device's width (the page's viewport
+        tag), with touch."""
         self.cdp("Emulation.setDeviceMetricsOverride",
-                 {"width": width, "height": height, "deviceScaleFactor": ratio, "mobile": False})
+                 {"width": width, "height": height, "deviceScaleFactor": ratio, "mobile": mobile})
+        if mobile:
+            self.touch_device()
+        elif self.touching:
+            self.cdp("Emulation.setTouchEmulationEnabled", {"enabled": False})
+            self.touching = False
 
     def touch_device(self):
         self.cdp("Emulation.setTouchEmulationEnabled", {"enabled": True, "maxTouchPoints": 5})
+        self.touching = True
+
+    def screenshot(self):
+        """The viewport as PNG bytes, one pixel a device pixel."""
+        return base64.b64decode(self.cdp("Page.captureScreenshot", {"format": "png"})["data"])
 
     def open(self, url):
         self.driver.get(url)
@@ -146,10 +159,23 @@ class Browser:
         self.touch("touchEnd", x, y)
 
     def key(self, name):
+        """Presses and releases a key by its DOM name ("Enter", "q", "ArrowUp"), or one held with
+        modifiers ("Alt+q")."""
         from selenium.webdriver.common.action_chains import ActionChains
         from selenium.webdriver.common.keys import Keys
-        special = {"ArrowRight": Keys.ARROW_RIGHT, "F2": Keys.F2, "Escape": Keys.ESCAPE}
-        ActionChains(self.driver).send_keys(special.get(name, name)).perform()
+        special = {"Enter": Keys.ENTER, "Backspace": Keys.BACKSPACE, "Tab": Keys.TAB,
+                   "Delete": Keys.DELETE, "Escape": Keys.ESCAPE, "ArrowRight": Keys.ARROW_RIGHT,
+                   "ArrowLeft": Keys.ARROW_LEFT, "ArrowUp": Keys.ARROW_UP,
+                   "ArrowDown": Keys.ARROW_DOWN, "Shift": Keys.SHIFT, "Control": Keys.CONTROL,
+                   "Alt": Keys.ALT, **{f"F{n}": getattr(Keys, f"F{n}") for n in range(1, 13)}}
+        *held, last = name.split("+") if len(name) > 1 else [name]
+        chain = ActionChains(self.driver)
+        for modifier in held:
+            chain.key_down(special[modifier])
+        chain.send_keys(special.get(last, last))
+        for modifier in reversed(held):
+            chain.key_up(special[modifier])
+        chain.perform()
 
 
 # A browser whose WebAssembly lacks SIMD refuses the page's probe (the page's only call of
@@ -211,9 +237,14 @@ class FirefoxBrowser:
     def before_page(self, script):
         self.call("before", script=script)
 
-    def window(self, width, height, ratio):
+    def window(self, width, height, ratio, mobile=False):
+        if mobile:
+            raise Failure("Firefox here emulates no phone (touch and a mobile viewport)")
         self.width, self.height = width, height
         self.call("window", width=width, height=height, ratio=ratio)
+
+    def screenshot(self):
+        return base64.b64decode(self.call("screenshot"))
 
     def open(self, url):
         self.call("open", url=url)
@@ -311,6 +342,9 @@ class WebKitBrowser:
             self.xvfb.terminate()
             self.xvfb.wait()
 
+    def before_page(self, script):
+        raise Failure("WebKitWebDriver runs no script before a page's own")
+
     def js(self, script, *arguments):
         from selenium.common.exceptions import WebDriverException
         for attempt in range(20):
@@ -322,7 +356,12 @@ class WebKitBrowser:
                     raise Failure(f"WebKit: a script failed: {error}")
                 time.sleep(POLL)
 
-    def window(self, width, height, ratio):
+    def screenshot(self):
+        return base64.b64decode(self.driver.get_screenshot_as_base64())
+
+    def window(self, width, height, ratio, mobile=False):
+        if mobile:
+            raise Failure("WebKit here emulates no phone (touch and a mobile viewport)")
         if ratio not in self.ratios:
             raise Failure(f"WebKit here runs at {self.ratios} device pixels per CSS pixel, not {ratio}")
         self.width, self.height = width, height
@@ -391,8 +430,162 @@ class WebKitBrowser:
         self.xdotool("mousemove_relative", "--", dx * self.ratio, dy * self.ratio)
         self.at = [x, y]
 
+    # X's names for the DOM's.
+    X_KEYS = {"Enter": "Return", "Backspace": "BackSpace", "ArrowRight": "Right",
+              "ArrowLeft": "Left", "ArrowUp": "Up", "ArrowDown": "Down", "Shift": "Shift_L",
+              "Control": "Control_L", "Alt": "Alt_L", " ": "space", "Alt+q": "alt+q"}
+
     def key(self, name):
-        self.xdotool("key", {"ArrowRight": "Right"}.get(name, name))
+        self.xdotool("key", self.X_KEYS.get(name, name))
+
+
+class XScreen:
+    """An Xvfb display of its own, width x height, with real X input through xdotool."""
+
+    def __init__(self, tools, width, height):
+        self.tools = tools
+        read_end, write_end = os.pipe()
+        self.xvfb = subprocess.Popen([tools["Xvfb"], "-displayfd", str(write_end), "-screen", "0",
+                                      f"{width}x{height}x24", "-noreset", "-nolisten", "tcp"],
+                                     pass_fds=(write_end,), stderr=subprocess.DEVNULL)
+        os.close(write_end)
+        number = b""
+        deadline = time.monotonic() + STEP_DEADLINE
+        while not number.endswith(b"\n") and time.monotonic() < deadline:
+            chunk = os.read(read_end, 16)
+            if not chunk:
+                break
+            number += chunk
+        os.close(read_end)
+        if not number.endswith(b"\n"):
+            self.xvfb.kill()
+            raise Failure("Xvfb did not say which display it took")
+        self.display = ":" + number.decode().strip()
+
+    def xdotool(self, *arguments):
+        run = subprocess.run([self.tools["xdotool"], *map(str, arguments)],
+                             env=dict(os.environ, DISPLAY=self.display), capture_output=True,
+                             text=True, timeout=STEP_DEADLINE)
+        if run.returncode != 0:
+            raise Failure(f"xdotool {' '.join(map(str, arguments))}: {run.stderr.strip()}")
+
+    def close(self):
+        self.xvfb.terminate()
+        self.xvfb.wait()
+
+
+class ZoomingBrowser:
+    """What the zoom cases need of a headful browser filling an X screen of its own: the page's
+    zoom through the browser's own keys (Ctrl+Plus, Ctrl+Minus) and the pointer through real X
+    input, in the X screen's pixels (the device pixels: one per CSS pixel at 100%)."""
+
+    def zoom(self, key):
+        self.screen.xdotool("key", key)
+
+    def pointer_to(self, x, y):
+        self.screen.xdotool("mousemove", x, y)
+
+    def click_at(self, x, y):
+        self.screen.xdotool("mousemove", x, y, "click", "1")
+
+    def pointer_by(self, dx, dy):
+        self.screen.xdotool("mousemove_relative", "--", dx, dy)
+
+    def press(self, key):
+        self.screen.xdotool("key", key)
+
+
+class ZoomChromium(ZoomingBrowser, Browser):
+    """Chromium headful in kiosk mode on an Xvfb screen of its own."""
+
+    def __init__(self, chromium, chromedriver, tools):
+        from selenium import webdriver
+        from selenium.webdriver.chrome.options import Options
+        from selenium.webdriver.chrome.service import Service
+
+        self.screen = XScreen(tools, 1280, 720)
+        self.profile = tempfile.mkdtemp(prefix="mirn-chromium-")
+        options = Options()
+        options.binary_location = chromium
+        for argument in ["--kiosk", "--window-position=0,0", "--window-size=1280,720",
+                         "--no-first-run", "--disable-background-networking",
+                         "--disable-component-update", "--disable-sync", "--disable-quic",
+                         f"--user-data-dir={self.profile}"] + (
+                             ["--no-sandbox"] if os.geteuid() == 0 else []):
+            options.add_argument(argument)
+        # No bar saying the browser is automated: the page has the whole screen.
+        options.add_experimental_option("excludeSwitches", ["enable-automation"])
+        environment = os.environ.get("DISPLAY")
+        os.environ["DISPLAY"] = self.screen.display
+        try:
+            self.driver = webdriver.Chrome(options=options, service=Service(chromedriver))
+        except Exception as error:
+            self.screen.close()
+            shutil.rmtree(self.profile, ignore_errors=True)
+            raise Failure(f"cannot start {chromium} on {self.screen.display}: {error}")
+        finally:
+            if environment is None:
+                os.environ.pop("DISPLAY", None)
+            else:
+                os.environ["DISPLAY"] = environment
+        self.driver.set_script_timeout(STEP_DEADLINE)
+        self.touching = False
+
+    def close(self):
+        try:
+            Browser.close(self)
+        finally:
+            self.screen.close()
+
+
+class ZoomFirefox(ZoomingBrowser, FirefoxBrowser):
+    """firefox-esr headful in kiosk mode on an Xvfb screen of its own (firefox_driver.js)."""
+
+    def __init__(self, node, tools):
+        self.screen = XScreen(tools, 1280, 720)
+        self.width, self.height = 1280, 720
+        environment = dict(os.environ, NODE_PATH=os.path.join(HERE, "node_modules"),
+                           DISPLAY=self.screen.display, MIRN_FIREFOX_HEADFUL="1")
+        try:
+            self.process = subprocess.Popen([node, os.path.join(HERE, "firefox_driver.js")],
+                                            stdin=subprocess.PIPE, stdout=subprocess.PIPE,
+                                            text=True, env=environment, cwd=HERE)
+        except OSError as error:
+            self.screen.close()
+            raise Failure(f"cannot start {node} firefox_driver.js: {error}")
+
+    def close(self):
+        try:
+            FirefoxBrowser.close(self)
+        finally:
+            self.screen.close()
+
+
+def x_tools():
+    return {"Xvfb": find_tool("MIRN_XVFB", ["Xvfb"], "Xvfb (package xvfb)"),
+            "xdotool": find_tool("MIRN_XDOTOOL", ["xdotool"], "xdotool")}
+
+
+def zoom_chromium_maker():
+    import_selenium()
+    chromium = find_tool("MIRN_CHROMIUM", ["chromium", "chromium-browser"], "chromium")
+    chromedriver = find_tool("MIRN_CHROMEDRIVER", ["chromedriver"],
+                             "chromedriver (package chromium-driver)")
+    tools = x_tools()
+    return lambda **options: ZoomChromium(chromium, chromedriver, tools)
+
+
+def zoom_firefox_maker():
+    node = find_tool("MIRN_NODE", ["node", "nodejs"], "node")
+    find_tool("MIRN_FIREFOX", ["firefox-esr"], "firefox-esr")
+    if not os.path.isdir(os.path.join(HERE, "node_modules", "puppeteer-core")):
+        raise Failure(f"puppeteer-core is not in {HERE}/node_modules: {INSTALL} (runs npm ci there)")
+    tools = x_tools()
+    return lambda **options: ZoomFirefox(node, tools)
+
+
+# Headful browsers whose page zoom the browser's own keys change (the zoom cases).
+ZOOM_MAKERS = {"chromium": zoom_chromium_maker, "firefox": zoom_firefox_maker}
 
 
 def chromium_maker():

@@ -14,6 +14,28 @@ add_executable(page_address_test ${web_dir}/page_address_test.cpp)
 target_link_libraries(page_address_test PRIVATE mirn_page_address GTest::gtest_main)
 gtest_discover_tests(page_address_test DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
 
+add_executable(page_layout_test ${web_dir}/page_layout_test.cpp)
+# The layer chooses the scale with the room; it links a display driver, the headless one.
+target_link_libraries(page_layout_test PRIVATE mirn_page_layout mirn_win32 mirn_display_headless
+                                               GTest::gtest_main)
+# shell/shell.h (the least screen) reads windows.h, which the layer declares.
+target_include_directories(page_layout_test PRIVATE ${PROJECT_SOURCE_DIR}
+                                                    ${PROJECT_SOURCE_DIR}/win32_layer/include)
+gtest_discover_tests(page_layout_test DISCOVERY_TIMEOUT 60)
+
+# The web app's icons against mirn-snapshot --icon (they are kept in web/icons: the web build
+# cannot run the native tool).
+find_package(PNG REQUIRED)
+add_executable(page_icons_test ${web_dir}/page_icons_test.cpp)
+target_link_libraries(page_icons_test PRIVATE mirn_snapshot mirn_child_process PNG::PNG
+                                              GTest::gtest_main)
+target_include_directories(page_icons_test PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_definitions(page_icons_test PRIVATE
+  MIRN_SNAPSHOT_PROGRAM="$<TARGET_FILE:mirn-snapshot>"
+  MIRN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+add_dependencies(page_icons_test mirn-snapshot)
+gtest_discover_tests(page_icons_test DISCOVERY_TIMEOUT 60)
+
 add_executable(page_pictures_test ${web_dir}/page_pictures_test.cpp)
 target_link_libraries(page_pictures_test PRIVATE mirn_page_pictures GTest::gtest_main)
 target_include_directories(page_pictures_test PRIVATE ${PROJECT_SOURCE_DIR})
@@ -31,10 +53,10 @@ add_test(NAME web_render_equality
 set_tests_properties(web_render_equality PROPERTIES TIMEOUT 900 LABELS node)
 
 # The browser driver's helper: expected frames and the world search, as the desktop test has them
-# (mirn_world_search, from harness/).
+# (mirn_world_search, from harness/), and the comparison of two screenshots.
 add_executable(mirn-view-oracle ${web_dir}/view_oracle.cpp)
 target_include_directories(mirn-view-oracle PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(mirn-view-oracle PRIVATE mirn_world_search)
+target_link_libraries(mirn-view-oracle PRIVATE mirn_world_search PNG::PNG)
 
 # Debian's python3-selenium loads only under Debian's Python. One test NAME_PREFIX<case> for every
 # case the script lists (it lists them without selenium), read again whenever the script changes;
@@ -64,3 +86,5 @@ mirn_browser_cases(browser_test.py web_browser_ web-)
 # The gallery and the explainer, on the same shared parts (browser_common.py, browser_engines.py,
 # page_model.py).
 mirn_browser_cases(page_tools_test.py web_pages_ web-pages- --snapshot $<TARGET_FILE:mirn-snapshot>)
+# The three pages on a table of real windows, one browser session a page and an engine.
+mirn_browser_cases(device_table_test.py web_devices_ web-devices-)

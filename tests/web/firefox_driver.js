@@ -1,5 +1,5 @@
 // Debian's firefox-esr for browser_test.py, driven headless over WebDriver BiDi by puppeteer-core
-// (Debian has no geckodriver). One JSON request a line on standard input, one JSON answer a line
+// (Debian has no geckodriver), or headful on an X display (MIRN_FIREFOX_HEADFUL=1). One JSON request a line on standard input, one JSON answer a line
 // on standard output, in order:
 //
 //   {"op": "window", "width": W, "height": H, "ratio": R}   the viewport in CSS pixels, its ratio
@@ -7,7 +7,8 @@
 //   {"op": "open", "url": U}                                 loads U (until its load event)
 //   {"op": "js", "script": S, "args": [...]}                 S as a function body; its value
 //   {"op": "mouse", "kind": "move" | "down" | "up" | "double", "x": X, "y": Y}
-//   {"op": "key", "name": N}                                 presses and releases a key
+//   {"op": "key", "name": N}                                 presses and releases a key ("Alt+q")
+//   {"op": "screenshot"}                                     the viewport as a PNG, base64
 //
 // The answer is {"ok": true, "value": V} or {"ok": false, "error": "..."}. The browser ends when
 // standard input does.
@@ -19,10 +20,14 @@ const puppeteer = require("puppeteer-core");
 async function main() {
     const executablePath = process.env.MIRN_FIREFOX || "/usr/bin/firefox-esr";
     const prefs = JSON.parse(process.env.MIRN_FIREFOX_PREFS || "{}");
+    // MIRN_FIREFOX_HEADFUL: a window filling the X display of DISPLAY, for real keys and pointer.
+    const headful = process.env.MIRN_FIREFOX_HEADFUL === "1";
     const browser = await puppeteer.launch({
         browser: "firefox",
         executablePath,
-        headless: true,
+        headless: !headful,
+        args: headful ? ["--width=1280", "--height=720"] : [],
+        defaultViewport: headful ? null : undefined,
         extraPrefsFirefox: prefs,
         protocolTimeout: 120000,
     });
@@ -46,7 +51,19 @@ async function main() {
             }
             return request.kind === "down" ? page.mouse.down() : page.mouse.up();
         },
-        key: (request) => page.keyboard.press(request.name),
+        key: async (request) => {
+            // "Alt+q": the modifiers held around the key.
+            const parts = request.name.length > 1 ? request.name.split("+") : [request.name];
+            const last = parts.pop();
+            for (const modifier of parts) {
+                await page.keyboard.down(modifier);
+            }
+            await page.keyboard.press(last);
+            for (const modifier of parts.reverse()) {
+                await page.keyboard.up(modifier);
+            }
+        },
+        screenshot: () => page.screenshot({encoding: "base64"}),
     };
     const lines = readline.createInterface({input: process.stdin});
     for await (const line of lines) {

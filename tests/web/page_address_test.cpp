@@ -73,6 +73,11 @@ const BadCase bad_cases[] = {
     {"twice_even_if_equal", "?tick=3&a&tick=3&tick=3", "gives tick 3 times"},
     {"long_value_cut", "?tick=12345678901234567890123456789012345678901234567890",
      "not \"1234567890123456789012345678901234567890...\"."},
+    // A value of exactly the 40 characters a line quotes is quoted whole; one more is cut.
+    {"value_of_the_quoted_length_whole", "?tick=1111111111111111111111111111111111111111",
+     "not \"1111111111111111111111111111111111111111\"."},
+    {"value_one_past_the_quoted_length_cut", "?tick=11111111111111111111111111111111111111111",
+     "not \"1111111111111111111111111111111111111111...\"."},
 };
 
 void PrintTo(const BadCase& bad, std::ostream* out) {

@@ -20,13 +20,23 @@ from browser_common import (CAMERA_START, CLICK_LINE, CURSOR_HOME, ENDED_LINE, F
 
 
 class PageServer:
+    """Serves `root`; `served` lists (path, bytes) of every file body sent, in order."""
+
     def __init__(self, root):
+        served = self.served = []
+
         class Handler(http.server.SimpleHTTPRequestHandler):
             extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
-                              ".wasm": "application/wasm", ".js": "text/javascript"}
+                              ".wasm": "application/wasm", ".js": "text/javascript",
+                              ".json": "application/json"}
 
             def log_message(self, *args):
                 pass
+
+            def copyfile(self, source, outputfile):
+                data = source.read()
+                outputfile.write(data)
+                served.append((self.path.split("?")[0], len(data)))
 
         self.httpd = http.server.ThreadingHTTPServer(
             ("127.0.0.1", 0), functools.partial(Handler, directory=root))
@@ -262,7 +272,8 @@ class Run:
         scale = self.layout.scale
         limits = (self.screen[0] * scale - 1, self.screen[1] * scale - 1)
         moved = [self.carry[axis] + [dx, dy][axis] * self.ratio for axis in (0, 1)]
-        whole = [math.floor(moved[axis]) for axis in (0, 1)]
+        # Within a millionth of a whole device pixel is that pixel, as the page has it.
+        whole = [math.floor(moved[axis] + 1e-6) for axis in (0, 1)]
         self.carry = [moved[axis] - whole[axis] for axis in (0, 1)]
         device = [min(max(CURSOR_HOME[axis] * scale + self.inside[axis] + whole[axis], 0),
                       limits[axis]) for axis in (0, 1)]

@@ -22,6 +22,8 @@ mirn-view-oracle (frames) and mirn-snapshot (maps and passes). Cases:
   explain_views   the explainer: its maps (stretched and as they are), palette and passes against
                   mirn-snapshot, then steering: after
                   each move the view, the numbers and the camera's marker on the maps
+  touch_pages     a phone by touch alone: every page's links, the gallery's paging and tiles,
+                  the explainer steered by drags at the viewer's rate (Chromium only)
 
 Runs under Debian's Python (/usr/bin/python3), where python3-selenium is installed.
 """
@@ -44,7 +46,9 @@ from browser_engines import MAKERS  # noqa: E402
 from page_model import Oracle, Run, fetched, session  # noqa: E402
 
 GALLERY_COLUMNS, GALLERY_ROWS = 6, 4  # 24 tiles
-TILE_WIDTH, TILE_HEIGHT, BAR_HEIGHT, EDGE = 256 + 8, 200 + 20 + 8, 40, 8
+# CSS pixels at one device pixel each (web/page_layout.h): a tile, its label and the gap after them;
+# the bar above the tiles in a wide window, and the gap before the first row and column.
+TILE_WIDTH, TILE_HEIGHT, BAR_HEIGHT, EDGE = 256 + 8, 200 + 24 + 8, 40, 8
 TICKS = 1 << 32
 
 
@@ -63,6 +67,48 @@ def canvas_bytes(browser, selector_script):
         }
         return [canvas.width, canvas.height, btoa(text)];""" % selector_script)
     return result[0], result[1], base64.b64decode(result[2])
+
+
+# A tile as the gallery shows it on its screen canvas (every tile pixel a scale x scale block of
+# device pixels at the tile's place): its pixels, one a block, as RGBA, and the first block that is
+# not whole.
+TILE_READER = """
+    var tile = document.querySelectorAll('.tile')[arguments[0]];
+    var scale = Number(document.getElementById('tiles').dataset.tileScale);
+    var left = Number(tile.dataset.x), top = Number(tile.dataset.y);
+    var screen = document.getElementById('screen');
+    var data = screen.getContext('2d').getImageData(left, top, 256 * scale, 200 * scale).data;
+    var out = new Uint8Array(256 * 200 * 4), problem = '';
+    for (var y = 0; y < 200 * scale; ++y) {
+        for (var x = 0; x < 256 * scale; ++x) {
+            var at = (y * 256 * scale + x) * 4;
+            var corner = ((y - y % scale) * 256 * scale + x - x % scale) * 4;
+            for (var c = 0; c < 4; ++c) {
+                if (data[at + c] !== data[corner + c] && !problem) {
+                    problem = 'tile pixel (' + Math.floor(x / scale) + ', ' +
+                              Math.floor(y / scale) + ') is not one ' + scale + ' x ' + scale +
+                              ' block';
+                }
+            }
+            if (x % scale === 0 && y % scale === 0) {
+                out.set(data.subarray(at, at + 4), ((y / scale) * 256 + x / scale) * 4);
+            }
+        }
+    }
+    var text = '';
+    for (var from = 0; from < out.length; from += 0x8000) {
+        text += String.fromCharCode.apply(null, out.subarray(from, from + 0x8000));
+    }
+    return [problem, btoa(text)];"""
+
+
+def tile_bytes(browser, index):
+    """Tile `index` as the gallery shows it: (256, 200, RGBA bytes); fails when a tile pixel is
+    not a whole block of device pixels."""
+    problem, data = browser.js(TILE_READER, index)
+    if problem:
+        raise Failure(f"tile {index}: {problem}")
+    return 256, 200, base64.b64decode(data)
 
 
 def rgba_of_bgr(frame):
@@ -90,7 +136,7 @@ def keep(oracle, width, height, rgba, name):
 
 
 def gallery_size():
-    return EDGE + GALLERY_COLUMNS * TILE_WIDTH, BAR_HEIGHT + GALLERY_ROWS * TILE_HEIGHT
+    return EDGE + GALLERY_COLUMNS * TILE_WIDTH, BAR_HEIGHT + EDGE + GALLERY_ROWS * TILE_HEIGHT
 
 
 def open_gallery(browser, server, query):
@@ -135,7 +181,7 @@ def check_gallery_tiles(browser, oracle, count, width, height, program):
     for index, (tick, label, link) in enumerate(tiles):
         if label != str(tick) or link != f"index.html?tick={tick}":
             raise Failure(f"tile {index}: label {label!r} and link {link!r} for tick {tick}")
-        w, h, rgba = canvas_bytes(browser, f"return document.querySelectorAll('.tile canvas')[{index}];")
+        w, h, rgba = tile_bytes(browser, index)
         expected = rgba_of_bgr(oracle.frame(tick, CAMERA_START, CAMERA_START))
         if (w, h) != (FRAME_WIDTH, FRAME_HEIGHT) or rgba != expected:
             kept = keep(oracle, w, h, rgba, f"tile-{tick}")
@@ -157,7 +203,7 @@ def link_of(browser, name):
 def case_gallery_paging(page, oracle, new_browser, **_):
     # Two columns and one row: small runs keep the case short. A high-density screen: the canvases
     # keep their own pixels.
-    width, height = EDGE + 2 * TILE_WIDTH, BAR_HEIGHT + TILE_HEIGHT
+    width, height = EDGE + 2 * TILE_WIDTH, BAR_HEIGHT + EDGE + TILE_HEIGHT
     with session(page, new_browser) as (browser, server):
         ratio = 2 if browser.ratios is None or 2 in browser.ratios else 1
         browser.window(width, height, ratio)
@@ -172,7 +218,7 @@ def case_gallery_paging(page, oracle, new_browser, **_):
             shown = [tick for tick, _, _ in gallery_ticks(browser)]
             if count != 2 or shown != ticks:
                 raise Failure(f"gallery{query}: shows {shown}, expected {ticks}")
-            w, h, rgba = canvas_bytes(browser, "return document.querySelector('.tile canvas');")
+            w, h, rgba = tile_bytes(browser, 0)
             if rgba != rgba_of_bgr(oracle.frame(ticks[0], CAMERA_START,
                                                 CAMERA_START)):
                 raise Failure(f"gallery{query}: the first tile ({w} x {h}) is not the first view "
@@ -301,6 +347,9 @@ def case_loader_lines(page, new_browser, **_):
 
 EXPLAIN_TICK = 31337
 EXPLAIN_SIZE = (1200, 900)
+# The viewer's scale in that window, by hand: 300 x 225 at 4 leaves the view 48 rows down and 52
+# above the bottom, room for the bar (28) and the line (44); at 5, 240 x 180 is below 256 x 201.
+EXPLAIN_VIEWER_SCALE = 4
 MARKER = (255, 0, 0, 255)
 
 
@@ -383,11 +432,11 @@ def case_explain_views(page, oracle, snapshot, out, new_browser, **_):
         camera = [CAMERA_START, CAMERA_START]
 
         def check_views(what, passes):
-            expected = rgba_of_bgr(oracle.frame(tick, *camera))
-            expect_canvas(browser, oracle, "view", (256, 200, expected), f"{what}: the view")
             shown = browser.js("return document.getElementById('view').dataset.camera;")
             if shown != f"{camera[0]},{camera[1]}":
                 raise Failure(f"{what}: the page's camera is {shown}, expected {camera}")
+            expected = rgba_of_bgr(oracle.frame(tick, *camera))
+            expect_canvas(browser, oracle, "view", (256, 200, expected), f"{what}: the view")
             numbers = browser.js("return document.getElementById('numbers').textContent;")
             if f"camera {camera[0]}, {camera[1]} " not in numbers or f"tick {tick}" not in numbers:
                 raise Failure(f"{what}: the numbers say {numbers!r}")
@@ -408,18 +457,31 @@ def case_explain_views(page, oracle, snapshot, out, new_browser, **_):
                  lambda: browser.js("return document.pointerLockElement === "
                                     "document.getElementById('view');"))
         # Small and large moves, one past the screen's edge, then left until the camera's cell is
-        # 0 and its marker wraps to the map's far edge.
-        edge = [(-5000, 40)] if browser.moves_past_edges else [(-400, 0)]
-        moves = [(10, -5), (300, -150)] + edge + [(-400, 0)] * 5 + [(-100, 0)]
-        for step, (dx, dy) in enumerate(moves, 1):
+        # 0 and its marker wraps to the map's far edge; each steers as the viewer would in this
+        # window (page_model.Run: its scale, its pointer held on its screen, the travel inside a
+        # screen pixel kept).
+        viewer = Run(browser, oracle, width, height, 1, EXPLAIN_VIEWER_SCALE)
+        viewer.camera = list(camera)
+        # (WebKit's X input gives less than a single move of 400 pixels; 200 come whole.)
+        edge = [(-5000, 40)] if browser.moves_past_edges else [(-200, 0)]
+        moves = [(10, -5), (3, 2), (1, 0), (300, -150)] + edge
+        step = 0
+        while step < 60:
+            step += 1
+            if step > len(moves):
+                # Towards camera_x 8 (cell 0), at most 200 device pixels a move.
+                left = (viewer.camera[0] - 8) * EXPLAIN_VIEWER_SCALE
+                if viewer.camera[0] >> 4 == 0:
+                    break
+                moves.append((-min(200, max(left, 1)), 0))
+            dx, dy = moves[step - 1]
             before = frames()
             browser.move_by(dx, dy)
-            x = min(max(CURSOR_HOME[0] + dx, 0), width - 1)
-            y = min(max(CURSOR_HOME[1] + dy, 0), height - 1)
-            camera = [(camera[0] + x - CURSOR_HOME[0]) & 0xFFFF,
-                      (camera[1] - y + CURSOR_HOME[1]) & 0xFFFF]
-            wait_for(f"move {step} by ({dx}, {dy}): a new view", STEP_DEADLINE,
-                     lambda: frames() > before)
+            moved = viewer.expect_move(dx, dy)
+            camera = list(viewer.camera)
+            if moved:
+                wait_for(f"move {step} by ({dx}, {dy}): a new view", STEP_DEADLINE,
+                         lambda: frames() > before)
             check_views(f"move {step} by ({dx}, {dy}), camera {tuple(camera)}",
                         ("sky", "terrain") if step == len(moves) else ())
         if (camera[0] >> 4) & 255 != 0:
@@ -429,14 +491,105 @@ def case_explain_views(page, oracle, snapshot, out, new_browser, **_):
             "and terrain passes equal mirn-snapshot --pass at the start and after the last move")
 
 
+# ----------------------------------------------------------------------------------------------
+# Touch.
+
+PHONE = (390, 844, 3)  # CSS pixels and device pixels per CSS pixel
+PHONE_VIEWER_SCALE = 4  # 1170 x 2532 device pixels: 292 x 633 at 4 (device_table_test's phone)
+DRAG_LINE = "Drag the view to steer, as in the viewer."
+
+# The middle of the element a selector names, in CSS pixels, or null where there is none.
+MIDDLE_OF = """
+    var element = document.querySelector(arguments[0]);
+    if (!element) { return null; }
+    var box = element.getBoundingClientRect();
+    return [Math.round(box.left + box.width / 2), Math.round(box.top + box.height / 2)];"""
+
+
+def case_touch_pages(page, oracle, new_browser, **_):
+    """A phone, by touch alone: the viewer's links lead to the gallery and the explainer; the
+    gallery pages by its links and a tile opens the viewer on its world; the explainer's links
+    work and a drag on its view steers as the viewer steers (Chromium's touch emulation only)."""
+    width, height, ratio = PHONE
+    with session(page, new_browser) as (browser, server):
+        browser.window(width, height, ratio, mobile=True)
+
+        def tap(selector, what):
+            at = wait_for(f"{what}: {selector} on the page", STEP_DEADLINE,
+                          lambda: browser.js(MIDDLE_OF, selector))
+            browser.tap(*at)
+
+        def arrives(path, what):
+            """Waits for the page at path (and the query, where path gives one)."""
+            probe = "location.pathname + location.search" if "?" in path else "location.pathname"
+            wait_for(f"{what}: the page {path}", START_DEADLINE,
+                     lambda: browser.js(f"return {probe};") == path)
+
+        browser.open(server.base + "?tick=3000")
+        wait_for("the viewer's first frame", START_DEADLINE, lambda: browser.frames() > 0)
+        tap("#links a[href='gallery.html']", "the viewer's link to the gallery")
+        arrives("/gallery.html", "a tap on the viewer's link to the gallery")
+        open_gallery(browser, server, "?from=3000")
+        first = gallery_ticks(browser)
+        tap("#next", "the gallery's next")
+        wait_for("the next run after a tap on next", STEP_DEADLINE,
+                 lambda: browser.js("return location.search;").startswith("?from=") and
+                 browser.js("return location.search;") != "?from=3000")
+        wait_for("the next run's tiles", STEP_DEADLINE,
+                 lambda: gallery_ticks(browser) and gallery_ticks(browser)[0][0] > first[-1][0])
+        tap("#previous", "the gallery's previous")
+        wait_for("the first run again after a tap on previous", STEP_DEADLINE,
+                 lambda: gallery_ticks(browser) == first)
+        tap(".tile:nth-of-type(2)", "the gallery's second tile")
+        arrives(f"/index.html?tick={first[1][0]}", "a tap on the second tile")
+        wait_for("the viewer's first frame", START_DEADLINE, lambda: browser.frames() > 0)
+        viewer = Run(browser, oracle, width, height, ratio, PHONE_VIEWER_SCALE)
+        viewer.wait_for_screen(f"the viewer opened by a tap on the tile of tick {first[1][0]}",
+                               oracle.frame(first[1][0], CAMERA_START, CAMERA_START))
+        tap("#links a[href='explain.html']", "the viewer's link to the explainer")
+        arrives("/explain.html", "a tap on the viewer's link to the explainer")
+        wait_for("the explainer's first view", START_DEADLINE, lambda: browser.js(
+            "return document.getElementById('view').dataset.frames > 0;"))
+        # Opened without a world, the explainer names the one it shows in the address.
+        search = browser.js("return location.search;")
+        if not search.startswith("?tick=") or not search[6:].isdigit():
+            raise Failure(f"the explainer opened from the viewer says {search!r} in the address, "
+                          "expected ?tick=N")
+        wait_for(f"the explainer's line {DRAG_LINE!r}", STEP_DEADLINE, lambda: browser.js(
+            "return document.getElementById('line').textContent;") == DRAG_LINE)
+        # Drags on the view, each steering as the viewer's page would on this phone.
+        tick = int(search[6:])
+        explained = Run(browser, oracle, width, height, ratio, PHONE_VIEWER_SCALE)
+        explained.camera = [CAMERA_START, CAMERA_START]
+        finger = browser.js(MIDDLE_OF, "#view")
+        for dx, dy in ((10, -5), (1, 0), (-40, 30)):
+            browser.touch("touchStart", *finger)
+            browser.touch("touchMove", finger[0] + dx, finger[1] + dy)
+            browser.touch("touchEnd", finger[0] + dx, finger[1] + dy)
+            explained.expect_move(dx, dy)
+            camera = ",".join(map(str, explained.camera))
+            wait_for(f"a drag by ({dx}, {dy}) CSS pixels: the explainer's camera {camera}",
+                     STEP_DEADLINE, lambda: browser.js(
+                         "return document.getElementById('view').dataset.camera;") == camera)
+            expect_canvas(browser, oracle, "view",
+                          (256, 200, rgba_of_bgr(oracle.frame(tick, *explained.camera))),
+                          f"after a drag by ({dx}, {dy}): the view")
+        tap("#viewer", "the explainer's link to the viewer")
+        arrives(f"/index.html?tick={tick}", "a tap on the explainer's link to the viewer")
+        say("by touch alone: viewer to gallery, next and previous, a tile to the viewer, the "
+            "viewer to the explainer, three drags steering it at the viewer's rate, and back")
+
+
 CASES = {"gallery_tiles": case_gallery_tiles, "gallery_paging": case_gallery_paging,
          "address_values": case_address_values, "loader_lines": case_loader_lines,
-         "explain_views": case_explain_views}
+         "explain_views": case_explain_views, "touch_pages": case_touch_pages}
 # Every case in every engine the harness drives: Chromium's under their own names, the others'
 # under the engine's name and theirs.
+# Touch comes from Chromium's touch emulation alone.
+CHROMIUM_ONLY = {"touch_pages"}
 LISTED = {**{name: ("chromium", name) for name in CASES},
           **{f"{engine}_{name}": (engine, name) for engine in MAKERS
-             if engine != "chromium" for name in CASES}}
+             if engine != "chromium" for name in CASES if name not in CHROMIUM_ONLY}}
 
 
 def main():

@@ -4,15 +4,26 @@
 //   mirn-view-oracle seed VIEW_FILE           the world a view shows from the start camera
 //   mirn-view-oracle frame TICK X Y           the frame of tick TICK's world from camera (X, Y)
 //   mirn-view-oracle png WIDTH HEIGHT RGBA_FILE OUT.png
+//   mirn-view-oracle changed SHOWN.png HIDDEN.png [LEFT TOP RIGHT BOTTOM]...
+//   mirn-view-oracle blocks SHOT.png LEFT TOP SCALE TICK X Y
 //
 // VIEW_FILE and frame's output are a Frame's bytes (256 x 200, blue, green, red, top row first).
 // seed prints the odd seed, or exits 1 with one line when no world gives the view. frame writes to
 // standard output and builds the world as the program does (build_world keeps the low 16 bits).
-// png keeps a canvas dump (red, green, blue, alpha) as a PNG for a failure report.
+// png keeps a canvas dump (red, green, blue, alpha) as a PNG for a failure report. changed compares
+// two screenshots of one size pixel for pixel and prints one line: their width and height, how
+// many pixels differ, how many of those lie inside the rectangles given ([LEFT, RIGHT) x
+// [TOP, BOTTOM), pixels of the screenshots), and the first of those as X,Y (or -,-). blocks checks
+// that a screenshot shows the frame of tick TICK's world from camera (X, Y) with its top-left
+// corner at (LEFT, TOP), every frame pixel a whole SCALE x SCALE block, and prints one line: how
+// many screenshot pixels differ, and the first as X,Y (or -,-).
 #include "common/strict_decimal.h"
 #include "harness/world_search.h"
 #include "tools/image_file.h"
 
+#include <png.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -29,7 +40,9 @@ namespace {
                  "mirn-view-oracle: %s\n"
                  "usage: mirn-view-oracle seed VIEW_FILE\n"
                  "       mirn-view-oracle frame TICK X Y\n"
-                 "       mirn-view-oracle png WIDTH HEIGHT RGBA_FILE OUT.png\n",
+                 "       mirn-view-oracle png WIDTH HEIGHT RGBA_FILE OUT.png\n"
+                 "       mirn-view-oracle changed SHOWN.png HIDDEN.png [LEFT TOP RIGHT BOTTOM]...\n"
+                 "       mirn-view-oracle blocks SHOT.png LEFT TOP SCALE TICK X Y\n",
                  problem);
     std::exit(2);
 }
@@ -109,6 +122,115 @@ int write_png(const char* width_text, const char* height_text, const char* in, c
     return 0;
 }
 
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+Picture read_png(const char* path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path) == 0) {
+        usage((std::string("cannot read the PNG file ") + path).c_str());
+    }
+    image.format = PNG_FORMAT_RGBA;
+    Picture picture;
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+    picture.rgba.resize(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, picture.rgba.data(), 0, nullptr) == 0) {
+        usage((std::string("cannot decode the PNG file ") + path).c_str());
+    }
+    return picture;
+}
+
+int compare_pictures(int argc, char** argv) {
+    const Picture shown = read_png(argv[2]);
+    const Picture hidden = read_png(argv[3]);
+    if (shown.width != hidden.width || shown.height != hidden.height) {
+        usage("the screenshots differ in size");
+    }
+    struct Box {
+        std::int64_t left, top, right, bottom;
+    };
+    std::vector<Box> boxes;
+    for (int at = 4; at + 3 < argc; at += 4) {
+        boxes.push_back({number(argv[at], 1 << 20), number(argv[at + 1], 1 << 20),
+                         number(argv[at + 2], 1 << 20), number(argv[at + 3], 1 << 20)});
+    }
+    long long changed = 0;
+    long long inside = 0;
+    int first_x = -1;
+    int first_y = -1;
+    for (int y = 0; y < shown.height; ++y) {
+        for (int x = 0; x < shown.width; ++x) {
+            const std::size_t at = (static_cast<std::size_t>(y) * shown.width + x) * 4;
+            if (std::equal(shown.rgba.begin() + at, shown.rgba.begin() + at + 4,
+                           hidden.rgba.begin() + at)) {
+                continue;
+            }
+            ++changed;
+            for (const Box& box : boxes) {
+                if (x >= box.left && x < box.right && y >= box.top && y < box.bottom) {
+                    if (inside++ == 0) {
+                        first_x = x;
+                        first_y = y;
+                    }
+                    break;
+                }
+            }
+        }
+    }
+    if (first_x < 0) {
+        std::printf("%d %d %lld %lld -,-\n", shown.width, shown.height, changed, inside);
+    } else {
+        std::printf("%d %d %lld %lld %d,%d\n", shown.width, shown.height, changed, inside, first_x,
+                    first_y);
+    }
+    return 0;
+}
+
+int compare_blocks(char** argv) {
+    const Picture shot = read_png(argv[2]);
+    const std::int64_t left = number(argv[3], 1 << 20);
+    const std::int64_t top = number(argv[4], 1 << 20);
+    const std::int64_t scale = number(argv[5], 64);
+    const auto seed = static_cast<std::uint32_t>(number(argv[6], 0xFFFFFFFF));
+    static Frame frame;
+    render_view((seed & 0xFFFFu) | 1u, static_cast<std::int32_t>(number(argv[7], 65535)),
+                static_cast<std::int32_t>(number(argv[8], 65535)), &frame);
+    if (scale < 1 || left + FRAME_WIDTH * scale > shot.width ||
+        top + FRAME_HEIGHT * scale > shot.height) {
+        std::printf("%lld -,- (the blocks do not fit the screenshot)\n",
+                    static_cast<long long>(FRAME_WIDTH * scale * FRAME_HEIGHT * scale));
+        return 0;
+    }
+    long long wrong = 0;
+    long long first_x = -1;
+    long long first_y = -1;
+    for (std::int64_t y = 0; y < FRAME_HEIGHT * scale; ++y) {
+        for (std::int64_t x = 0; x < FRAME_WIDTH * scale; ++x) {
+            const std::uint8_t* want =
+                frame.bytes + ((y / scale) * FRAME_WIDTH + x / scale) * 3; // blue, green, red
+            const std::uint8_t* seen =
+                shot.rgba.data() + ((top + y) * shot.width + left + x) * 4; // red, green, blue
+            if (seen[0] != want[2] || seen[1] != want[1] || seen[2] != want[0]) {
+                if (wrong++ == 0) {
+                    first_x = left + x;
+                    first_y = top + y;
+                }
+            }
+        }
+    }
+    if (wrong == 0) {
+        std::printf("0 -,-\n");
+    } else {
+        std::printf("%lld %lld,%lld\n", wrong, first_x, first_y);
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -121,6 +243,12 @@ int main(int argc, char** argv) {
     }
     if (command == "png" && argc == 6) {
         return write_png(argv[2], argv[3], argv[4], argv[5]);
+    }
+    if (command == "blocks" && argc == 9) {
+        return compare_blocks(argv);
+    }
+    if (command == "changed" && argc >= 4 && (argc - 4) % 4 == 0) {
+        return compare_pictures(argc, argv);
     }
     usage("unknown command or wrong number of arguments");
 }

@@ -3,6 +3,7 @@
 // smaller, odd sizes, a fixed scale): the program's screen kept, its view whole and centred where a
 // fresh start would draw it, every view pixel one block, black everywhere else, and the next move
 // exact. Every expected scale and place is worked out by hand in the tables.
+#include "common/view_placement.h"
 #include "tests/support/shell_fixture.h"
 
 #include <gtest/gtest.h>
@@ -349,6 +350,177 @@ TEST(DisplayChange, PaintsTheDisplayBlackAndAsksTheWindowToPaint) {
     }
     EXPECT_EQ(untouched, 0) << "display pixels not painted black";
     EXPECT_EQ(headless_record().outside, 0u);
+    win32_layer_reset();
+}
+
+// ---- Room kept clear around the view ------------------------------------------------------
+
+Win32ViewRoom asked_room = {0, 0, 0}; // what the room hook below gives, for every display
+
+Win32ViewRoom room_asked(int, int) {
+    return asked_room;
+}
+
+struct RoomCase {
+    const char* name;
+    int display_width;
+    int display_height;
+    Win32ViewRoom room;
+    int scale; // by hand: the largest that holds 256 x 201 and leaves the room clear
+    Win32RoomLeft left;
+};
+
+void PrintTo(const RoomCase& c, std::ostream* out) {
+    *out << c.name;
+}
+
+class ViewRoom : public testing::TestWithParam<RoomCase> {};
+
+TEST_P(ViewRoom, TheAutomaticScaleLeavesTheRoomClear) {
+    const RoomCase& c = GetParam();
+    reset_layer(c.display_width, c.display_height);
+    ASSERT_TRUE(win32_set_screen_scale(WIN32_AUTOMATIC_SCALE, NEEDS));
+    asked_room = c.room;
+    win32_set_view_hooks({room_asked, nullptr});
+    const Win32ViewPlace place = win32_view_place(c.display_width, c.display_height);
+    EXPECT_EQ(place.scale, c.scale);
+    EXPECT_EQ(place.room_left, c.left);
+    EXPECT_TRUE(place.holds_least);
+    // The display opened on it gets the same scale.
+    EXPECT_EQ(GetSystemMetrics(SM_CXSCREEN), c.display_width / c.scale);
+    EXPECT_EQ(win32_screen_scale(), c.scale);
+    win32_layer_reset();
+}
+
+constexpr int WIDE = 100000; // a column no display leaves
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ViewRoom,
+    testing::Values(
+        // 1280 x 720 at 3: a 426 x 240 screen, the view at (255, 60) display pixels, 60 rows below
+        // it and 257 columns right of it.
+        RoomCase{"BandsExactlyClearAtThree", 1280, 720, {60, 60, WIDE}, 3, Win32RoomLeft::bands},
+        // At 2, 640 x 360, the view at (384, 160): 160 rows below.
+        RoomCase{"BandAboveOneRowShort", 1280, 720, {61, 60, WIDE}, 2, Win32RoomLeft::bands},
+        RoomCase{"BandBelowOneRowShort", 1280, 720, {60, 61, WIDE}, 2, Win32RoomLeft::bands},
+        // Columns when the bands are not clear: 1366 x 633 at 3 is 455 x 211, the view at
+        // (297, 15), 301 columns right of it and 18 rows below.
+        RoomCase{"ColumnsExactlyClearAtThree", 1366, 633, {46, 46, 297}, 3, Win32RoomLeft::columns},
+        // At 2 (683 x 316, the view at (342, 116), 117 rows below) the bands are clear.
+        RoomCase{"ColumnOneShort", 1366, 633, {46, 46, 298}, 2, Win32RoomLeft::bands},
+        // Both clear: the bands are said.
+        RoomCase{"BothClear", 1366, 633, {15, 18, 297}, 3, Win32RoomLeft::bands},
+        // No scale leaves it: the largest that holds the least screen, nothing clear.
+        RoomCase{"NoneLeavesItClear", 1280, 720, {500, 500, WIDE}, 3, Win32RoomLeft::none},
+        RoomCase{"NoneAtScaleOne", 600, 400, {200, 200, 200}, 1, Win32RoomLeft::none},
+        // No room asked: the largest that holds the least screen, as without the hook.
+        RoomCase{"NoRoomAsked", 3840, 2160, {0, 0, 0}, 10, Win32RoomLeft::bands}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A fixed scale is kept whatever the room; its place says what it leaves and whether it holds
+// the least screen.
+TEST(ViewRoom, AFixedScaleIsKeptAndItsPlaceSaysWhatItLeaves) {
+    struct Case {
+        int width;
+        int height;
+        int scale;
+        int view_x;
+        int view_y;
+        bool holds_least;
+        int largest;
+        Win32RoomLeft left;
+    };
+    // 1280 x 720 at 2: 640 x 360, the view at (384, 160), 160 rows below; at 3 the bands are 60 and
+    // 60 rows, the columns 255 and 257; at 4 (320 x 180) the view is at (128, -40), cut off.
+    const Case cases[] = {{1280, 720, 2, 384, 160, true, 3, Win32RoomLeft::bands},
+                          {1280, 720, 3, 255, 60, true, 3, Win32RoomLeft::none},
+                          {1280, 720, 4, 128, -40, false, 3, Win32RoomLeft::none}};
+    for (const Case& c : cases) {
+        reset_layer(c.width, c.height);
+        ASSERT_TRUE(win32_set_screen_scale(c.scale, NEEDS));
+        asked_room = {100, 100, 300};
+        win32_set_view_hooks({room_asked, nullptr});
+        const Win32ViewPlace place = win32_view_place(c.width, c.height);
+        EXPECT_EQ(place.scale, c.scale);
+        EXPECT_EQ(place.view_x, c.view_x) << "at " << c.scale;
+        EXPECT_EQ(place.view_y, c.view_y) << "at " << c.scale;
+        EXPECT_EQ(place.view_width, FRAME_WIDTH * c.scale);
+        EXPECT_EQ(place.view_height, FRAME_HEIGHT * c.scale);
+        EXPECT_EQ(place.holds_least, c.holds_least) << "at " << c.scale;
+        EXPECT_EQ(place.refused, !c.holds_least) << "at " << c.scale;
+        EXPECT_EQ(place.largest, c.largest);
+        EXPECT_EQ(place.room_left, c.left) << "at " << c.scale;
+    }
+    win32_layer_reset();
+}
+
+// The program hears where the view is each time the screen is placed: when the display opens and
+// after a change of its size, at the place where the view is then drawn; win32_layer_reset
+// forgets the hooks.
+struct Placement {
+    int display_width;
+    int display_height;
+    Win32ViewPlace place;
+};
+std::vector<Placement> placements;
+
+void record_placement(int width, int height, const Win32ViewPlace& place) {
+    placements.push_back({width, height, place});
+}
+
+TEST(ViewRoom, TheProgramHearsWhereTheViewIsPlaced) {
+    reset_shell_run(1280, 720);
+    ASSERT_TRUE(win32_set_screen_scale(WIN32_AUTOMATIC_SCALE, NEEDS));
+    asked_room = {61, 0, WIDE}; // clear at 2, not at 3
+    win32_set_view_hooks({room_asked, record_placement});
+    placements.clear();
+    ScreenImage after_change;
+    struct Script {
+        int batch = 0;
+        ScreenImage* shown = nullptr;
+    } script{0, &after_change};
+    headless_set_source(
+        [](DisplayEvent* batch, int, void* data) {
+            Script& run = *static_cast<Script*>(data);
+            switch (run.batch++) {
+            case 0:
+                batch[0] = resize_event(1920, 1080);
+                return 1;
+            case 1:
+                *run.shown = headless_screen();
+                return 0;
+            default:
+                return 0;
+            }
+        },
+        &script);
+    ASSERT_EQ(run_winmain(), QUIT_INPUT_ENDED);
+    ASSERT_EQ(placements.size(), 2u) << "once when the display opened, once after the change";
+    // 1280 x 720 at 2: the view at (384, 160). 1920 x 1080: at 5 (384 x 216) the view is 40 rows
+    // down; at 4 (480 x 270) 140 rows: (448, 140).
+    const Placement expected[] = {
+        {1280, 720, {2, 384, 160, 512, 400, true, false, 3, Win32RoomLeft::bands}},
+        {1920, 1080, {4, 448, 140, 1024, 800, true, false, 5, Win32RoomLeft::bands}}};
+    for (std::size_t at = 0; at < 2; ++at) {
+        const Placement& seen = placements[at];
+        const Placement& want = expected[at];
+        EXPECT_EQ(seen.display_width, want.display_width) << at;
+        EXPECT_EQ(seen.display_height, want.display_height) << at;
+        EXPECT_EQ(seen.place.scale, want.place.scale) << at;
+        EXPECT_EQ(seen.place.view_x, want.place.view_x) << at;
+        EXPECT_EQ(seen.place.view_y, want.place.view_y) << at;
+        EXPECT_EQ(seen.place.room_left, want.place.room_left) << at;
+    }
+    // The view is drawn where the program was told: every view pixel a 4 x 4 block there.
+    const int origin_x = 448 - view_start(1280 / 2, FRAME_WIDTH) * 4;
+    const int origin_y = 140 - view_start(720 / 2, FRAME_HEIGHT) * 4;
+    EXPECT_EQ(first_difference(after_change, reference_view(CAMERA_START, CAMERA_START), 640, 360,
+                               4, origin_x, origin_y, 448, 140),
+              "");
+    win32_layer_reset();
+    reset_layer(1280, 720);
+    ASSERT_TRUE(win32_set_screen_scale(WIN32_AUTOMATIC_SCALE, NEEDS));
+    EXPECT_EQ(win32_view_place(1280, 720).scale, 3) << "the reset forgot the room";
     win32_layer_reset();
 }
 

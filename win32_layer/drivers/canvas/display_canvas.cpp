@@ -10,18 +10,20 @@
 //
 // Pointer: a page cannot move the browser's pointer, so the driver reports only movements. A
 // click on the page captures the real pointer (Pointer Lock, which hides it); from then on each
-// movement, in device pixels, is reported as it comes. On a touch screen a finger's movement since
-// the last touch event is reported the same way, without a lock. Fractions of a device pixel
-// (at device pixel ratios that are not whole) are carried to the next movement. A warp moves
-// nothing here: the layer keeps the program's pointer. Without the lock or a finger, movement is
-// ignored, and the page's one line says how to steer.
+// movement, in device pixels, is reported as it comes, the same at every page zoom (the engines
+// give it in different units: display_canvas.js measures them). On a touch screen a finger's
+// movement since the last touch event is reported the same way, without a lock. Fractions of a
+// device pixel (at device pixel ratios that are not whole) are carried to the next movement. A
+// warp moves nothing here: the layer keeps the program's pointer. Without the lock or a finger,
+// movement is ignored, and the page's one line says how to steer. A click or a touch on the
+// page's links and buttons is theirs.
 //
 // Keys: the browser's key names are turned into the key codes of display.h (a key with a
 // character gives its character, letters in lower case), from the table below. Escape stays the
 // browser's: it releases the pointer lock or leaves fullscreen and never reaches the program.
 //
-// Waiting: the program's loop blocks in display_wait, which sleeps through Asyncify
-// (emscripten_sleep) in short steps while the page's handlers queue events, until one arrives.
+// Waiting: the program's loop blocks in display_wait, which sleeps through Asyncify until the
+// page's handlers queue an event and wake it: no timer runs while it waits.
 #include "win32_layer/display.h"
 
 #include <emscripten.h>
@@ -41,12 +43,12 @@ void canvas_show_cursor(int visible);
 void canvas_fill(int x, int y, int width, int height, std::uint32_t rgb);
 void canvas_copy(int x, int y, int width, int height, const void* pixels, int stride);
 int canvas_take_event(int* out, int count);
+void canvas_wait_event(int timeout_ms); // DISPLAY_WAIT_FOREVER: until an event
 void canvas_present();
 }
 
 namespace {
 
-constexpr int WAIT_STEP_MS = 4; // the browser's shortest timer step: below a frame's time
 constexpr int EVENT_FIELDS = 5; // kind, x, y, key, modifiers
 // The page's own event: the window may have changed. Outside DisplayEventKind, never handed on.
 constexpr int WINDOW_CHANGED_KIND = 0xFF;
@@ -219,13 +221,15 @@ DisplayWaited display_wait(DisplayEvent* event, int timeout_ms) {
     }
     // The program has drawn all it will before it waits: its frame is shown now, once.
     canvas_present();
-    // A limited wait ends after the steps that make up its time (the page's timers are late, never
-    // early, so the move then due is never early either).
-    for (int waited = 0; !take_event(event); waited += WAIT_STEP_MS) {
-        if (timeout_ms != DISPLAY_WAIT_FOREVER && waited >= timeout_ms) {
+    bool waited_once = false;
+    // A limited wait ends when its time passes with no event: the page's timers are late, never
+    // early, so the move then due is never early either.
+    while (!take_event(event)) {
+        if (timeout_ms != DISPLAY_WAIT_FOREVER && waited_once) {
             return DisplayWaited::timed_out;
         }
-        emscripten_sleep(WAIT_STEP_MS);
+        canvas_wait_event(timeout_ms);
+        waited_once = true;
     }
     return DisplayWaited::event;
 }

@@ -31,12 +31,138 @@ var CanvasDriverLibrary = {
                 locked: false,
                 touch: (navigator.maxTouchPoints | 0) > 0 || "ontouchstart" in window,
                 lastPointer: "mouse",
-                finger: null,
-                carryX: 0, // fractions of a device pixel of movement, 0 <= carry < 1
-                carryY: 0,
+                pointer: CanvasDriver.makePointer(),
+                wake: null, // the waiting program's wake-up, while it waits for an event
                 measured: null, // the canvas box in device pixels, as last observed
                 little: new Uint8Array(new Uint32Array([1]).buffer)[0] === 1
             };
+        },
+
+        // The pointer's movements as device pixels, for the driver and for a page that steers
+        // without it (the explainer, through Module.canvasPointer).
+        //
+        // Every engine gives a mouse's movementX in the units of its screenX: CSS pixels in
+        // Firefox (so they shrink with the page zoom), the screen's own pixels before the page
+        // zoom in Chromium and WebKit. Those units per CSS pixel are measured on the mouse's free
+        // moves (screenX against clientX, which is always CSS pixels), 1 until a free move has
+        // measured them, and kept while the pointer is captured (screenX and clientX stand still
+        // then, and nothing a page sees tells a zoom from a change of screen: a zoom made while
+        // the pointer is captured is measured at the next free move). Device pixels per CSS pixel
+        // are devicePixelRatio. A finger's movement is measured in clientX, CSS pixels.
+        // Fractions of a device pixel are carried on.
+        makePointer: function() {
+            return {
+                anchor: null,       // [screenX, screenY, clientX, clientY] of a free move
+                screenPerCss: 1,    // the mouse's movement units per CSS pixel, as last measured
+                carryX: 0,          // fractions of a device pixel of movement, 0 <= carry < 1
+                carryY: 0,
+                finger: null        // {id, x, y}: the steering finger, CSS pixels
+            };
+        },
+
+        // A free move of the mouse (not captured): measures its units when it went far enough.
+        pointerFree: function(pointer, event) {
+            var now = [event.screenX, event.screenY, event.clientX, event.clientY];
+            var anchor = pointer.anchor;
+            pointer.anchor = anchor || now;
+            if (!anchor) {
+                return;
+            }
+            var across = Math.abs(now[2] - anchor[2]) >= Math.abs(now[3] - anchor[3]) ? 0 : 1;
+            var css = now[2 + across] - anchor[2 + across];
+            if (Math.abs(css) < 16) {
+                return; // too short to measure well; measured from the anchor later
+            }
+            var units = (now[across] - anchor[across]) / css;
+            if (units > 0.1 && units < 10) {
+                pointer.screenPerCss = Math.abs(units - 1) < 1e-3 ? 1 : units;
+            }
+            pointer.anchor = now;
+        },
+
+        // Device pixels per unit of a mouse's movement. Where the units are not CSS pixels the
+        // factor is the screen's own scale, which the measurement gives to within a hair: taken
+        // to the nearest 1/64 when that near, as a screen's scale is.
+        pointerFactor: function(pointer) {
+            var factor = (window.devicePixelRatio || 1) / pointer.screenPerCss;
+            if (pointer.screenPerCss !== 1) {
+                var near = Math.round(factor * 64) / 64;
+                factor = Math.abs(factor - near) < 2e-3 ? near : factor;
+            }
+            return factor;
+        },
+
+        // A movement of (dx, dy) device pixels, fractions and all: the whole pixels now, the
+        // fractions carried to the next. Within a millionth of a whole pixel is that pixel: the
+        // browser's ratios are rounded (Firefox's 110% is 1.0909090909090908, and 55 of its CSS
+        // pixels make 59.999999999999993 device pixels).
+        pointerWhole: function(pointer, dx, dy) {
+            var x = pointer.carryX + dx;
+            var y = pointer.carryY + dy;
+            var wholeX = Math.floor(x + 1e-6);
+            var wholeY = Math.floor(y + 1e-6);
+            pointer.carryX = x - wholeX;
+            pointer.carryY = y - wholeY;
+            return [wholeX, wholeY];
+        },
+
+        // The captured mouse's movement in whole device pixels.
+        pointerCaptured: function(pointer, event) {
+            var factor = CanvasDriver.pointerFactor(pointer);
+            return CanvasDriver.pointerWhole(pointer, (event.movementX || 0) * factor,
+                                             (event.movementY || 0) * factor);
+        },
+
+        // The steering finger's touch among a touch event's changed ones, or null.
+        fingerOf: function(pointer, event) {
+            for (var at = 0; at < event.changedTouches.length; ++at) {
+                if (pointer.finger && event.changedTouches[at].identifier === pointer.finger.id) {
+                    return event.changedTouches[at];
+                }
+            }
+            return null;
+        },
+
+        // A touch began: its first finger steers, unless one already does.
+        fingerDown: function(pointer, event) {
+            if (!pointer.finger && event.changedTouches.length > 0) {
+                var touch = event.changedTouches[0];
+                pointer.finger = {id: touch.identifier, x: touch.clientX, y: touch.clientY};
+            }
+        },
+
+        // The steering finger's movement since the last touch event in whole device pixels, or
+        // null when it did not move.
+        fingerMoved: function(pointer, event) {
+            var touch = CanvasDriver.fingerOf(pointer, event);
+            if (!touch) {
+                return null;
+            }
+            var ratio = window.devicePixelRatio || 1;
+            var dx = (touch.clientX - pointer.finger.x) * ratio;
+            var dy = (touch.clientY - pointer.finger.y) * ratio;
+            pointer.finger.x = touch.clientX;
+            pointer.finger.y = touch.clientY;
+            return CanvasDriver.pointerWhole(pointer, dx, dy);
+        },
+
+        fingerUp: function(pointer, event) {
+            if (CanvasDriver.fingerOf(pointer, event)) {
+                pointer.finger = null;
+            }
+        },
+
+        // Queues an event and wakes the program if it waits for one (after the handler that
+        // queued it, with nothing of the program's on the stack).
+        queue: function(page, event) {
+            page.events.push(event);
+            var wake = page.wake;
+            if (wake) {
+                page.wake = null;
+                Promise.resolve().then(function() {
+                    wake();
+                });
+            }
         },
 
         say: function(text) {
@@ -65,17 +191,10 @@ var CanvasDriverLibrary = {
             return size;
         },
 
-        // A movement of the pointer by (dx, dy) device pixels, fractions and all: the whole
-        // pixels are queued, the fractions carried to the next.
-        moveBy: function(page, dx, dy) {
-            var x = page.carryX + dx;
-            var y = page.carryY + dy;
-            var wholeX = Math.floor(x);
-            var wholeY = Math.floor(y);
-            page.carryX = x - wholeX;
-            page.carryY = y - wholeY;
-            if (wholeX !== 0 || wholeY !== 0) {
-                page.events.push([CanvasDriver.input.movement, wholeX, wholeY, 0, 0]);
+        // A movement of whole device pixels, queued unless it is none.
+        moveBy: function(page, whole) {
+            if (whole && (whole[0] !== 0 || whole[1] !== 0)) {
+                CanvasDriver.queue(page, [CanvasDriver.input.movement, whole[0], whole[1], 0, 0]);
             }
         },
 
@@ -84,7 +203,7 @@ var CanvasDriverLibrary = {
             if (page.running) {
                 var last = page.events[page.events.length - 1];
                 if (!(last && last[0] === CanvasDriver.input.windowChanged)) {
-                    page.events.push([CanvasDriver.input.windowChanged, 0, 0, 0, 0]);
+                    CanvasDriver.queue(page, [CanvasDriver.input.windowChanged, 0, 0, 0, 0]);
                 }
             }
         },
@@ -105,7 +224,7 @@ var CanvasDriverLibrary = {
             });
             document.addEventListener("click", function(event) {
                 if (!page.running || page.locked || page.lastPointer === "touch" ||
-                    event.target.closest("button")) {
+                    (event.target.closest && event.target.closest(CanvasDriver.CONTROLS))) {
                     return;
                 }
                 var request = canvas.requestPointerLock();
@@ -128,62 +247,51 @@ var CanvasDriverLibrary = {
                     CanvasDriver.say(input.refusedLine);
                 }
             });
+            document.addEventListener("pointermove", function(event) {
+                if (event.pointerType === "mouse" && !page.locked) {
+                    CanvasDriver.pointerFree(page.pointer, event);
+                }
+            });
             document.addEventListener("mousemove", function(event) {
                 if (!page.running || !page.locked) {
                     return;
                 }
-                var ratio = window.devicePixelRatio || 1;
-                CanvasDriver.moveBy(page, (event.movementX || 0) * ratio,
-                                    (event.movementY || 0) * ratio);
+                CanvasDriver.moveBy(page, CanvasDriver.pointerCaptured(page.pointer, event));
             });
         },
 
-        // A finger steers by its movement since the last touch event, one movement per event.
+        // A finger steers by its movement since the last touch event, one movement per event. A
+        // touch on a link, a button or a form's control is theirs.
         listenToTouch: function(page) {
-            var fingerOf = function(event) {
-                for (var at = 0; at < event.changedTouches.length; ++at) {
-                    if (page.finger && event.changedTouches[at].identifier === page.finger.id) {
-                        return event.changedTouches[at];
-                    }
-                }
-                return null;
-            };
             document.addEventListener("touchstart", function(event) {
-                if (event.target.closest("button")) {
+                if (event.target.closest && event.target.closest(CanvasDriver.CONTROLS)) {
                     return;
                 }
                 event.preventDefault(); // no scrolling, zooming or mouse events made from it
-                if (!page.finger && event.changedTouches.length > 0) {
-                    var touch = event.changedTouches[0];
-                    page.finger = {id: touch.identifier, x: touch.clientX, y: touch.clientY};
-                }
+                CanvasDriver.fingerDown(page.pointer, event);
             }, {passive: false});
             document.addEventListener("touchmove", function(event) {
-                event.preventDefault();
-                var touch = fingerOf(event);
-                if (!touch) {
+                if (!page.pointer.finger) {
                     return;
                 }
-                var ratio = window.devicePixelRatio || 1;
-                var dx = (touch.clientX - page.finger.x) * ratio;
-                var dy = (touch.clientY - page.finger.y) * ratio;
-                page.finger.x = touch.clientX;
-                page.finger.y = touch.clientY;
-                if (page.running) {
+                event.preventDefault();
+                var whole = CanvasDriver.fingerMoved(page.pointer, event);
+                if (whole && page.running) {
                     if (page.touch) {
                         CanvasDriver.say("");
                     }
-                    CanvasDriver.moveBy(page, dx, dy);
+                    CanvasDriver.moveBy(page, whole);
                 }
             }, {passive: false});
             var fingerUp = function(event) {
-                if (fingerOf(event)) {
-                    page.finger = null;
-                }
+                CanvasDriver.fingerUp(page.pointer, event);
             };
             document.addEventListener("touchend", fingerUp);
             document.addEventListener("touchcancel", fingerUp);
         },
+
+        // What a touch or a click on the page leaves to the page: its links and controls.
+        CONTROLS: "a, button, input, label, select, textarea",
 
         // A key's code as display.h has it.
         keyCode: function(event) {
@@ -213,8 +321,8 @@ var CanvasDriverLibrary = {
                 return function(event) {
                     // Escape stays the browser's: it lets the pointer go or leaves fullscreen.
                     if (page.running && event.key !== "Escape") {
-                        page.events.push([kind, 0, 0, CanvasDriver.keyCode(event),
-                                          CanvasDriver.modifiers(event)]);
+                        CanvasDriver.queue(page, [kind, 0, 0, CanvasDriver.keyCode(event),
+                                                  CanvasDriver.modifiers(event)]);
                     }
                 };
             };
@@ -277,7 +385,8 @@ var CanvasDriverLibrary = {
             // The double-click's first click has asked for the lock already; some browsers refuse
             // fullscreen to a locked page, so the lock goes first (the next click takes it again).
             document.addEventListener("dblclick", function(event) {
-                if (page.running && !event.target.closest("button")) {
+                if (page.running && !(event.target.closest &&
+                                      event.target.closest(CanvasDriver.CONTROLS))) {
                     if (document.pointerLockElement && document.exitPointerLock) {
                         document.exitPointerLock();
                     }
@@ -394,8 +503,8 @@ var CanvasDriverLibrary = {
     canvas_start: function() {
         var page = CanvasDriver.page;
         page.events = [];
-        page.carryX = 0;
-        page.carryY = 0;
+        page.pointer.carryX = 0;
+        page.pointer.carryY = 0;
         page.running = true;
         page.canvas.hidden = false;
         var button = document.getElementById("fullscreen");
@@ -414,7 +523,7 @@ var CanvasDriverLibrary = {
         }
         page.running = false;
         page.events = [];
-        page.finger = null;
+        page.pointer.finger = null;
         if (document.pointerLockElement === page.canvas && document.exitPointerLock) {
             document.exitPointerLock();
         }
@@ -486,6 +595,36 @@ var CanvasDriverLibrary = {
         }
     },
 
+    // Returns once an event is queued: at once when one is, else when the page's handlers queue
+    // one, or when timeout_ms (-1: none) has passed. The program sleeps through Asyncify
+    // meanwhile, and no timer runs unless the wait is limited.
+    canvas_wait_event: function(timeout_ms) {
+        Asyncify.handleSleep(function(wakeUp) {
+            var page = CanvasDriver.page;
+            if (!page || (page.running && page.events.length > 0)) {
+                wakeUp();
+                return;
+            }
+            // A limited wait is ended by its timer or by an event, whichever comes first; the
+            // other is then cleared, so the program is woken once.
+            var timer = null;
+            page.wake = function() {
+                if (timer !== null) {
+                    clearTimeout(timer);
+                }
+                wakeUp();
+            };
+            if (timeout_ms >= 0) {
+                timer = setTimeout(function() {
+                    timer = null;
+                    page.wake = null;
+                    wakeUp();
+                }, timeout_ms);
+            }
+        });
+    },
+
+
     // The oldest queued event into out (count ints); 0 when none is queued.
     canvas_take_event: function(out, count) {
         var page = CanvasDriver.page;
@@ -499,6 +638,23 @@ var CanvasDriverLibrary = {
         return 1;
     }
 };
+
+// A page that steers by the pointer without the driver (the explainer) reads its movements in
+// device pixels as the driver does: Module.canvasPointer() gives a pointer of its own, with
+// free(event) for the mouse's free moves, captured(event) and fingerMoved(event) giving whole
+// device pixels (null when a finger did not move), fingerDown(event) and fingerUp(event).
+CanvasDriverLibrary.$CanvasDriver__postset =
+    'Module["canvasPointer"] = function() {' +
+    '  var pointer = CanvasDriver.makePointer();' +
+    '  return {' +
+    '    free: function(event) { CanvasDriver.pointerFree(pointer, event); },' +
+    '    captured: function(event) { return CanvasDriver.pointerCaptured(pointer, event); },' +
+    '    fingerDown: function(event) { CanvasDriver.fingerDown(pointer, event); },' +
+    '    fingerMoved: function(event) { return CanvasDriver.fingerMoved(pointer, event); },' +
+    '    fingerUp: function(event) { CanvasDriver.fingerUp(pointer, event); },' +
+    '    steering: function() { return pointer.finger !== null; }' +
+    '  };' +
+    '};';
 
 autoAddDeps(CanvasDriverLibrary, "$CanvasDriver");
 mergeInto(LibraryManager.library, CanvasDriverLibrary);

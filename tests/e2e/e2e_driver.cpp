@@ -16,7 +16,9 @@
 // recorded flight against the animated picture made of it), scale (an enlarged screen),
 // quit-race (q right after moves, many times, on one busy processor), display-changes (the
 // window's size changing under a recording, then the X server killed) and return (a flight from
-// --camera, the place named at its end, and the picture and the run that return there).
+// --camera, the place named at its end, and the picture and the run that return there); and, with
+// mirn.scr as --windows-exe and --windows-host, screensaver, preview and settings
+// (screensaver_scenarios.cpp).
 // On failure it prints one line naming what differed and keeps the screenshots as PNG files in
 // the output folder, where it replaces only files of its own; every child process is ended on
 // every path.
@@ -226,38 +228,17 @@ void check_keys_without_character() {
     say("keys without a character leave the program running and change nothing");
 }
 
-void prepare_wine_prefix() {
-    std::string dir = (std::filesystem::temp_directory_path() / "mirn-wine-XXXXXX").string();
-    if (mkdtemp(dir.data()) == nullptr) {
-        fail("cannot make a temporary Wine prefix folder");
-    }
-    run.wine_prefix_dir = dir;
-    ChildCommand boot;
-    boot.argv = {"wineboot", "-i"};
-    boot.environment = wine_environment();
-    boot.environment.push_back("DISPLAY=" + run.server.display);
-    boot.log_path = run.options.out_dir + "/wine.log";
-    const Clock::time_point start = Clock::now();
-    std::string error;
-    if (!run_command(boot, start + WINE_PREFIX_START, &error)) {
-        fail("creating the Wine prefix: " + error);
-    }
-    say("fresh Wine prefix " + dir + " ready after " +
-        std::to_string(
-            std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count()) +
-        " s");
-}
-
 [[noreturn]] void usage(const std::string& problem) {
     std::fprintf(
         stderr,
         "mirn-e2e: %s\n"
         "usage: mirn-e2e [--out DIR] [--start-timeout S] [--step-timeout S]\n"
         "                [--workers N] [--env NAME=VALUE]...\n"
-        "                [--scenario steering|flight|scale|quit-race|display-changes|return]\n"
+        "                [--scenario steering|flight|scale|quit-race|display-changes|return|\n"
+        "                            screensaver|preview|settings]\n"
         "                [--screen WxH]\n"
         "                [--scale N | --auto-scale N]\n"
-        "                [--snapshot MIRN-SNAPSHOT]\n"
+        "                [--snapshot MIRN-SNAPSHOT] [--windows-host HOST.exe]\n"
         "                {--windows-exe EXE | [--wine-prefix] -- PROGRAM [ARGS...]}\n",
         problem.c_str());
     std::exit(2);
@@ -290,6 +271,8 @@ Options parse_options(int argc, char** argv) {
         } else if (arg == "--windows-exe") {
             options.windows_exe = argv[++i];
             options.wine_prefix = true;
+        } else if (arg == "--windows-host") {
+            options.windows_host = argv[++i];
         } else if (arg == "--start-timeout") {
             options.start_timeout = std::chrono::seconds(number_argument(arg, argv[++i]));
         } else if (arg == "--step-timeout") {
@@ -399,7 +382,10 @@ const struct Scenario {
                  {"scale", check_scaled_screen},
                  {"quit-race", check_quit_race},
                  {"display-changes", check_display_changes},
-                 {"return", check_return}};
+                 {"return", check_return},
+                 {"screensaver", check_screensaver_full_screen},
+                 {"preview", check_screensaver_preview},
+                 {"settings", check_screensaver_settings}};
 
 } // namespace
 
@@ -437,6 +423,28 @@ void say(const std::string& line) {
 
 void keep(const std::string& label, const RgbImage& image) {
     run.shots.push_back({label, image});
+}
+
+void prepare_wine_prefix() {
+    std::string dir = (std::filesystem::temp_directory_path() / "mirn-wine-XXXXXX").string();
+    if (mkdtemp(dir.data()) == nullptr) {
+        fail("cannot make a temporary Wine prefix folder");
+    }
+    run.wine_prefix_dir = dir;
+    ChildCommand boot;
+    boot.argv = {"wineboot", "-i"};
+    boot.environment = wine_environment();
+    boot.environment.push_back("DISPLAY=" + run.server.display);
+    boot.log_path = run.options.out_dir + "/wine.log";
+    const Clock::time_point start = Clock::now();
+    std::string error;
+    if (!run_command(boot, start + WINE_PREFIX_START, &error)) {
+        fail("creating the Wine prefix: " + error);
+    }
+    say("fresh Wine prefix " + dir + " ready after " +
+        std::to_string(
+            std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count()) +
+        " s");
 }
 
 RgbImage expected_screen(const Frame& frame) {

@@ -2,8 +2,9 @@
 # windows_zip.sh WINDOWS_EXE VERSION
 # Makes the Windows zip with cpack from the Windows build folder (the one holding WINDOWS_EXE, the
 # program the Windows tests check) in a folder of its own, and checks it: mirn-VERSION-win32.zip
-# holding mirn-VERSION-win32/mirn.exe, byte for byte WINDOWS_EXE, and README.txt, which says how
-# to start and quit it.
+# holding mirn-VERSION-win32/mirn.exe, byte for byte WINDOWS_EXE, mirn.scr, byte for byte the
+# screensaver beside it, and README.txt, which says how to start and quit it and how to install
+# the screensaver.
 check_name=windows_zip
 source "$(dirname "$0")/package_common.sh"
 
@@ -25,17 +26,22 @@ zip=$work/$name.zip
 mkdir "$work/unpacked"
 (cd "$work/unpacked" && cmake -E tar xf "$zip") || fail "$name.zip cannot be unpacked"
 listing=$(cd "$work/unpacked" && find . -mindepth 1 | sed 's|^\./||' | sort)
-expected=$(printf '%s\n' "$name" "$name/README.txt" "$name/mirn.exe")
+expected=$(printf '%s\n' "$name" "$name/README.txt" "$name/mirn.exe" "$name/mirn.scr")
 [[ $listing == "$expected" ]] || fail "$name.zip holds:
 $listing
 expected:
 $expected"
 cmp -s "$work/unpacked/$name/mirn.exe" "$windows_exe" ||
     fail "$name.zip's mirn.exe differs from $windows_exe"
+cmp -s "$work/unpacked/$name/mirn.scr" "$windows_build/mirn.scr" ||
+    fail "$name.zip's mirn.scr differs from $windows_build/mirn.scr"
 readme=$work/unpacked/$name/README.txt
 grep -q "^mirn $version for Windows" "$readme" || fail "README.txt does not name version $version"
 for word in Start Quit; do
     grep -q "^$word:" "$readme" || fail "README.txt does not say how to ${word,,}"
 done
+grep -q "^Screensaver:" "$readme" && grep -q "Install" "$readme" && grep -q "System32" "$readme" ||
+    fail "README.txt does not say how to install the screensaver (Install, or System32)"
 grep -q $'\r$' "$readme" || fail "README.txt has no Windows line ends"
-echo "windows_zip: $name.zip, $(stat -c %s "$zip") bytes, mirn.exe $(stat -c %s "$windows_exe") bytes"
+echo "windows_zip: $name.zip, $(stat -c %s "$zip") bytes, mirn.exe $(stat -c %s "$windows_exe") bytes," \
+    "mirn.scr $(stat -c %s "$windows_build/mirn.scr") bytes"

@@ -56,7 +56,8 @@ RgbImage wait_for_flight_view() {
     const Clock::time_point deadline = Clock::now() + run.options.start_timeout;
     for (;;) {
         require_running("before showing its view");
-        RgbImage shot = screenshot(deadline);
+        // Each screenshot has its own time, so the deadline is reported as the view's, not xwd's.
+        RgbImage shot = screenshot(Clock::now() + run.options.step_timeout);
         const std::size_t middle =
             (static_cast<std::size_t>(run.layout.view_top + FRAME_HEIGHT / 2) * shot.width +
              run.layout.view_left + FRAME_WIDTH / 2) *
@@ -78,7 +79,8 @@ RgbImage wait_for_change(const RgbImage& before, const std::string& when) {
     const Clock::time_point deadline = Clock::now() + run.options.step_timeout;
     for (;;) {
         require_running(when);
-        RgbImage shot = screenshot(deadline);
+        // Each screenshot has its own time, so the deadline is reported as the view's, not xwd's.
+        RgbImage shot = screenshot(Clock::now() + run.options.step_timeout);
         if (shot.rgb != before.rgb) {
             return shot;
         }
@@ -398,6 +400,7 @@ void check_screensaver_settings() {
         run.options.program.insert(run.options.program.end(), c.arguments.begin(),
                                    c.arguments.end());
         const std::string log = "box-" + std::to_string(++index) + ".log";
+        std::filesystem::remove(run.options.out_dir + "/" + log);
         start_program({}, log);
         run.options.program = saved;
         std::string shown = c.arguments.empty() ? "no argument" : "'";

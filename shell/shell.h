@@ -33,6 +33,7 @@ inline constexpr int FRAME_PIXELS_PER_METRE = 1000; // the frame surface's nomin
 extern HINSTANCE instance;            // the module instance WinMain received
 extern int screen_width;              // SM_CXSCREEN, read once at start-up
 extern int screen_height;             // SM_CYSCREEN, read once at start-up
+extern std::uint32_t start_tick;      // GetTickCount at start-up: the tick the world grew from
 extern HWND main_window;              // the borderless window covering the screen
 extern HDC window_dc;                 // the window's context, held for the whole run
 extern HDC memory_dc;                 // memory context holding the frame surface

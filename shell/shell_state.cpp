@@ -6,6 +6,7 @@
 HINSTANCE instance;
 int screen_width;
 int screen_height;
+std::uint32_t start_tick;
 HWND main_window;
 HDC window_dc;
 HDC memory_dc;

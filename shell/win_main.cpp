@@ -67,7 +67,8 @@ int WINAPI WinMain(HINSTANCE module_instance, HINSTANCE, LPSTR, int) {
     SelectObject(window_dc, black_brush);
     Rectangle(window_dc, 0, 0, screen_width - BLACKOUT_MARGIN, screen_height - BLACKOUT_MARGIN);
 
-    build_world(GetTickCount());
+    start_tick = GetTickCount();
+    build_world(start_tick);
     refresh_view();
 
     MSG message;

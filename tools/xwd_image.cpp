@@ -2,6 +2,7 @@
 // table of 12-byte entries, then the pixel rows.
 #include "tools/xwd_image.h"
 
+#include <algorithm>
 #include <bit>
 #include <fstream>
 #include <iterator>
@@ -31,6 +32,7 @@ constexpr std::uint32_t FIXED_HEADER_BYTES = FIELD_COUNT * 4;
 constexpr std::uint32_t VERSION = 7;
 constexpr std::uint32_t Z_PIXMAP = 2;
 constexpr std::uint32_t TRUE_COLOR = 4;
+constexpr std::uint32_t DIRECT_COLOR = 5;
 constexpr std::uint32_t MSB_FIRST = 1;
 constexpr std::uint64_t COLOUR_ENTRY_BYTES = 12;
 
@@ -100,9 +102,9 @@ bool read_xwd(const std::uint8_t* data, std::size_t size, RgbImage* image, std::
         return false;
     }
     const std::uint32_t visual_class = header_field(data, FIELD_VISUAL_CLASS);
-    if (visual_class != TRUE_COLOR) {
-        *error =
-            "xwd: visual class " + std::to_string(visual_class) + ", only TrueColor (4) is read";
+    if (visual_class != TRUE_COLOR && visual_class != DIRECT_COLOR) {
+        *error = "xwd: visual class " + std::to_string(visual_class) +
+                 ", only TrueColor (4) and DirectColor (5) are read";
         return false;
     }
     const std::uint32_t bits_per_pixel = header_field(data, FIELD_BITS_PER_PIXEL);
@@ -135,8 +137,18 @@ bool read_xwd(const std::uint8_t* data, std::size_t size, RgbImage* image, std::
                            error)) {
         return false;
     }
+    const std::uint32_t colour_count = header_field(data, FIELD_COLOUR_COUNT);
+    // DirectColor: each channel's raw value is an index into the colour table, whose entry i
+    // holds the colour that index shows, 16 bits a channel.
+    const bool direct = visual_class == DIRECT_COLOR;
+    const std::uint32_t widest = std::max({red.max, green.max, blue.max});
+    if (direct && colour_count <= widest) {
+        *error = "xwd: DirectColor with " + std::to_string(colour_count) +
+                 " colour entries, its masks need " + std::to_string(widest + 1);
+        return false;
+    }
     const std::uint64_t pixels_at =
-        std::uint64_t{header_size} + header_field(data, FIELD_COLOUR_COUNT) * COLOUR_ENTRY_BYTES;
+        std::uint64_t{header_size} + std::uint64_t{colour_count} * COLOUR_ENTRY_BYTES;
     // The last row only needs its pixels, not its padding.
     const std::uint64_t needed = pixels_at + (height - 1) * bytes_per_line + row_bytes;
     if (size < needed) {
@@ -158,6 +170,14 @@ bool read_xwd(const std::uint8_t* data, std::size_t size, RgbImage* image, std::
             for (std::uint64_t i = 0; i < bytes_per_pixel; ++i) {
                 const std::uint64_t at = msb_first ? i : bytes_per_pixel - 1 - i;
                 pixel = pixel << 8 | in[at];
+            }
+            if (direct) {
+                // The entry's red, green and blue follow its 4-byte pixel; their high bytes.
+                const std::uint8_t* table = data + header_size;
+                *out++ = table[((pixel >> red.shift) & red.max) * COLOUR_ENTRY_BYTES + 4];
+                *out++ = table[((pixel >> green.shift) & green.max) * COLOUR_ENTRY_BYTES + 6];
+                *out++ = table[((pixel >> blue.shift) & blue.max) * COLOUR_ENTRY_BYTES + 8];
+                continue;
             }
             *out++ = channel_value(pixel, red);
             *out++ = channel_value(pixel, green);

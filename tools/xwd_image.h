@@ -3,9 +3,10 @@
 //
 // Accepted: format version 7, Z-pixmap data of a TrueColor visual with 24 or 32 bits per pixel,
 // either pixel byte order, any row padding (the header's bytes per line is used), any window name
-// and colour table (both skipped). Colour channels come from the header's masks; channels
-// narrower or wider than 8 bits are scaled to 0..255. Header fields are big-endian. Errors are
-// reported as one line of text, never thrown.
+// and colour table (both skipped); or of a DirectColor visual (as Wine's windows of another
+// process can make a dump), whose channels are looked up in its colour table. Colour channels come
+// from the header's masks; channels narrower or wider than 8 bits are scaled to 0..255. Header
+// fields are big-endian. Errors are reported as one line of text, never thrown.
 #pragma once
 
 #include <cstddef>

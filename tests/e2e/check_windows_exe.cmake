@@ -1,13 +1,16 @@
 # SPDX-License-Identifier: MIT
 # Checks the Windows program's file: a 32-bit x86 PE executable (not a DLL) for the GUI subsystem,
 # with ASLR and DEP enabled, importing only from KERNEL32, USER32, GDI32 and msvcrt, at most 32768
-# bytes.
-#   cmake -DEXE=mirn.exe -DOBJDUMP=i686-w64-mingw32-objdump -P check_windows_exe.cmake
+# bytes (or MAX_SIZE, as the screensaver's check gives it).
+#   cmake -DEXE=mirn.exe -DOBJDUMP=i686-w64-mingw32-objdump [-DMAX_SIZE=BYTES] -P check_windows_exe.cmake
 #   cmake -DOBJDUMP_OUTPUT=dump.txt -DSIZE=bytes -P check_windows_exe.cmake   (checks a saved dump)
 # Fails with one line naming the first fault found.
 cmake_minimum_required(VERSION 3.25)
 
 set(max_size 32768)
+if(DEFINED MAX_SIZE)
+  set(max_size ${MAX_SIZE})
+endif()
 set(allowed_dlls KERNEL32.DLL USER32.DLL GDI32.DLL MSVCRT.DLL)
 
 if(DEFINED OBJDUMP_OUTPUT)

@@ -13,11 +13,14 @@
 // Throughout, the pointer must be hidden: the server's current cursor image has no visible pixel.
 // The same scenario serves the Linux program and the Windows program under Wine (--windows-exe).
 // --scenario picks others, for the Linux program's options (flight_scenarios.cpp): flight (a
-// recorded flight against the animated picture made of it), play and autopilot (moves that come by
-// themselves, on a clock the test controls: timed_scenarios.cpp), scale (an enlarged screen),
+// recorded flight against the animated picture made of it), play, autopilot and screensaver (moves
+// that come by themselves, on a clock the test controls, the last in a window the test makes:
+// timed_scenarios.cpp), scale (an enlarged screen),
 // quit-race (q right after moves, many times, on one busy processor), display-changes (the
 // window's size changing under a recording, then the X server killed) and return (a flight from
-// --camera, the place named at its end, and the picture and the run that return there).
+// --camera, the place named at its end, and the picture and the run that return there); and, with
+// mirn.scr as --windows-exe and --windows-host, windows-screensaver, windows-preview and
+// windows-settings (screensaver_scenarios.cpp).
 // On failure it prints one line naming what differed and keeps the screenshots as PNG files in
 // the output folder, where it replaces only files of its own; every child process is ended on
 // every path.
@@ -227,38 +230,17 @@ void check_keys_without_character() {
     say("keys without a character leave the program running and change nothing");
 }
 
-void prepare_wine_prefix() {
-    std::string dir = (std::filesystem::temp_directory_path() / "mirn-wine-XXXXXX").string();
-    if (mkdtemp(dir.data()) == nullptr) {
-        fail("cannot make a temporary Wine prefix folder");
-    }
-    run.wine_prefix_dir = dir;
-    ChildCommand boot;
-    boot.argv = {"wineboot", "-i"};
-    boot.environment = wine_environment();
-    boot.environment.push_back("DISPLAY=" + run.server.display);
-    boot.log_path = run.options.out_dir + "/wine.log";
-    const Clock::time_point start = Clock::now();
-    std::string error;
-    if (!run_command(boot, start + WINE_PREFIX_START, &error)) {
-        fail("creating the Wine prefix: " + error);
-    }
-    say("fresh Wine prefix " + dir + " ready after " +
-        std::to_string(
-            std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count()) +
-        " s");
-}
-
 [[noreturn]] void usage(const std::string& problem) {
     std::fprintf(
         stderr,
         "mirn-e2e: %s\n"
         "usage: mirn-e2e [--out DIR] [--start-timeout S] [--step-timeout S]\n"
         "                [--workers N] [--env NAME=VALUE]...\n"
-        "                [--scenario steering|flight|scale|quit-race|display-changes|return]\n"
+        "                [--scenario steering|flight|scale|quit-race|display-changes|return|\n"
+        "                            screensaver|preview|settings]\n"
         "                [--screen WxH]\n"
         "                [--scale N | --auto-scale N]\n"
-        "                [--snapshot MIRN-SNAPSHOT]\n"
+        "                [--snapshot MIRN-SNAPSHOT] [--windows-host HOST.exe]\n"
         "                {--windows-exe EXE | [--wine-prefix] -- PROGRAM [ARGS...]}\n",
         problem.c_str());
     std::exit(2);
@@ -291,6 +273,8 @@ Options parse_options(int argc, char** argv) {
         } else if (arg == "--windows-exe") {
             options.windows_exe = argv[++i];
             options.wine_prefix = true;
+        } else if (arg == "--windows-host") {
+            options.windows_host = argv[++i];
         } else if (arg == "--start-timeout") {
             options.start_timeout = std::chrono::seconds(number_argument(arg, argv[++i]));
         } else if (arg == "--step-timeout") {
@@ -405,7 +389,10 @@ const struct Scenario {
                  {"return", check_return},
                  {"play", check_played_flight},
                  {"autopilot", check_autopilot},
-                 {"screensaver", check_screensaver}};
+                 {"screensaver", check_screensaver},
+                 {"windows-screensaver", check_screensaver_full_screen},
+                 {"windows-preview", check_screensaver_preview},
+                 {"windows-settings", check_screensaver_settings}};
 
 } // namespace
 
@@ -443,6 +430,28 @@ void say(const std::string& line) {
 
 void keep(const std::string& label, const RgbImage& image) {
     run.shots.push_back({label, image});
+}
+
+void prepare_wine_prefix() {
+    std::string dir = (std::filesystem::temp_directory_path() / "mirn-wine-XXXXXX").string();
+    if (mkdtemp(dir.data()) == nullptr) {
+        fail("cannot make a temporary Wine prefix folder");
+    }
+    run.wine_prefix_dir = dir;
+    ChildCommand boot;
+    boot.argv = {"wineboot", "-i"};
+    boot.environment = wine_environment();
+    boot.environment.push_back("DISPLAY=" + run.server.display);
+    boot.log_path = run.options.out_dir + "/wine.log";
+    const Clock::time_point start = Clock::now();
+    std::string error;
+    if (!run_command(boot, start + WINE_PREFIX_START, &error)) {
+        fail("creating the Wine prefix: " + error);
+    }
+    say("fresh Wine prefix " + dir + " ready after " +
+        std::to_string(
+            std::chrono::duration_cast<std::chrono::seconds>(Clock::now() - start).count()) +
+        " s");
 }
 
 RgbImage expected_screen(const Frame& frame) {

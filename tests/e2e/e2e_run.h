@@ -22,6 +22,7 @@ struct Options {
     std::string out_dir = "e2e-out";
     bool wine_prefix = false;
     std::string windows_exe;                 // run under Wine in a fresh prefix; must exist
+    std::string windows_host;                // the screensaver scenarios' host program
     std::chrono::seconds start_timeout{120}; // until the first view
     std::chrono::seconds step_timeout{30};   // until each later expected screen or the exit
     int workers = 0;                         // world search processes; 0: one per core
@@ -74,6 +75,9 @@ void keep(const std::string& label, const RgbImage& image);
 
 // Starts the virtual screen of the options' size.
 void start_screen();
+
+// Makes a fresh Wine prefix for the run, on its virtual screen.
+void prepare_wine_prefix();
 
 // Starts the program with extra arguments after the options' own, its output into log_name in the
 // output folder (its standard error into stderr_fd instead when one is given, such as a
@@ -128,3 +132,7 @@ void check_return();            // --camera, the place named at the end, and its
 void check_played_flight();     // --play on the test's clock, and a real move taking over
 void check_autopilot();         // --autopilot --fps --record on the test's clock, and taking over
 void check_screensaver();       // --autopilot in a window the test makes, named two ways
+// The Windows screensaver's (screensaver_scenarios.cpp).
+void check_screensaver_full_screen(); // /s: flying, and what ends it
+void check_screensaver_preview();     // /p: the course's frames, reduced, in a host's window
+void check_screensaver_settings();    // /c, no argument, and refused arguments: the boxes

@@ -189,6 +189,43 @@ TEST(XwdNarrowChannels, AreScaledToTheFullRange) {
     }
 }
 
+// DirectColor: every channel shows the colour-table entry its raw value names, here a table that
+// is no identity, so a reader taking raw values as colours fails.
+TEST(XwdDirectColor, LooksEveryChannelUpInTheColourTable) {
+    for (const Layout& layout :
+         {Layout{"DirectLsb32", 32, false, 0, 0xFF0000, 0xFF00, 0xFF, 0, 256, false},
+          Layout{"DirectMsb24", 24, true, 2, 0xFF, 0xFF00, 0xFF0000, 1, 256, false}}) {
+        SCOPED_TRACE(layout.name);
+        std::vector<std::uint8_t> dump = make_dump(layout);
+        dump[13 * 4 + 3] = 5;
+        const std::size_t table = 100 + sizeof "synthetic";
+        const auto shown = [](int index, int channel) {
+            return static_cast<std::uint8_t>(channel == 0   ? 255 - index
+                                             : channel == 1 ? index / 2
+                                                            : index ^ 0x5A);
+        };
+        for (int index = 0; index < 256; ++index) {
+            for (int channel = 0; channel < 3; ++channel) {
+                // 16 bits a channel after the entry's pixel, the high byte first.
+                dump[table + index * 12 + 4 + channel * 2] = shown(index, channel);
+                dump[table + index * 12 + 5 + channel * 2] = GARBAGE;
+            }
+        }
+        RgbImage image;
+        std::string error;
+        ASSERT_TRUE(read_xwd(dump.data(), dump.size(), &image, &error)) << error;
+        for (int y = 0; y < HEIGHT; ++y) {
+            for (int x = 0; x < WIDTH; ++x) {
+                for (int channel = 0; channel < 3; ++channel) {
+                    EXPECT_EQ(image.rgb[(y * WIDTH + x) * 3 + channel],
+                              shown(source_channel(x, y, channel), channel))
+                        << "pixel (" << x << ", " << y << ") channel " << channel;
+                }
+            }
+        }
+    }
+}
+
 // A damaged header or a short file, made from a good 32-bit dump.
 struct Damage {
     const char* name;
@@ -232,6 +269,9 @@ INSTANTIATE_TEST_SUITE_P(
                     Damage{"HeaderSizeBelowFixedPart", 0, 60, 0, "header size 60"},
                     Damage{"XYPixmap", 2, 1, 0, "pixmap format 1"},
                     Damage{"PseudoColor", 13, 3, 0, "visual class 3"},
+                    Damage{"StaticGray", 13, 0, 0, "visual class 0"},
+                    Damage{"DirectColorTableTooSmall", 13, 5, 0,
+                           "DirectColor with 2 colour entries, its masks need 256"},
                     Damage{"Bpp16", 11, 16, 0, "16 bits per pixel"},
                     Damage{"ZeroWidth", 4, 0, 0, "out of range"},
                     Damage{"HugeHeight", 5, 0x80000000u, 0, "out of range"},

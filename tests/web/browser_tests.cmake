@@ -21,7 +21,7 @@ target_link_libraries(page_layout_test PRIVATE mirn_page_layout mirn_win32 mirn_
 # shell/shell.h (the least screen) reads windows.h, which the layer declares.
 target_include_directories(page_layout_test PRIVATE ${PROJECT_SOURCE_DIR}
                                                     ${PROJECT_SOURCE_DIR}/win32_layer/include)
-gtest_discover_tests(page_layout_test DISCOVERY_TIMEOUT 60)
+gtest_discover_tests(page_layout_test DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
 
 # The web app's icons against mirn-snapshot --icon (they are kept in web/icons: the web build
 # cannot run the native tool).
@@ -34,7 +34,7 @@ target_compile_definitions(page_icons_test PRIVATE
   MIRN_SNAPSHOT_PROGRAM="$<TARGET_FILE:mirn-snapshot>"
   MIRN_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 add_dependencies(page_icons_test mirn-snapshot)
-gtest_discover_tests(page_icons_test DISCOVERY_TIMEOUT 60)
+gtest_discover_tests(page_icons_test DISCOVERY_TIMEOUT 60 PROPERTIES LABELS unit)
 
 add_executable(page_pictures_test ${web_dir}/page_pictures_test.cpp)
 target_link_libraries(page_pictures_test PRIVATE mirn_page_pictures GTest::gtest_main)

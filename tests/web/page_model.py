@@ -20,10 +20,12 @@ from browser_common import (CAMERA_START, CLICK_LINE, CURSOR_HOME, ENDED_LINE, F
 
 
 class PageServer:
-    """Serves `root`; `served` lists (path, bytes) of every file body sent, in order."""
+    """Serves `root`; `served` lists (path, bytes) of every file body sent, in order, and
+    `requested` the path of every request answered, found or not."""
 
     def __init__(self, root):
         served = self.served = []
+        requested = self.requested = []
 
         class Handler(http.server.SimpleHTTPRequestHandler):
             extensions_map = {**http.server.SimpleHTTPRequestHandler.extensions_map,
@@ -32,6 +34,9 @@ class PageServer:
 
             def log_message(self, *args):
                 pass
+
+            def log_request(self, *args):
+                requested.append(self.path.split("?")[0])
 
             def copyfile(self, source, outputfile):
                 data = source.read()

@@ -19,6 +19,7 @@ mirn-view-oracle (frames) and mirn-snapshot (maps and passes). Cases:
                   (gallery) and ?tick= (explainer): each bad one refused in one line, nothing
                   drawn, each good one read whole
   loader_lines    without mirn.wasm, and without WebAssembly, each page says so in one line
+                  (and asks for the missing file once)
   explain_views   the explainer: its maps (stretched and as they are), palette and passes against
                   mirn-snapshot, then steering: after
                   each move the view, the numbers and the camera's marker on the maps
@@ -339,7 +340,15 @@ def case_loader_lines(page, new_browser, **_):
                     wait_for(f"{name}: the line {line!r}", STEP_DEADLINE,
                              lambda: browser.js("return document.getElementById('line')"
                                                 ".textContent;") == line)
-        say("without mirn.wasm and without WebAssembly, both pages say so in one line")
+                    if folder == copy:
+                        # The loader's own fetch, and no second one of the program's.
+                        asked = [path for path in server.requested if path.endswith(".wasm")]
+                        server.requested.clear()
+                        if asked != ["/mirn.wasm"]:
+                            raise Failure(f"{name}: without mirn.wasm the page asked for "
+                                          f"{asked}, expected /mirn.wasm once")
+        say("without mirn.wasm (asked for once) and without WebAssembly, both pages say so in one "
+            "line")
 
 
 # ----------------------------------------------------------------------------------------------

@@ -26,8 +26,8 @@ TEST_P(PageIcons, AreWhatTheirCommandMakesAndTheManifestNamesThem) {
     const std::string file = "mirn-" + size + ".png";
     const std::string command =
         "mirn-snapshot --tick 31337 --camera 1000,1000 --icon " + size + " -o web/icons/" + file;
-    EXPECT_NE(source_file("README.md").find(command), std::string::npos)
-        << "README.md has no command " << command;
+    EXPECT_NE(source_file("docs/using.md").find(command), std::string::npos)
+        << "docs/using.md has no command " << command;
     const std::string entry = "{\"src\": \"" + file + "\", \"sizes\": \"" + size + "x" + size +
                               "\", \"type\": \"image/png\"}";
     EXPECT_NE(source_file("web/manifest.json").find(entry), std::string::npos)

@@ -1,0 +1,151 @@
+#!/usr/bin/python3
+"""The viewer page's flights that fly themselves, in Chromium, pixel for pixel.
+
+  flight_page_test.py --page DIR --oracle PROGRAM --snapshot PROGRAM --out DIR CASE
+  flight_page_test.py --list      the cases' names, one a line (selenium is not needed for this)
+
+The page's clock (performance.now, which the program's steady clock reads) is the test's own,
+set before the page's scripts run: it stands still until the test moves it on, so every instant
+is known and nothing waits by sleeping. Expected views come from mirn-view-oracle (frames, and the
+autopilot's cameras from autopilot/autopilot.h). Cases:
+
+  autopilot_course     ?autopilot=1 at the default rate and with ?fps=: at each of a series of
+                       instants (each side of the moves' times, a leg's turn and far on) the
+                       screen is exactly the view after the autopilot's moves due by then
+  autopilot_take_over  the autopiloted page captured by a click: a real move takes over, its
+                       frame exact; after the clock has gone far on, the next moves show that
+                       nothing but the hand steered
+
+Runs under Debian's Python (/usr/bin/python3), where python3-selenium is installed.
+"""
+
+import argparse
+import os
+import shutil
+import subprocess
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from browser_common import (BUILD_PAGE, START_DEADLINE, STEP_DEADLINE, Failure,  # noqa: E402
+                            list_cases, say, wait_for)
+from browser_engines import MAKERS  # noqa: E402
+from page_model import Oracle, Run, session  # noqa: E402
+
+FLIGHT_TICK = 0x89ABCDEF
+DEFAULT_RATE = "default"  # mirn-view-oracle's name for the rate without ?fps=
+CLOCK_START = 5000.0  # the page's clock when it loads: any reading
+
+# The page's clock, the test's: performance.now reads window.mirnTestClock.
+TEST_CLOCK = f"""
+window.mirnTestClock = {CLOCK_START};
+performance.now = function () {{ return window.mirnTestClock; }};
+"""
+
+
+def set_clock(browser, ms):
+    """Moves the page's clock to `ms` milliseconds past its start."""
+    browser.js(f"window.mirnTestClock = {CLOCK_START} + arguments[0];", ms)
+
+
+def autopilot_cameras(oracle, tick, rate, instants):
+    """The cameras after the autopilot's moves due by each instant, from mirn-view-oracle."""
+    run = subprocess.run([oracle.program, "autopilot", str(tick), str(rate),
+                          *map(str, instants)], capture_output=True, text=True,
+                         timeout=STEP_DEADLINE)
+    lines = run.stdout.split("\n")[:-1]
+    if run.returncode != 0 or len(lines) != len(instants):
+        raise Failure(f"mirn-view-oracle autopilot failed: {run.stderr.strip()}")
+    return [list(map(int, line.split())) for line in lines]
+
+
+def autopiloted(browser, oracle, query):
+    """The viewer opened at 800 x 600 with `query` on the test's clock, its first frame drawn."""
+    browser.window(800, 600, 1)
+    browser.before_page(TEST_CLOCK)
+    run = Run(browser, oracle, 800, 600, 1, 2)  # 400 x 300 at 2, as the fixed_tick run has it
+    run.tick = FLIGHT_TICK
+    browser.open(browser.base + query)
+    wait_for("the first frame", START_DEADLINE, lambda: browser.frames() > 0)
+    return run
+
+
+def fly_through(run, oracle, rate, instants):
+    """Sets the clock to each instant in turn and waits for exactly the autopilot's view then."""
+    for ms, camera in zip(instants, autopilot_cameras(oracle, FLIGHT_TICK, rate, instants)):
+        set_clock(run.browser, ms)
+        run.camera = camera
+        run.wait_for_screen(f"the autopilot at {rate} moves a second, {ms} ms: camera {camera}",
+                            oracle.frame(FLIGHT_TICK, *camera))
+
+
+# Instants in ms: the first move (due at 0) alone, each side of the next moves' times (25 a
+# second by default: every 40 ms), each side of the first leg's end (3000 ms), and far on.
+COURSES = [
+    (DEFAULT_RATE, "", [0, 39, 40, 41, 79, 80, 1000, 2999, 3000, 3001, 10000, 10001]),
+    # 40 a second: a move every 25 ms.
+    (40, "&fps=40", [0, 24, 25, 26, 49, 50, 2975, 3000, 3025, 7777]),
+]
+
+
+def case_autopilot_course(page, oracle, new_browser, **_):
+    for rate, extra, instants in COURSES:
+        with session(page, new_browser) as (browser, server):
+            browser.base = server.base
+            run = autopiloted(browser, oracle, f"?tick={FLIGHT_TICK}&autopilot=1{extra}")
+            fly_through(run, oracle, rate, instants)
+            say(f"?autopilot=1{extra}: at {len(instants)} instants up to {instants[-1]} ms the "
+                f"screen is exactly the view after the autopilot's moves due by then")
+
+
+def case_autopilot_take_over(page, oracle, new_browser, **_):
+    with session(page, new_browser) as (browser, server):
+        browser.base = server.base
+        run = autopiloted(browser, oracle, f"?tick={FLIGHT_TICK}&autopilot=1")
+        fly_through(run, oracle, DEFAULT_RATE, [0, 1000, 4000])
+        run.capture_pointer((400, 300))
+        run.move("the hand's first move, taking over", 12, -7)
+        # Far on: the autopilot's moves would be due now. The program looks for them after each
+        # move it takes, so a move shown exactly after the next one proves none came.
+        set_clock(browser, 60000)
+        run.move("the hand after the clock went on", -30, 20)
+        run.move("and again", 5, -40)
+        say("a real move takes over the autopilot: its frame and the later ones are the hand's "
+            "alone, though the clock went on a minute")
+
+
+CASES = {"autopilot_course": case_autopilot_course,
+         "autopilot_take_over": case_autopilot_take_over}
+# The page's clock is replaced through Chromium's DevTools before the page's scripts run.
+LISTED = {name: ("chromium", name) for name in CASES}
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("--list", action=list_cases(LISTED),
+                        help="print the cases' names and end")
+    parser.add_argument("--page", required=True, help="the page folder (build/web)")
+    parser.add_argument("--oracle", required=True, help="mirn-view-oracle")
+    parser.add_argument("--snapshot", required=True, help="mirn-snapshot")
+    parser.add_argument("--out", required=True, help="folder for failure pictures")
+    parser.add_argument("case", choices=sorted(LISTED))
+    options = parser.parse_args()
+    try:
+        if os.path.exists(options.out):
+            shutil.rmtree(options.out)
+        os.makedirs(options.out)
+        if not os.path.isfile(os.path.join(options.page, "index.html")):
+            raise Failure(f"{options.page} has no index.html: {BUILD_PAGE}")
+        engine, case = LISTED[options.case]
+        new_browser = MAKERS[engine]()
+        oracle = Oracle(options.oracle, options.out)
+        CASES[case](page=options.page, oracle=oracle, snapshot=options.snapshot,
+                    out=options.out, new_browser=new_browser)
+    except Failure as failure:
+        say(f"FAILED: {failure}")
+        return 1
+    say("passed")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -126,8 +126,8 @@ AutopilotChoice choose_autopilot(const char* query, AddressPage page) {
         choice.bad = true;
     } else if (read_rate > 0 && !choice.flies) {
         std::snprintf(choice.line, sizeof choice.line,
-                      "%s: fps is the autopilot's moves a second; give autopilot=%d with it.",
-                      opener, PAGE_AUTOPILOT_ON);
+                      "%s: fps is the autopilot's; give autopilot=%d too.", opener,
+                      PAGE_AUTOPILOT_ON);
         choice.bad = true;
     } else if (read_rate > 0) {
         choice.rate = static_cast<int>(rate);

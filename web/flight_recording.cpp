@@ -31,8 +31,8 @@ void discard() {
     recording = PageRecording{};
 }
 
-// Adds `length` characters of `line` to the flight, growing its buffer by doubling (one copy of
-// this for all its callers: every byte of the program is fetched).
+// Adds `length` characters of `line` to the flight, its buffer grown to twice what is needed (one
+// copy of this for all its callers: every byte of the program is fetched).
 [[gnu::noinline]] void keep(const char* line, int length) {
     if (length <= 0 || !recording.kept) {
         recording.kept = false;
@@ -40,10 +40,7 @@ void discard() {
     }
     const std::size_t needed = recording.length + static_cast<std::size_t>(length) + 1;
     if (needed > recording.capacity) {
-        std::size_t capacity = recording.capacity > 0 ? recording.capacity : 4096;
-        while (capacity < needed) {
-            capacity *= 2;
-        }
+        const std::size_t capacity = needed * 2;
         char* grown = static_cast<char*>(std::malloc(capacity));
         if (grown == nullptr) {
             recording.kept = false;

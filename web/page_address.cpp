@@ -118,18 +118,14 @@ AutopilotChoice choose_autopilot(const char* query, AddressPage page) {
         choice.bad = true;
         return choice;
     }
-    const int read_rate =
-        read_parameter(query, "fps", opener, AUTOPILOT_MIN_RATE, AUTOPILOT_MAX_RATE, &rate,
-                       choice.line, sizeof choice.line);
     choice.flies = read_flies > 0 && flies == PAGE_AUTOPILOT_ON;
-    if (read_rate < 0) {
-        choice.bad = true;
-    } else if (read_rate > 0 && !choice.flies) {
-        std::snprintf(choice.line, sizeof choice.line,
-                      "%s: fps is the autopilot's; give autopilot=%d too.", opener,
-                      PAGE_AUTOPILOT_ON);
-        choice.bad = true;
-    } else if (read_rate > 0) {
+    // The rate is the autopilot's: without it, fps is left alone as any other parameter is.
+    const int read_rate =
+        choice.flies ? read_parameter(query, "fps", opener, AUTOPILOT_MIN_RATE, AUTOPILOT_MAX_RATE,
+                                      &rate, choice.line, sizeof choice.line)
+                     : 0;
+    choice.bad = read_rate < 0;
+    if (read_rate > 0) {
         choice.rate = static_cast<int>(rate);
     }
     return choice;

@@ -62,7 +62,7 @@ struct ScaleChoice {
 ScaleChoice choose_scale(const char* query, AddressPage page);
 
 // ?autopilot= is 0 (the hand steers, as without it) or 1 (the autopilot flies until a hand takes
-// over); ?fps= takes the autopilot's rates and is refused without ?autopilot=1.
+// over); ?fps= takes the autopilot's rates, read only with ?autopilot=1 (else left alone).
 inline constexpr int PAGE_AUTOPILOT_ON = 1;
 
 struct AutopilotChoice {

@@ -19,7 +19,8 @@ autopilot's cameras from autopilot/autopilot.h). Cases:
                        past the screen's edge), then Save flight: the file the browser downloads
                        is byte for byte the flight flown, and mirn-snapshot --flight --at draws,
                        at each side of its moves, byte for byte the still of the view seen then;
-                       a flight recorded after a move names the camera it starts from
+                       a flight recorded after a move names the camera it starts from; one
+                       that the key q ends is kept, ending there, and saved after
 
 Runs under Debian's Python (/usr/bin/python3), where python3-selenium is installed.
 """
@@ -32,8 +33,8 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser_common import (BUILD_PAGE, CAMERA_START, CLICK_LINE, START_DEADLINE,  # noqa: E402
-                            STEP_DEADLINE, Failure, list_cases, say, wait_for)
+from browser_common import (BUILD_PAGE, CAMERA_START, CLICK_LINE, ENDED_LINE,  # noqa: E402
+                            START_DEADLINE, STEP_DEADLINE, Failure, list_cases, say, wait_for)
 from browser_engines import MAKERS  # noqa: E402
 from page_model import Oracle, Run, session  # noqa: E402
 
@@ -152,10 +153,11 @@ def still(snapshot, arguments, path):
         return file.read()
 
 
-def record_flight(browser, run, steps, end_ms, before_ms=None):
+def record_flight(browser, run, steps, end_ms, before_ms=None, ended=False):
     """Makes the moves (ms, dx, dy) of `steps` at their times (CSS pixels, ms since the press of
     Record at 1000 ms; with before_ms, the first of them before the press, a flight from elsewhere),
-    lets the pointer go and presses Save flight at end_ms. Returns the file's expected text, the
+    lets the pointer go and presses Save flight at end_ms (ended: the key q ends the program at
+    end_ms, and Save flight is pressed a second later). Returns the file's expected text, the
     (ms, camera) of every view from the start and the file the browser saved."""
     start_ms = 1000
     run.capture_pointer((400, 300))
@@ -182,10 +184,16 @@ def record_flight(browser, run, steps, end_ms, before_ms=None):
         lines.append(f"move {signed16(run.camera[0] - before[0])} "
                      f"{signed16(before[1] - run.camera[1])} {ms}\n")
         views.append((ms, list(run.camera)))
-    browser.js("document.exitPointerLock();")
-    wait_for("the line asking for a click once the pointer is let go", STEP_DEADLINE,
-             lambda: browser.line() == CLICK_LINE)
     set_clock(browser, start_ms + end_ms)
+    if ended:
+        browser.key("q")
+        wait_for("the line saying mirn has ended", STEP_DEADLINE,
+                 lambda: browser.line() == ENDED_LINE)
+        set_clock(browser, start_ms + end_ms + 1000)
+    else:
+        browser.js("document.exitPointerLock();")
+        wait_for("the line asking for a click once the pointer is let go", STEP_DEADLINE,
+                 lambda: browser.line() == CLICK_LINE)
     before = set(os.listdir(browser.downloads))
     press_record(browser, "Record")
     lines.append(f"end {end_ms}\n")
@@ -194,13 +202,15 @@ def record_flight(browser, run, steps, end_ms, before_ms=None):
 
 # Flights in ms since the press of Record and CSS pixels, moves of whole screen pixels (two CSS
 # pixels each at scale 2): two at one time, one far past the screen's left and top edges; then one
-# recorded after a move made before the press, so from another camera.
-FLIGHTS = [([(500, 10, -6), (500, 4, 4), (1250, -900, -700), (2000, 60, 2)], 3000, None),
-           ([(None, 30, -50), (300, -8, 20)], 1000, 500)]
+# recorded after a move made before the press, so from another camera; then one the key q ends,
+# saved after the end: (moves, end, time of the move before the press, ended by the key).
+FLIGHTS = [([(500, 10, -6), (500, 4, 4), (1250, -900, -700), (2000, 60, 2)], 3000, None, False),
+           ([(None, 30, -50), (300, -8, 20)], 1000, 500, False),
+           ([(700, -6, -6)], 1500, None, True)]
 
 
 def case_record_round_trip(page, oracle, new_browser, snapshot, out, **_):
-    for number, (steps, end_ms, before_ms) in enumerate(FLIGHTS, 1):
+    for number, (steps, end_ms, before_ms, ended) in enumerate(FLIGHTS, 1):
         # A browser each: Chromium asks before a site's second download.
         with session(page, new_browser) as (browser, server):
             browser.downloads = tempfile.mkdtemp(prefix="flights-", dir=out)
@@ -215,7 +225,7 @@ def case_record_round_trip(page, oracle, new_browser, snapshot, out, **_):
             wait_for("the first frame", START_DEADLINE, lambda: browser.frames() > 0)
             run.wait_for_screen("the first screen", oracle.frame(FLIGHT_TICK, *run.camera))
             expected, views, (name, saved) = record_flight(browser, run, steps, end_ms,
-                                                           before_ms)
+                                                           before_ms, ended)
         if saved != expected:
             raise Failure(f"flight {number}: the saved file {name} is {saved!r}, expected "
                           f"{expected!r}")
@@ -235,7 +245,8 @@ def case_record_round_trip(page, oracle, new_browser, snapshot, out, **_):
                 raise Failure(f"flight {number}: mirn-snapshot --flight {path} --at {ms} is not "
                               f"the still of camera {camera}, the view seen then")
         say(f"flight {number}: {name} is byte for byte the flight flown ({len(views) - 1} moves"
-            f"{', from camera ' + str(views[0][1]) if before_ms is not None else ''}); "
+            f"{', from camera ' + str(views[0][1]) if before_ms is not None else ''}"
+            f"{', ended by the key q and saved after' if ended else ''}); "
             f"mirn-snapshot --flight --at gives the view seen at {len(instants)} instants")
 
 

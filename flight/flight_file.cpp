@@ -230,21 +230,40 @@ const std::string& step_form() {
 
 } // namespace
 
+int format_flight_header(char* text, const FlightHeader& header) {
+    int length = std::snprintf(
+        text, FLIGHT_HEADER_TEXT, "%s %d\ntick %" PRIu32 "\nscreen %d %d\nscale %d\n", MAGIC,
+        FLIGHT_VERSION, header.tick, header.screen_width, header.screen_height, header.scale);
+    if (header.camera_named && length > 0) {
+        length +=
+            std::snprintf(text + length, static_cast<std::size_t>(FLIGHT_HEADER_TEXT - length),
+                          "camera %" PRId32 " %" PRId32 "\n", header.camera_x, header.camera_y);
+    }
+    return length;
+}
+
+int format_flight_move(char* line, const FlightMove& move) {
+    return std::snprintf(line, FLIGHT_LINE_TEXT, "move %" PRId32 " %" PRId32 " %" PRIu32 "\n",
+                         move.dx, move.dy, move.ms);
+}
+
+int format_flight_end(char* line, std::uint32_t ms) {
+    return std::snprintf(line, FLIGHT_LINE_TEXT, "end %" PRIu32 "\n", ms);
+}
+
 bool write_flight_header(std::FILE* out, const FlightHeader& header) {
-    return std::fprintf(out, "%s %d\ntick %" PRIu32 "\nscreen %d %d\nscale %d\n", MAGIC,
-                        FLIGHT_VERSION, header.tick, header.screen_width, header.screen_height,
-                        header.scale) > 0 &&
-           (!header.camera_named || std::fprintf(out, "camera %" PRId32 " %" PRId32 "\n",
-                                                 header.camera_x, header.camera_y) > 0);
+    char text[FLIGHT_HEADER_TEXT];
+    return format_flight_header(text, header) > 0 && std::fputs(text, out) >= 0;
 }
 
 bool write_flight_move(std::FILE* out, const FlightMove& move) {
-    return std::fprintf(out, "move %" PRId32 " %" PRId32 " %" PRIu32 "\n", move.dx, move.dy,
-                        move.ms) > 0;
+    char line[FLIGHT_LINE_TEXT];
+    return format_flight_move(line, move) > 0 && std::fputs(line, out) >= 0;
 }
 
 bool write_flight_end(std::FILE* out, std::uint32_t ms) {
-    return std::fprintf(out, "end %" PRIu32 "\n", ms) > 0;
+    char line[FLIGHT_LINE_TEXT];
+    return format_flight_end(line, ms) > 0 && std::fputs(line, out) >= 0;
 }
 
 void steer_by_move(std::int32_t* camera_x, std::int32_t* camera_y, const FlightMove& move) {

@@ -49,6 +49,15 @@ struct FlightMove {
     std::uint32_t ms = 0; // milliseconds since start-up
 };
 
+// The lines as text, for a writer that keeps them itself (the page's recorder): into a buffer of
+// FLIGHT_LINE_TEXT bytes (the header's: FLIGHT_HEADER_TEXT), newline and NUL included; each
+// returns the characters written, the NUL not counted.
+inline constexpr int FLIGHT_LINE_TEXT = FLIGHT_MAX_LINE + 2;
+inline constexpr int FLIGHT_HEADER_TEXT = 5 * (FLIGHT_MAX_LINE + 1) + 1; // its five lines at most
+int format_flight_header(char* text, const FlightHeader& header);
+int format_flight_move(char* line, const FlightMove& move);
+int format_flight_end(char* line, std::uint32_t ms);
+
 // Writing, line by line; each is false when the stream refused the line.
 bool write_flight_header(std::FILE* out, const FlightHeader& header);
 bool write_flight_move(std::FILE* out, const FlightMove& move);

@@ -1,8 +1,8 @@
-// The Linux program's flight recorder (--record FILE): it watches the window's input through the
-// layer's message hooks (win32_layer/layer_control.h) and streams one line per steering move to a
-// temporary file beside FILE, renamed into place when the program ends (a device or a pipe is
-// written directly: common/replacement_file.h). Times are milliseconds of
-// the layer's steady clock since the recording started; positions are screen pixels.
+// The Linux program's flight recorder (--record FILE): it takes the steering moves of the flight's
+// watch (recording/flight_watch.h) and streams one line per move to a temporary file beside FILE,
+// renamed into place when the program ends (a device or a pipe is written directly:
+// common/replacement_file.h); a reset of the layer removes it unwritten. Times are milliseconds
+// of the layer's steady clock since the recording started; positions are screen pixels.
 #pragma once
 
 #include "flight/flight_file.h"

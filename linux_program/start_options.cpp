@@ -7,8 +7,8 @@
 #include "common/command_options.h"
 #include "common/option_table.h"
 #include "linux_program/flight_recorder.h"
-#include "linux_program/timed_moves.h"
 #include "shell/shell.h"
+#include "timed_moves/timed_moves.h"
 #include "win32_layer/layer_control.h"
 #include "world/world_state.h"
 

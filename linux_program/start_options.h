@@ -70,7 +70,7 @@ const char* start_usage();
 // signal that stops the program removes the temporary file (common/interrupt_cleanup.h). False with
 // *error (one line) when FILE cannot be written or the flight cannot be read ("PATH: line N:
 // what is wrong", as mirn-snapshot says it). Installs the played flight or the autopilot
-// (linux_program/timed_moves.h), and hands the window to fly in (window_id) to the layer.
+// (timed_moves/timed_moves.h), and hands the window to fly in (window_id) to the layer.
 bool apply_start_options(const StartOptions& options, std::string* error);
 
 // The window's title for the world of `tick`: "mirn - world of tick N".

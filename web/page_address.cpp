@@ -1,5 +1,6 @@
-// The tick and the scale from a page's address: found among the query's parameters, each read as
-// a strict decimal (common/strict_decimal.h), each refusal opened by the page's own words.
+// The tick, the scale and the viewer's autopilot from a page's address: found among the query's
+// parameters, each read as a strict decimal (common/strict_decimal.h), each refusal opened by the
+// page's own words.
 #include "web/page_address.h"
 
 #include "common/strict_decimal.h"
@@ -105,6 +106,31 @@ ScaleChoice choose_scale(const char* query, AddressPage page) {
     return choice;
 }
 
+AutopilotChoice choose_autopilot(const char* query, AddressPage page) {
+    AutopilotChoice choice{};
+    choice.rate = AUTOPILOT_DEFAULT_RATE;
+    std::int64_t flies = 0;
+    std::int64_t rate = 0;
+    const char* opener = words_of(page).opener;
+    const int read_flies = read_parameter(query, "autopilot", opener, 0, PAGE_AUTOPILOT_ON, &flies,
+                                          choice.line, sizeof choice.line);
+    if (read_flies < 0) {
+        choice.bad = true;
+        return choice;
+    }
+    choice.flies = read_flies > 0 && flies == PAGE_AUTOPILOT_ON;
+    // The rate is the autopilot's: without it, fps is left alone as any other parameter is.
+    const int read_rate =
+        choice.flies ? read_parameter(query, "fps", opener, AUTOPILOT_MIN_RATE, AUTOPILOT_MAX_RATE,
+                                      &rate, choice.line, sizeof choice.line)
+                     : 0;
+    choice.bad = read_rate < 0;
+    if (read_rate > 0) {
+        choice.rate = static_cast<int>(rate);
+    }
+    return choice;
+}
+
 AddressReading read_address(const char* query, int query_length, AddressPage page) {
     AddressReading reading{};
     if (query_length >= ADDRESS_QUERY_CAPACITY) {
@@ -115,8 +141,14 @@ AddressReading read_address(const char* query, int query_length, AddressPage pag
     }
     reading.tick = choose_tick(query, page);
     reading.scale = choose_scale(query, page);
+    if (page == AddressPage::viewer) {
+        reading.autopilot = choose_autopilot(query, page);
+    } else {
+        reading.autopilot.rate = AUTOPILOT_DEFAULT_RATE;
+    }
     const char* refusal = reading.tick.source == TickSource::bad     ? reading.tick.line
                           : reading.scale.source == ScaleSource::bad ? reading.scale.line
+                          : reading.autopilot.bad                    ? reading.autopilot.line
                                                                      : nullptr;
     if (refusal != nullptr) {
         std::memcpy(reading.line, refusal, sizeof reading.line);

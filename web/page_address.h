@@ -5,9 +5,12 @@
 // whole-number enlargement; the gallery and the explainer pass it on to the viewer). Each value
 // is a strict decimal whole number (digits only: no sign, space, hex, exponent or
 // percent-escape) in its range; anything else, a setting given twice or a query too long to hold
-// is refused with one line to show, opened by the page's own words, never replaced.
+// is refused with one line to show, opened by the page's own words, never replaced. The viewer
+// also takes `autopilot` ("?autopilot=1": the page flies itself, as mirn --autopilot does) and
+// `fps`, the autopilot's moves a second.
 #pragma once
 
+#include "autopilot/autopilot.h"
 #include "win32_layer/layer_control.h"
 
 #include <cstdint>
@@ -58,12 +61,28 @@ struct ScaleChoice {
 // Reads `query` as choose_tick does, for the parameter scale.
 ScaleChoice choose_scale(const char* query, AddressPage page);
 
+// ?autopilot= is 0 (the hand steers, as without it) or 1 (the autopilot flies until a hand takes
+// over); ?fps= takes the autopilot's rates, read only with ?autopilot=1 (else left alone).
+inline constexpr int PAGE_AUTOPILOT_ON = 1;
+
+struct AutopilotChoice {
+    bool bad;                     // show `line`, do not start
+    bool flies;                   // ?autopilot=1
+    int rate;                     // moves a second: ?fps=, else AUTOPILOT_DEFAULT_RATE
+    char line[ADDRESS_LINE_SIZE]; // bad: one line saying what is wrong, for the page
+};
+
+// Reads `query` as choose_tick does, for the parameters autopilot and fps (the viewer's).
+AutopilotChoice choose_autopilot(const char* query, AddressPage page);
+
 // The whole address as a page reads it before it starts: refused when the query was too long
-// to hold, else its tick, else its scale is bad (the first of these that is wrong).
+// to hold, else its tick, else its scale, else (the viewer's) its autopilot is bad (the first of
+// these that is wrong).
 struct AddressReading {
     bool refused;                 // show `line` and start nothing
     TickChoice tick;              // read when not refused
     ScaleChoice scale;            // read when not refused
+    AutopilotChoice autopilot;    // read when not refused, for the viewer; off for the other pages
     char line[ADDRESS_LINE_SIZE]; // refused: the one line to show
 };
 

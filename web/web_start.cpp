@@ -1,9 +1,11 @@
-// The start-up code of the web program: reads the tick and the scale from the page's address,
-// names the world in the address and the title, keeps the room of the page's controls around the
-// view, calls WinMain, and when WinMain returns says on the page that mirn has ended. The page
-// keeps the last frame. A fixed scale too large for the window waits, the page saying so, until
-// the window changes, and then starts again.
+// The start-up code of the web program: reads the tick, the scale and the autopilot from the
+// page's address, names the world in the address and the title, keeps the room of the page's
+// controls around the view, installs the autopilot when asked (timed_moves/timed_moves.h, as mirn
+// --autopilot does), calls WinMain, and when WinMain returns says on the page that mirn has ended.
+// The page keeps the last frame. A fixed scale too large for the window waits, the page saying so,
+// until the window changes, and then starts again.
 #include "shell/shell.h"
+#include "timed_moves/timed_moves.h"
 #include "web/page.h"
 #include "web/page_address.h"
 #include "win32_layer/layer_control.h"
@@ -32,6 +34,9 @@ int main() {
             {LEAST_SCREEN_WIDTH, LEAST_SCREEN_HEIGHT, FRAME_WIDTH, FRAME_HEIGHT});
         page_keep_room_for_controls();
         win32_fix_tick_count(tick);
+        if (address.autopilot.flies) {
+            start_autopilot(tick, address.autopilot.rate);
+        }
         char command_tail[] = "";
         result = WinMain(nullptr, nullptr, command_tail, 1);
         if (win32_scale_refusal()[0] == '\0') {

@@ -173,6 +173,10 @@ struct Win32MessageHooks {
     void (*reset)();
 };
 
+// The position the program last asked the pointer to go to (SetCursorPos, before clamping), into
+// *x and *y: what a watcher installed mid-run measures moves from; false when it has not asked.
+bool win32_pointer_request(int* x, int* y);
+
 // From now on the layer calls `hooks` (all null: none). Stays through win32_layer_reset, which
 // calls the reset hook and then forgets them.
 void win32_set_message_hooks(const Win32MessageHooks& hooks);

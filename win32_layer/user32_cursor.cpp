@@ -34,6 +34,10 @@ bool user32_pointer_request(int* x, int* y) {
     return requested;
 }
 
+bool win32_pointer_request(int* x, int* y) {
+    return user32_pointer_request(x, y);
+}
+
 BOOL WINAPI SetCursorPos(int x, int y) {
     if (!layer_display_ready() || layer_screen_width() <= 0 || layer_screen_height() <= 0) {
         return FALSE;

@@ -6,9 +6,9 @@
 #include "autopilot/autopilot.h"
 #include "flight/flight_file.h"
 #include "linux_program/start_options.h"
-#include "linux_program/timed_moves.h"
 #include "tests/support/shell_fixture.h"
 #include "tests/support/test_files.h"
+#include "timed_moves/timed_moves.h"
 
 #include <gtest/gtest.h>
 

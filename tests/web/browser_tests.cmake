@@ -52,11 +52,11 @@ add_test(NAME web_render_equality
                  -DSCRIPT=${MIRN_WEB_BUILD_DIR}/render_equality.js -P ${web_dir}/run_node.cmake)
 set_tests_properties(web_render_equality PROPERTIES TIMEOUT 900 LABELS node)
 
-# The browser driver's helper: expected frames and the world search, as the desktop test has them
+# The browser driver's helper: expected frames, the autopilot's cameras and the world search, as the desktop test has them
 # (mirn_world_search, from harness/), and the comparison of two screenshots.
 add_executable(mirn-view-oracle ${web_dir}/view_oracle.cpp)
 target_include_directories(mirn-view-oracle PRIVATE ${PROJECT_SOURCE_DIR})
-target_link_libraries(mirn-view-oracle PRIVATE mirn_world_search PNG::PNG)
+target_link_libraries(mirn-view-oracle PRIVATE mirn_world_search mirn_autopilot mirn_flight PNG::PNG)
 
 # Debian's python3-selenium loads only under Debian's Python. One test NAME_PREFIX<case> for every
 # case the script lists (it lists them without selenium), read again whenever the script changes;
@@ -86,5 +86,7 @@ mirn_browser_cases(browser_test.py web_browser_ web-)
 # The gallery and the explainer, on the same shared parts (browser_common.py, browser_engines.py,
 # page_model.py).
 mirn_browser_cases(page_tools_test.py web_pages_ web-pages- --snapshot $<TARGET_FILE:mirn-snapshot>)
+# The viewer's flights that fly themselves, on a clock the test sets (Chromium).
+mirn_browser_cases(flight_page_test.py web_flight_ web-flight- --snapshot $<TARGET_FILE:mirn-snapshot>)
 # The three pages on a table of real windows, one browser session a page and an engine.
 mirn_browser_cases(device_table_test.py web_devices_ web-devices-)

@@ -1,6 +1,7 @@
-// The pages' reading of their address (?tick=, ?from=, ?scale=): which addresses pick a world or
-// a scale, which leave them to the clock or the page, and which are refused with a line that
-// quotes what was given, opened by the page's own words; the whole address's length limit.
+// The pages' reading of their address (?tick=, ?from=, ?scale=, the viewer's ?autopilot= and
+// ?fps=): which addresses pick a world or a scale, which leave them to the clock or the page, and
+// which are refused with a line that quotes what was given, opened by the page's own words; the
+// whole address's length limit.
 #include "web/page_address.h"
 
 #include <gtest/gtest.h>
@@ -214,6 +215,69 @@ TEST(PageScales, OpenWithTheirPagesWords) {
     }
 }
 
+// The viewer's autopilot: off unless ?autopilot=1, its rate ?fps= (with it only) at and past
+// both of its limits; the other pages leave both parameters alone.
+struct AutopilotCase {
+    const char* name;
+    AddressPage page;
+    const char* query;
+    bool flies;
+    int rate;         // when read
+    const char* line; // "" when read, else the whole line
+};
+
+const AutopilotCase autopilot_cases[] = {
+    {"absent", AddressPage::viewer, "?tick=5", false, AUTOPILOT_DEFAULT_RATE, ""},
+    {"on", AddressPage::viewer, "?autopilot=1", true, AUTOPILOT_DEFAULT_RATE, ""},
+    {"off", AddressPage::viewer, "?autopilot=0&tick=3", false, AUTOPILOT_DEFAULT_RATE, ""},
+    {"one_past_on", AddressPage::viewer, "?autopilot=2", false, 0,
+     "mirn cannot start: autopilot must be a whole number from 0 to 1, not \"2\"."},
+    {"empty", AddressPage::viewer, "?autopilot", false, 0,
+     "mirn cannot start: autopilot must be a whole number from 0 to 1, not \"\"."},
+    {"word", AddressPage::viewer, "?autopilot=yes", false, 0,
+     "mirn cannot start: autopilot must be a whole number from 0 to 1, not \"yes\"."},
+    {"twice", AddressPage::viewer, "?autopilot=1&autopilot=1", false, 0,
+     "mirn cannot start: the address gives autopilot 2 times; give it once."},
+    {"least_rate", AddressPage::viewer, "?autopilot=1&fps=8", true, AUTOPILOT_MIN_RATE, ""},
+    {"largest_rate", AddressPage::viewer, "?fps=100&autopilot=1", true, AUTOPILOT_MAX_RATE, ""},
+    {"rate_below_least", AddressPage::viewer, "?autopilot=1&fps=7", false, 0,
+     "mirn cannot start: fps must be a whole number from 8 to 100, not \"7\"."},
+    {"rate_past_largest", AddressPage::viewer, "?autopilot=1&fps=101", false, 0,
+     "mirn cannot start: fps must be a whole number from 8 to 100, not \"101\"."},
+    {"rate_twice", AddressPage::viewer, "?autopilot=1&fps=9&fps=9", false, 0,
+     "mirn cannot start: the address gives fps 2 times; give it once."},
+    // Without the autopilot the rate means nothing, and is left alone.
+    {"rate_without_autopilot", AddressPage::viewer, "?fps=30&fps=x", false, AUTOPILOT_DEFAULT_RATE,
+     ""},
+    {"rate_with_autopilot_off", AddressPage::viewer, "?autopilot=0&fps=300", false,
+     AUTOPILOT_DEFAULT_RATE, ""},
+    {"gallery_leaves_it", AddressPage::gallery, "?autopilot=7&fps=1", false, AUTOPILOT_DEFAULT_RATE,
+     ""},
+    {"explainer_leaves_it", AddressPage::explainer, "?autopilot=1", false, AUTOPILOT_DEFAULT_RATE,
+     ""},
+};
+
+void PrintTo(const AutopilotCase& c, std::ostream* out) {
+    *out << c.query;
+}
+
+class Autopilots : public ::testing::TestWithParam<AutopilotCase> {};
+
+TEST_P(Autopilots, AreReadWholeOrRefusedWithOneLine) {
+    const AutopilotCase& c = GetParam();
+    const AddressReading reading =
+        read_address(c.query, static_cast<int>(std::string_view(c.query).size()), c.page);
+    EXPECT_STREQ(reading.line, c.line);
+    EXPECT_EQ(reading.refused, c.line[0] != '\0');
+    if (!reading.refused) {
+        EXPECT_EQ(reading.autopilot.flies, c.flies);
+        EXPECT_EQ(reading.autopilot.rate, c.rate);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Queries, Autopilots, ::testing::ValuesIn(autopilot_cases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A query of `length` bytes: "?tick=5&pad=xxx...".
 std::string query_of_length(std::string_view start, int length) {
     std::string query(start);
@@ -252,6 +316,8 @@ const AddressCase address_cases[] = {
      "The explainer cannot show: scale must be a whole number from 1 to 16, not \"0\"."},
     {"both_good", AddressPage::gallery, "?scale=16&from=0", 16, ""},
     {"neither_given", AddressPage::viewer, "", 0, ""},
+    {"scale_before_autopilot", AddressPage::viewer, "?autopilot=2&scale=0", 20,
+     "mirn cannot start: scale must be a whole number from 1 to 16, not \"0\"."},
 };
 
 class Addresses : public ::testing::TestWithParam<AddressCase> {};

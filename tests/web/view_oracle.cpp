@@ -6,6 +6,7 @@
 //   mirn-view-oracle png WIDTH HEIGHT RGBA_FILE OUT.png
 //   mirn-view-oracle changed SHOWN.png HIDDEN.png [LEFT TOP RIGHT BOTTOM]...
 //   mirn-view-oracle blocks SHOT.png LEFT TOP SCALE TICK X Y
+//   mirn-view-oracle autopilot TICK RATE MS...
 //
 // VIEW_FILE and frame's output are a Frame's bytes (256 x 200, blue, green, red, top row first).
 // seed prints the odd seed, or exits 1 with one line when no world gives the view. frame writes to
@@ -16,8 +17,14 @@
 // [TOP, BOTTOM), pixels of the screenshots), and the first of those as X,Y (or -,-). blocks checks
 // that a screenshot shows the frame of tick TICK's world from camera (X, Y) with its top-left
 // corner at (LEFT, TOP), every frame pixel a whole SCALE x SCALE block, and prints one line: how
-// many screenshot pixels differ, and the first as X,Y (or -,-).
+// many screenshot pixels differ, and the first as X,Y (or -,-). autopilot prints, for each
+// instant MS (milliseconds since the first view, in increasing order), one line "X Y": the
+// camera after every move of tick TICK's autopilot at RATE moves a second due by then, from the
+// start camera (autopilot/autopilot.h, steered as flight/flight_file.h steers); RATE "default" is
+// the rate the program flies without one.
+#include "autopilot/autopilot.h"
 #include "common/strict_decimal.h"
+#include "flight/flight_file.h"
 #include "harness/world_search.h"
 #include "tools/image_file.h"
 
@@ -42,7 +49,8 @@ namespace {
                  "       mirn-view-oracle frame TICK X Y\n"
                  "       mirn-view-oracle png WIDTH HEIGHT RGBA_FILE OUT.png\n"
                  "       mirn-view-oracle changed SHOWN.png HIDDEN.png [LEFT TOP RIGHT BOTTOM]...\n"
-                 "       mirn-view-oracle blocks SHOT.png LEFT TOP SCALE TICK X Y\n",
+                 "       mirn-view-oracle blocks SHOT.png LEFT TOP SCALE TICK X Y\n"
+                 "       mirn-view-oracle autopilot TICK RATE MS...\n",
                  problem);
     std::exit(2);
 }
@@ -233,8 +241,32 @@ int compare_blocks(char** argv) {
 
 } // namespace
 
+int autopilot_cameras(int argc, char** argv) {
+    const auto tick = static_cast<std::uint32_t>(number(argv[2], 0xFFFFFFFF));
+    const bool by_default = std::string(argv[3]) == "default";
+    Autopilot pilot =
+        autopilot_for(tick, by_default ? AUTOPILOT_DEFAULT_RATE
+                                       : static_cast<int>(number(argv[3], AUTOPILOT_MAX_RATE)));
+    std::uint64_t next = 0;
+    std::int32_t x = CAMERA_START;
+    std::int32_t y = CAMERA_START;
+    for (int at = 4; at < argc; ++at) {
+        const auto ms = static_cast<std::uint64_t>(number(argv[at], 0xFFFFFFFF));
+        while (autopilot_move_ms(pilot, next) <= ms) {
+            const AutopilotMove move = autopilot_next(&pilot);
+            steer_by_move(&x, &y, {move.dx, move.dy, 0});
+            ++next;
+        }
+        std::printf("%d %d\n", x, y);
+    }
+    return std::fflush(stdout) == 0 ? 0 : 1;
+}
+
 int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
+    if (command == "autopilot" && argc >= 5) {
+        return autopilot_cameras(argc, argv);
+    }
     if (command == "seed" && argc == 3) {
         return find_seed(argv[2]);
     }

@@ -1,5 +1,5 @@
 // The played flight and the autopilot as timed sources of moves (timed_moves.h).
-#include "linux_program/timed_moves.h"
+#include "timed_moves/timed_moves.h"
 
 #include "autopilot/autopilot.h"
 #include "win32_layer/layer_control.h"

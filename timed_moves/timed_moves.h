@@ -1,7 +1,8 @@
-// The Linux program's timed sources of moves (win32_layer/layer_control.h): a recorded flight
-// played again (--play FILE) and the autopilot (--autopilot, autopilot/autopilot.h). Either gives
-// the layer its moves, which reach the window as a hand's do; a real pointer move ends it and the
-// hand steers from there.
+// The timed sources of moves that the start-ups install in the layer (win32_layer/
+// layer_control.h): a recorded flight played again (mirn --play FILE) and the autopilot (mirn
+// --autopilot, the viewer page's ?autopilot=1; autopilot/autopilot.h). Either gives the layer its
+// moves, which reach the window as a hand's do; a real pointer move ends it and the hand steers
+// from there.
 #pragma once
 
 #include "flight/flight_file.h"

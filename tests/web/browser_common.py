@@ -1,6 +1,6 @@
 #!/usr/bin/python3
 """What the browser tests share: the program's constants, failures and waits, tools found or
-reported, and the --list action."""
+reported, the --list action and the start of a script of cases."""
 
 import argparse
 import os
@@ -78,3 +78,34 @@ def list_cases(names):
             parser.exit()
 
     return ListCases
+
+
+def run_cases(doc, listed, pages, start, snapshot=False):
+    """The main of a script of cases: reads the options (--list, --page, --oracle, --out, and
+    --snapshot where the cases take it), checks that the page folder holds `pages`, empties the
+    failure pictures' folder and calls start(options, engine, case) for the case named; says how
+    it went and gives the exit status."""
+    parser = argparse.ArgumentParser(description=doc.splitlines()[0])
+    parser.add_argument("--list", action=list_cases(listed),
+                        help="print the cases' names and end")
+    parser.add_argument("--page", required=True, help="the page folder (build/web)")
+    parser.add_argument("--oracle", required=True, help="mirn-view-oracle")
+    if snapshot:
+        parser.add_argument("--snapshot", required=True, help="mirn-snapshot")
+    parser.add_argument("--out", required=True, help="folder for failure pictures")
+    parser.add_argument("case", choices=sorted(listed))
+    options = parser.parse_args()
+    try:
+        if os.path.exists(options.out):
+            shutil.rmtree(options.out)
+        os.makedirs(options.out)
+        for name in pages:
+            if not os.path.isfile(os.path.join(options.page, name)):
+                raise Failure(f"{options.page} has no {name}: {BUILD_PAGE}")
+        engine, case = listed[options.case]
+        start(options, engine, case)
+    except Failure as failure:
+        say(f"FAILED: {failure}")
+        return 1
+    say("passed")
+    return 0

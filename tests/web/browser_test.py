@@ -51,7 +51,6 @@ canvas is kept as a PNG file in the output folder.
 Runs under Debian's Python (/usr/bin/python3), where python3-selenium is installed.
 """
 
-import argparse
 import base64
 import functools
 import os
@@ -61,9 +60,9 @@ import sys
 import tempfile
 import time
 
-from browser_common import (BUILD_PAGE, CAMERA_START, CLICK_LINE, ENDED_LINE, START_DEADLINE,
+from browser_common import (CAMERA_START, CLICK_LINE, ENDED_LINE, START_DEADLINE,
                             STEP_DEADLINE,
-                            NO_WASM_LINE, TOUCH_LINE, Failure, find_tool, list_cases, say, wait_for)
+                            NO_WASM_LINE, TOUCH_LINE, Failure, find_tool, run_cases, say, wait_for)
 from browser_engines import MAKERS, ZOOM_MAKERS
 import address_values
 from page_model import Layout, Oracle, Run, fetched, session
@@ -889,32 +888,11 @@ LISTED = {**{name: ("chromium", name) for name in ENGINE_CASES["chromium"]},
              for name in ENGINE_CASES[engine]}}
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--list", action=list_cases(LISTED),
-                        help="print the cases' names and end")
-    parser.add_argument("--page", required=True, help="the page folder (build/web)")
-    parser.add_argument("--oracle", required=True, help="mirn-view-oracle")
-    parser.add_argument("--out", required=True, help="folder for failure pictures")
-    parser.add_argument("case", choices=sorted(LISTED))
-    options = parser.parse_args()
-    try:
-        if os.path.exists(options.out):
-            shutil.rmtree(options.out)
-        os.makedirs(options.out)
-        if not os.path.isfile(os.path.join(options.page, "index.html")):
-            raise Failure(f"{options.page} has no index.html: {BUILD_PAGE}")
-        engine, case = LISTED[options.case]
-        makers = ZOOM_MAKERS if case in ZOOM_CASES else MAKERS
-        new_browser = makers[engine]() if case != "page_files" else None
-        oracle = Oracle(options.oracle, options.out)
-        CASES[case](page=options.page, oracle=oracle, new_browser=new_browser)
-    except Failure as failure:
-        say(f"FAILED: {failure}")
-        return 1
-    say("passed")
-    return 0
-
+def start(options, engine, case):
+    makers = ZOOM_MAKERS if case in ZOOM_CASES else MAKERS
+    new_browser = makers[engine]() if case != "page_files" else None
+    oracle = Oracle(options.oracle, options.out)
+    CASES[case](page=options.page, oracle=oracle, new_browser=new_browser)
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_cases(__doc__, LISTED, ["index.html"], start))

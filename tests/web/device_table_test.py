@@ -26,7 +26,6 @@ WebKit). In each window:
 Prints the scale chosen in each window. Runs under Debian's Python (/usr/bin/python3).
 """
 
-import argparse
 import base64
 import math
 import os
@@ -35,8 +34,8 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser_common import (BUILD_PAGE, CAMERA_START, CLICK_LINE, START_DEADLINE,  # noqa: E402
-                            STEP_DEADLINE, TOUCH_LINE, Failure, list_cases, say, wait_for)
+from browser_common import (CAMERA_START, CLICK_LINE, START_DEADLINE,  # noqa: E402
+                            STEP_DEADLINE, TOUCH_LINE, Failure, run_cases, say, wait_for)
 from browser_engines import MAKERS  # noqa: E402
 from page_model import Oracle, Run, session  # noqa: E402
 
@@ -303,31 +302,11 @@ LISTED = {**{name: ("chromium", name) for name in CASES},
              for name in CASES}}
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--list", action=list_cases(LISTED), help="print the cases' names and end")
-    parser.add_argument("--page", required=True, help="the page folder (build/web)")
-    parser.add_argument("--oracle", required=True, help="mirn-view-oracle")
-    parser.add_argument("--out", required=True, help="folder for failure pictures")
-    parser.add_argument("case", choices=sorted(LISTED))
-    options = parser.parse_args()
-    try:
-        if os.path.exists(options.out):
-            shutil.rmtree(options.out)
-        os.makedirs(options.out)
-        if not os.path.isfile(os.path.join(options.page, "index.html")):
-            raise Failure(f"{options.page} has no index.html: {BUILD_PAGE}")
-        engine, case = LISTED[options.case]
-        new_browser = MAKERS[engine]()
-        oracle = Oracle(options.oracle, options.out)
-        CASES[case](engine=engine, page=options.page, oracle=oracle, out=options.out,
-                    new_browser=new_browser)
-    except Failure as failure:
-        say(f"FAILED: {failure}")
-        return 1
-    say("passed")
-    return 0
-
+def start(options, engine, case):
+    new_browser = MAKERS[engine]()
+    oracle = Oracle(options.oracle, options.out)
+    CASES[case](engine=engine, page=options.page, oracle=oracle, out=options.out,
+                new_browser=new_browser)
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_cases(__doc__, LISTED, ["index.html"], start))

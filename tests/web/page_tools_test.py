@@ -29,7 +29,6 @@ mirn-view-oracle (frames) and mirn-snapshot (maps and passes). Cases:
 Runs under Debian's Python (/usr/bin/python3), where python3-selenium is installed.
 """
 
-import argparse
 import base64
 import os
 import shutil
@@ -38,9 +37,9 @@ import sys
 import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser_common import (BUILD_PAGE, CAMERA_START, CURSOR_HOME, FRAME_HEIGHT,  # noqa: E402
+from browser_common import (CAMERA_START, CURSOR_HOME, FRAME_HEIGHT,  # noqa: E402
                             FRAME_WIDTH, NO_WASM_LINE, START_DEADLINE, STEP_DEADLINE, Failure,
-                            list_cases, say,
+                            run_cases, say,
                             wait_for)
 import address_values  # noqa: E402
 from browser_engines import MAKERS  # noqa: E402
@@ -601,34 +600,11 @@ LISTED = {**{name: ("chromium", name) for name in CASES},
              if engine != "chromium" for name in CASES if name not in CHROMIUM_ONLY}}
 
 
-def main():
-    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
-    parser.add_argument("--list", action=list_cases(LISTED),
-                        help="print the cases' names and end")
-    parser.add_argument("--page", required=True, help="the page folder (build/web)")
-    parser.add_argument("--oracle", required=True, help="mirn-view-oracle")
-    parser.add_argument("--snapshot", required=True, help="mirn-snapshot")
-    parser.add_argument("--out", required=True, help="folder for failure pictures")
-    parser.add_argument("case", choices=sorted(LISTED))
-    options = parser.parse_args()
-    try:
-        if os.path.exists(options.out):
-            shutil.rmtree(options.out)
-        os.makedirs(options.out)
-        for name in ("gallery.html", "explain.html"):
-            if not os.path.isfile(os.path.join(options.page, name)):
-                raise Failure(f"{options.page} has no {name}: {BUILD_PAGE}")
-        engine, case = LISTED[options.case]
-        new_browser = MAKERS[engine]()
-        oracle = Oracle(options.oracle, options.out)
-        CASES[case](page=options.page, oracle=oracle, snapshot=options.snapshot,
-                    out=options.out, new_browser=new_browser)
-    except Failure as failure:
-        say(f"FAILED: {failure}")
-        return 1
-    say("passed")
-    return 0
-
+def start(options, engine, case):
+    new_browser = MAKERS[engine]()
+    oracle = Oracle(options.oracle, options.out)
+    CASES[case](page=options.page, oracle=oracle, snapshot=options.snapshot,
+                out=options.out, new_browser=new_browser)
 
 if __name__ == "__main__":
-    sys.exit(main())
+    sys.exit(run_cases(__doc__, LISTED, ["gallery.html", "explain.html"], start, snapshot=True))

@@ -32,9 +32,10 @@ import os
 import shutil
 import subprocess
 import sys
+import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from browser_common import (CAMERA_START, CLICK_LINE, START_DEADLINE,  # noqa: E402
+from browser_common import (CAMERA_START, POLL, CLICK_LINE, START_DEADLINE,  # noqa: E402
                             STEP_DEADLINE, TOUCH_LINE, Failure, run_cases, say, wait_for)
 from browser_engines import MAKERS  # noqa: E402
 from page_model import Oracle, Run, session  # noqa: E402
@@ -148,6 +149,18 @@ def screenshots(browser, oracle, out):
     return paths, int(probe.stdout.split()[0]) / device_width
 
 
+def shown_within(deadline, check):
+    """check() until it passes or `deadline` seconds have gone, then once more to fail: a tile the
+    page's script has drawn can reach a screenshot one paint later on a busy machine."""
+    end = time.monotonic() + deadline
+    while time.monotonic() < end:
+        try:
+            return check()
+        except Failure:
+            time.sleep(POLL)
+    return check()
+
+
 def check_nothing_over(oracle, out, label, shots, pictures):
     """No pixel differs between the two screenshots inside `pictures` ([left, top, right, bottom]
     in device pixels, as the page lays them out): the page's text and controls lie off them.
@@ -253,10 +266,14 @@ def case_gallery(engine, page, oracle, out, new_browser):
                                 "'.tile'), function (t) { return [Number(t.dataset.x), "
                                 "Number(t.dataset.y)]; });")
             controls = check_controls(browser, label, width, height, touch, True)
-            shots = screenshots(browser, oracle, out)
-            for index in sorted({0, count - 1}):
-                check_blocks(oracle, out, label, shots, f"tile {index} (tick {tiles[index]})",
-                             places[index], tile_scale, tiles[index])
+            def tiles_shown():
+                shots = screenshots(browser, oracle, out)
+                for index in sorted({0, count - 1}):
+                    check_blocks(oracle, out, label, shots, f"tile {index} (tick {tiles[index]})",
+                                 places[index], tile_scale, tiles[index])
+                return shots
+
+            shots = shown_within(STEP_DEADLINE, tiles_shown)
             canvases = [[None, x, y, 256 * tile_scale, 200 * tile_scale, 256, 200]
                         for x, y in places]
             pictures = [[left, top, left + wide, top + high]

@@ -30,6 +30,27 @@ def import_selenium():
 # The browser.
 
 
+def start_xvfb(tools, width, height):
+    """A private Xvfb of one width x height screen, and the display it took (":N")."""
+    read_end, write_end = os.pipe()
+    xvfb = subprocess.Popen([tools["Xvfb"], "-displayfd", str(write_end), "-screen", "0",
+                             f"{width}x{height}x24", "-noreset", "-nolisten", "tcp"],
+                            pass_fds=(write_end,), stderr=subprocess.DEVNULL)
+    os.close(write_end)
+    number = b""
+    deadline = time.monotonic() + STEP_DEADLINE
+    while not number.endswith(b"\n") and time.monotonic() < deadline:
+        chunk = os.read(read_end, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(read_end)
+    if not number.endswith(b"\n"):
+        xvfb.kill()
+        raise Failure("Xvfb did not say which display it took")
+    return xvfb, ":" + number.decode().strip()
+
+
 class Browser:
     """Headless Chromium through chromium-driver: windows, input and scripts over DevTools."""
 
@@ -298,23 +319,7 @@ class WebKitBrowser:
         self.ratio = 1  # GDK_SCALE=2 gives two, but large moves then arrive a little short
         self.last_click = 0.0
         self.width, self.height = 1024, 768
-        read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen([tools["Xvfb"], "-displayfd", str(write_end), "-screen", "0",
-                                      "3900x2300x24", "-noreset", "-nolisten", "tcp"],
-                                     pass_fds=(write_end,), stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + STEP_DEADLINE
-        while not number.endswith(b"\n") and time.monotonic() < deadline:
-            chunk = os.read(read_end, 16)
-            if not chunk:
-                break
-            number += chunk
-        os.close(read_end)
-        if not number.endswith(b"\n"):
-            self.xvfb.kill()
-            raise Failure("Xvfb did not say which display it took")
-        self.display = ":" + number.decode().strip()
+        self.xvfb, self.display = start_xvfb(tools, 3900, 2300)
         # WebKitWebDriver starts MiniBrowser with this process's environment.
         os.environ.update(DISPLAY=self.display, GDK_BACKEND="x11")
         if not simd:
@@ -444,23 +449,7 @@ class XScreen:
 
     def __init__(self, tools, width, height):
         self.tools = tools
-        read_end, write_end = os.pipe()
-        self.xvfb = subprocess.Popen([tools["Xvfb"], "-displayfd", str(write_end), "-screen", "0",
-                                      f"{width}x{height}x24", "-noreset", "-nolisten", "tcp"],
-                                     pass_fds=(write_end,), stderr=subprocess.DEVNULL)
-        os.close(write_end)
-        number = b""
-        deadline = time.monotonic() + STEP_DEADLINE
-        while not number.endswith(b"\n") and time.monotonic() < deadline:
-            chunk = os.read(read_end, 16)
-            if not chunk:
-                break
-            number += chunk
-        os.close(read_end)
-        if not number.endswith(b"\n"):
-            self.xvfb.kill()
-            raise Failure("Xvfb did not say which display it took")
-        self.display = ":" + number.decode().strip()
+        self.xvfb, self.display = start_xvfb(tools, width, height)
 
     def xdotool(self, *arguments):
         run = subprocess.run([self.tools["xdotool"], *map(str, arguments)],
